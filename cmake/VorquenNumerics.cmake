@@ -1,0 +1,26 @@
+# Floating-point settings for every target that evaluates or checks the
+# series: IEEE double, rounded after every operation, no fused multiply-add,
+# no fast-math, and on 32-bit x86 SSE2 instead of the x87's 80-bit registers.
+function(vorquen_exact_numerics target)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(${target} PRIVATE -ffp-contract=off -fno-fast-math)
+    if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$" OR
+       (CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$" AND CMAKE_SIZEOF_VOID_P EQUAL 4))
+      target_compile_options(${target} PRIVATE -msse2 -mfpmath=sse)
+    endif()
+  elseif(MSVC)
+    target_compile_options(${target} PRIVATE /fp:precise)
+  endif()
+endfunction()
+
+# Warnings for the project's own targets.
+function(vorquen_warnings target)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+    if(VORQUEN_WERROR)
+      target_compile_options(${target} PRIVATE -Werror)
+    endif()
+  elseif(MSVC)
+    target_compile_options(${target} PRIVATE /W4)
+  endif()
+endfunction()

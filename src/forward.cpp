@@ -1,0 +1,93 @@
+// Forward Gauss-Krueger projection: geodetic latitude and longitude
+// difference to northing and relative easting, by the classical power series
+// in the longitude difference l (to l^6 for x, l^5 for y).
+//
+// With t = tan B, eta^2 = e'^2 cos^2 B and N the prime-vertical radius,
+//   x = X + N t cos^2B l^2/2 + N t cos^4B (5 - t^2 + 9 eta^2 + 4 eta^4) l^4/24
+//         + N t cos^6B (61 - 58 t^2 + t^4) l^6/720
+//   y = N cosB l + N cos^3B (1 - t^2 + eta^2) l^3/6
+//         + N cos^5B (5 - 18 t^2 + t^4 + 14 eta^2 - 58 t^2 eta^2) l^5/120
+// The series are evaluated with s = sin B and c2 = cos^2 B = 1 - s^2 so that
+// nothing is divided by cos B and nothing forms tan B: the poles stay finite.
+// The evaluation order below is the reference order; keep it.
+#include <cmath>
+
+#include "constants.hpp"
+#include "core.hpp"
+#include "numerics.hpp"
+
+namespace vorquen {
+namespace {
+
+// Meridian-arc series of the Krassovsky ellipsoid, metres per radian and
+// metres.  K0 is this direction's own rounding of the mean radius.
+constexpr double K0 = 6367558.4971;
+constexpr double K2 = 16036.4803;
+constexpr double K4 = 16.8281;
+constexpr double K6 = 0.02198;
+constexpr double K8 = 0.000031;
+
+constexpr double OneTwentieth = 1.0 / 20;
+constexpr double OneTwentyFourth = 1.0 / 24;
+constexpr double OneThirtieth = 1.0 / 30;
+constexpr double OneSixth = 1.0 / 6;
+
+// Meridian arc from the equator to latitude b (radians):
+//   X = K0 b - K2 sin 2b + K4 sin 4b - K6 sin 6b + K8 sin 8b
+// summed left to right.
+double MeridianArc(double b) {
+  return K0 * b - K2 * std::sin(b + b) + K4 * std::sin(4 * b) -
+         K6 * std::sin(6 * b) + K8 * std::sin(8 * b);
+}
+
+// Bracket of the l^4 and l^6 northing terms, divided by cos^2 B:
+//   P = (61 c^4 - (58 c^2 - s^2) s^2) l^2/30 + (9 + 4 eta^2) eta^2 c^2
+//       + (5 c^2 - s^2)
+// which is cos^2B (5 - t^2 + 9 eta^2 + 4 eta^4) + cos^4B (61 - 58t^2 + t^4)
+// l^2/30 with t^2 cos^2 B = s^2.
+double NorthingBracket(double s2, double c2, double c4, double eta2,
+                       double l2) {
+  return (61 * c4 - (58 * c2 - s2) * s2) * l2 * OneThirtieth +
+         (9 + 4 * eta2) * eta2 * c2 + (5 * c2 - s2);
+}
+
+// Bracket of the l^3 and l^5 easting terms:
+//   Q = (5 c^4 - ((58 eta^2 + 18) c^2 - s^2) s^2 + 14 eta^2 c^4) l^2/20
+//       + (c^2 - s^2) + eta^2 c^2
+// i.e. cos^2B (1 - t^2 + eta^2) + cos^4B (5 - 18t^2 + t^4 + 14eta^2
+// - 58t^2 eta^2) l^2/20.
+double EastingBracket(double s2, double c2, double c4, double eta2, double l2) {
+  return (5 * c4 - ((58 * eta2 + 18) * c2 - s2) * s2 + 14 * eta2 * c4) * l2 *
+             OneTwentieth +
+         (c2 - s2) + eta2 * c2;
+}
+
+}  // namespace
+
+void CoreLBToXY(double dL, double B, double* x_out, double* y_out) {
+  const double b = B * DegToRad;
+  const double l = dL * DegToRad;
+  const double s = std::sin(b);
+  const double s2 = s * s;
+  const double c2 = 1 - s2;
+  // Nc = N cos B = a cos B / sqrt(1 - e^2 sin^2 B)
+  const double Nc =
+      SemiMajorAxis * std::cos(b) / std::sqrt(1 - EccentricitySq * s2);
+  const double eta2 = SecondEccentricitySq * c2;
+  const double c4 = c2 * c2;
+  const double m = Nc * l;
+  const double l2 = l * l;
+  const double l3 = l2 * l;
+
+  const double P = NorthingBracket(s2, c2, c4, eta2, l2);
+  const double x =
+      MeridianArc(b) + s * l * (m * 0.5 + Nc * l3 * P * OneTwentyFourth);
+
+  const double Q = EastingBracket(s2, c2, c4, eta2, l2);
+  const double y = m + Nc * l3 * Q * OneSixth;
+
+  *x_out = x;
+  *y_out = y;
+}
+
+}  // namespace vorquen

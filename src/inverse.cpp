@@ -1,0 +1,109 @@
+// Inverse Gauss-Krueger projection: northing and relative easting back to
+// geodetic latitude and longitude.
+//
+// The footpoint latitude Bf (the latitude whose meridian arc equals x) comes
+// from a closed sine series in beta = x F0.  With t, eta and D = y/Nf taken
+// at the footpoint (Nf the prime-vertical radius there; Nf/Mf = 1 + eta^2):
+//   B = Bf - t(1+eta^2) D^2/2 + t(1+eta^2)(5 + 3t^2 + eta^2 - 9 eta^2 t^2)
+//   D^4/24
+//          - t(1+eta^2)(61 + 90t^2 + 45t^4) D^6/720
+//   l = (D - (1 + 2t^2 + eta^2) D^3/6
+//          + (5 + 28t^2 + 24t^4 + 6eta^2 + 8eta^2 t^2) D^5/120) / cos Bf
+// The evaluation order below is the reference order; keep it.
+#include <cmath>
+#include <limits>
+
+#include "constants.hpp"
+#include "core.hpp"
+#include "numerics.hpp"
+#include "zone.hpp"
+
+namespace vorquen {
+namespace {
+
+// Footpoint series: radians of footpoint argument per metre of northing, and
+// the coefficients of sin 2beta .. sin 8beta (radians).  F0 is this
+// direction's own constant, not the reciprocal of the forward K0.
+constexpr double F0 = 1.570460641219e-7;
+constexpr double F2 = 0.0025184647783;
+constexpr double F4 = 3.6998873e-6;
+constexpr double F6 = 7.4449e-9;
+constexpr double F8 = 1.828e-11;
+
+constexpr double OneSixth = 1.0 / 6;
+constexpr double OneTwelfth = 1.0 / 12;
+constexpr double OneHundredTwentieth = 1.0 / 120;
+constexpr double OneThreeHundredSixtieth = 1.0 / 360;
+
+// Footpoint latitude from beta = x F0 (radians):
+//   Bf = (((F2 sin 2beta + F8 sin 8beta) + F6 sin 6beta) + F4 sin 4beta) + beta
+// the small terms first, so that beta is added last.
+double FootpointLatitude(double beta) {
+  return F2 * std::sin(beta + beta) + F8 * std::sin(8 * beta) +
+         F6 * std::sin(6 * beta) + F4 * std::sin(4 * beta) + beta;
+}
+
+// Latitude from the footpoint, radians:
+//   U = 1 - D^2 (3t^2 + eta^2 + 5 - 9 eta^2 t^2)/12
+//         + (45 t^4 + 90 t^2 + 61) D^4/360
+//   B = Bf - U (1 + eta^2) D^2 t/2
+double LatitudeSeries(double Bf, double t, double t2, double t4, double eta2,
+                      double D2, double D4) {
+  const double U = 1 - D2 * (3 * t2 + eta2 + 5 - 9 * eta2 * t2) * OneTwelfth +
+                   (45 * t4 + 90 * t2 + 61) * D4 * OneThreeHundredSixtieth;
+  return Bf - U * (1 + eta2) * D2 * t * 0.5;
+}
+
+// Longitude difference from the central meridian, radians:
+//   V = ((8t^2 + 6) eta^2 + 24t^4 + 28t^2 + 5) D^4/120
+//         + (1 - (2t^2 + eta^2 + 1) D^2/6)
+//   l = V y / (Nf cos Bf)
+double LongitudeSeries(double yr, double Nf, double cf, double t2, double t4,
+                       double eta2, double D2, double D4) {
+  const double V =
+      ((8 * t2 + 6) * eta2 + 24 * t4 + 28 * t2 + 5) * D4 * OneHundredTwentieth +
+      (1 - (2 * t2 + eta2 + 1) * D2 * OneSixth);
+  return V * (yr / (Nf * cf));
+}
+
+}  // namespace
+
+void CoreXYToLB(std::int32_t zone, double x, double yr, double* L_out,
+                double* B_out) {
+  const double Bf = FootpointLatitude(x * F0);
+  const double sf = std::sin(Bf);
+  const double cf = std::cos(Bf);
+
+  // A northing that is NaN or infinite is missing data, not a pole: answer
+  // NaN rather than a valid-looking point.
+  if (std::isnan(cf)) {
+    *L_out = std::numeric_limits<double>::quiet_NaN();
+    *B_out = std::numeric_limits<double>::quiet_NaN();
+    return;
+  }
+  // Footpoint on a pole to the resolution of a double: every meridian meets
+  // there, the series would divide by cos Bf = 0.  Answer the pole itself,
+  // with longitude 0.
+  if (cf + 1 == 1) {
+    *L_out = 0;
+    *B_out = sf + 1 > 1 ? 90 : -90;
+    return;
+  }
+
+  // Nf, prime-vertical radius at the footpoint: a / sqrt(1 - e^2 sin^2 Bf)
+  const double Nf = SemiMajorAxis / std::sqrt(1 - EccentricitySq * sf * sf);
+  const double t = sf / cf;
+  const double t2 = t * t;
+  const double t4 = std::pow(t, 4);
+  const double eta = std::sqrt(SecondEccentricitySq) * cf;
+  const double eta2 = eta * eta;
+  const double D = yr / Nf;
+  const double D2 = D * D;
+  const double D4 = std::pow(D, 4);
+
+  *B_out = LatitudeSeries(Bf, t, t2, t4, eta2, D2, D4) * RadToDeg;
+  const double l = LongitudeSeries(yr, Nf, cf, t2, t4, eta2, D2, D4);
+  *L_out = (l * RadToDeg + ZoneOffset(zone) * ZoneWidth) - HalfZoneWidth;
+}
+
+}  // namespace vorquen

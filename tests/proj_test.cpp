@@ -1,0 +1,92 @@
+// Against an independent implementation: PROJ's transverse Mercator on the
+// Krassovsky ellipsoid, with the zone's central meridian and prefixed false
+// easting.  The deliberate constants of this library (the listed e^2, the
+// truncated pi factors, the series order) make it differ from exact
+// transverse Mercator by about a millimetre inside the zone.
+#include <gtest/gtest.h>
+#include <proj.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "vorquen.h"
+
+namespace {
+
+class ProjZone {
+ public:
+  explicit ProjZone(int zone) {
+    const int n = zone - 30;
+    const std::string def =
+        "+proj=tmerc +ellps=krass +lon_0=" + std::to_string(6 * n - 3) +
+        " +x_0=" + std::to_string(n * 1000000 + 500000) +
+        " +y_0=0 +k_0=1 +units=m +no_defs +type=crs";
+    ctx_ = proj_context_create();
+    pj_ = proj_create_crs_to_crs(ctx_, "+proj=longlat +ellps=krass +type=crs",
+                                 def.c_str(), nullptr);
+  }
+  ~ProjZone() {
+    proj_destroy(pj_);
+    proj_context_destroy(ctx_);
+  }
+  ProjZone(const ProjZone&) = delete;
+  ProjZone& operator=(const ProjZone&) = delete;
+  bool ok() const { return pj_ != nullptr; }
+
+  // (L, B) degrees -> (northing, easting) metres.
+  void Forward(double L, double B, double* north, double* east) const {
+    PJ_COORD c = proj_trans(pj_, PJ_FWD, proj_coord(L, B, 0, 0));
+    *east = c.xy.x;
+    *north = c.xy.y;
+  }
+
+ private:
+  PJ_CONTEXT* ctx_;
+  PJ* pj_;
+};
+
+struct Gap {
+  double forward_m = 0;    // largest |x| or |y| difference, metres
+  double inverse_deg = 0;  // largest |L| or |B| difference, degrees
+};
+
+// Grid over one zone: |dL| <= 3 deg, |B| <= 84 deg.
+Gap MeasureZone(int zone) {
+  ProjZone proj(zone);
+  EXPECT_TRUE(proj.ok());
+  Gap gap;
+  const double L0 = 6.0 * (zone - 30) - 3;
+  for (double dL = -3; dL <= 3; dL += 0.375) {
+    for (double B = -84; B <= 84; B += 3.5) {
+      const double L = L0 + dL;
+      double px, py, x, y, Li, Bi;
+      proj.Forward(L, B, &px, &py);
+      vLBToXY(zone, L, B, &x, &y);
+      gap.forward_m = std::fmax(
+          gap.forward_m, std::fmax(std::fabs(x - px), std::fabs(y - py)));
+      // Inverse of PROJ's exact plane point must come back to (L, B).
+      vXYToLB(zone, px, py, &Li, &Bi);
+      gap.inverse_deg = std::fmax(
+          gap.inverse_deg, std::fmax(std::fabs(Li - L), std::fabs(Bi - B)));
+    }
+  }
+  return gap;
+}
+
+class AgainstProj : public ::testing::TestWithParam<int> {};
+
+TEST_P(AgainstProj, ForwardAndInverseWithinTheSeriesGap) {
+  const Gap gap = MeasureZone(GetParam());
+  std::printf("zone %d: forward %.3f mm, inverse %.3g deg\n", GetParam(),
+              gap.forward_m * 1e3, gap.inverse_deg);
+  // Measured over this grid: 1.53 mm and 9.6e-8 deg (the inverse gap is
+  // almost all the truncated-pi radian factor, 1.1e-9 of the latitude).
+  EXPECT_LT(gap.forward_m, 2e-3);
+  EXPECT_LT(gap.inverse_deg, 1.1e-7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, AgainstProj,
+                         ::testing::Values(1, 13, 29, 30, 31, 44, 50, 60));
+
+}  // namespace
