@@ -24,3 +24,11 @@ function(vorquen_warnings target)
     target_compile_options(${target} PRIVATE /W4)
   endif()
 endfunction()
+
+# Windows programs and the DLL must load on a plain Windows: link the GCC
+# and C++ runtimes (and winpthread) statically, import only system DLLs.
+function(vorquen_static_runtime target)
+  if(MINGW)
+    target_link_options(${target} PRIVATE -static-libgcc -static-libstdc++ -static)
+  endif()
+endfunction()

@@ -1,0 +1,64 @@
+# Checks a Windows build of Vorquen.dll from its PE headers and code:
+#   - the object format (machine), e.g. pei-i386 or pei-x86-64;
+#   - exactly two exports: ordinal 1 vLBToXY, ordinal 2 vXYToLB, plain
+#     undecorated names;
+#   - imports from system DLLs only (no libgcc_s, libstdc++, winpthread);
+#   - with CDECL=ON, both functions return with a plain `ret`, leaving their
+#     28 bytes of arguments to the caller (stdcall would be `ret $0x1c`).
+#   cmake -DOBJDUMP= -DDLL= -DFORMAT= -DCDECL= -P check_pe.cmake
+execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE pe RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} -p ${DLL} failed")
+endif()
+
+if(NOT pe MATCHES "file format ${FORMAT}\n")
+  message(FATAL_ERROR "${DLL} is not ${FORMAT}")
+endif()
+
+# Export address table: "[   0] +base[   1] 14c0 Export RVA" rows, and the
+# name table: "[   0] vLBToXY" rows (ordinal = base + index).
+string(REGEX MATCH "Export Address Table -- Ordinal Base ([0-9]+)" _ "${pe}")
+set(base ${CMAKE_MATCH_1})
+string(REGEX MATCHALL "\\+base\\[ *[0-9]+\\] [0-9a-f]+ Export RVA" rvas "${pe}")
+list(LENGTH rvas n_rvas)
+string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n(([ \t]+\\[ *[0-9]+\\] [^\n]+\n)+)" _ "${pe}")
+string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" names "${CMAKE_MATCH_1}")
+set(found)
+foreach(row IN LISTS names)
+  string(REGEX MATCH "\\[ *([0-9]+)\\] (.+)" _ "${row}")
+  math(EXPR ordinal "${base} + ${CMAKE_MATCH_1}")
+  list(APPEND found "${ordinal}=${CMAKE_MATCH_2}")
+endforeach()
+if(NOT n_rvas EQUAL 2 OR NOT found STREQUAL "1=vLBToXY;2=vXYToLB")
+  message(FATAL_ERROR "exports of ${DLL}: ${n_rvas} entries, [${found}]; "
+                      "expected 2 entries, [1=vLBToXY;2=vXYToLB]")
+endif()
+
+string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${pe}")
+foreach(dll IN LISTS imports)
+  string(TOLOWER "${dll}" dll)
+  if(NOT dll MATCHES "dll name: (kernel32|msvcrt|user32|ntdll|ucrtbase|api-ms-win-[a-z0-9-]+)\\.dll$")
+    message(FATAL_ERROR "${DLL} imports a non-system DLL: ${dll}")
+  endif()
+endforeach()
+
+if(CDECL)
+  execute_process(COMMAND ${OBJDUMP} -d ${DLL} OUTPUT_VARIABLE code)
+  foreach(fn vLBToXY vXYToLB)
+    # The function's body runs from its label to the next blank line.
+    string(REGEX MATCH "<_?${fn}>:\n([^\n]+\n)+" body "${code}")
+    if(NOT body)
+      message(FATAL_ERROR "no code for ${fn} in ${DLL}")
+    endif()
+    string(REGEX MATCHALL "\t(ret|retl|lret)[^\n]*" rets "${body}")
+    if(NOT rets)
+      message(FATAL_ERROR "${fn}: no return instruction found")
+    endif()
+    foreach(r IN LISTS rets)
+      if(r MATCHES "\\$")
+        message(FATAL_ERROR "${fn} pops its own arguments (${r}): not cdecl")
+      endif()
+    endforeach()
+  endforeach()
+endif()
+message(STATUS "${DLL}: ${FORMAT}, exports [${found}], imports [${imports}]")
