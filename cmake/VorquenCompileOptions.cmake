@@ -3,7 +3,10 @@
 # no fast-math, and on 32-bit x86 SSE2 instead of the x87's 80-bit registers.
 function(vorquen_exact_numerics target)
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    target_compile_options(${target} PRIVATE -ffp-contract=off -fno-fast-math)
+    # -fno-math-errno only drops the errno branch around sqrt; the results
+    # are the same IEEE values.
+    target_compile_options(${target} PRIVATE -ffp-contract=off -fno-fast-math
+                                             -fno-math-errno)
     if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$" OR
        (CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$" AND CMAKE_SIZEOF_VOID_P EQUAL 4))
       target_compile_options(${target} PRIVATE -msse2 -mfpmath=sse)

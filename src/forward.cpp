@@ -14,6 +14,7 @@
 
 #include "constants.hpp"
 #include "core.hpp"
+#include "multiple_angles.hpp"
 #include "numerics.hpp"
 
 namespace vorquen {
@@ -26,6 +27,7 @@ constexpr double K2 = 16036.4803;
 constexpr double K4 = 16.8281;
 constexpr double K6 = 0.02198;
 constexpr double K8 = 0.000031;
+constexpr double kArcSineCoefficients[4] = {K2, K4, K6, K8};
 
 constexpr double OneTwentieth = 1.0 / 20;
 constexpr double OneTwentyFourth = 1.0 / 24;
@@ -34,10 +36,42 @@ constexpr double OneSixth = 1.0 / 6;
 
 // Meridian arc from the equator to latitude b (radians):
 //   X = K0 b - K2 sin 2b + K4 sin 4b - K6 sin 6b + K8 sin 8b
-// summed left to right.
-double MeridianArc(double b) {
+// summed left to right, each sine evaluated at its multiple angle.
+double MeridianArcBySines(double b) {
   return K0 * b - K2 * std::sin(b + b) + K4 * std::sin(4 * b) -
          K6 * std::sin(6 * b) + K8 * std::sin(8 * b);
+}
+
+// The same sum from multiple-angle sines m that carry the error bounds
+// `bounds`.  The sum rises with the K4 and K8 terms, falls with the K2 and
+// K6 terms, and every rounding step is monotonic; so it is formed at the
+// two ends of the bounds, and when both ends round to the same double every
+// set of terms inside the bounds, the sine function's included, gives that
+// double.  Returns false when the ends differ.
+bool MeridianArcWithin(double b, const MultipleAngles& m,
+                       const TermBounds& bounds, double* X) {
+  const double b0 = K0 * b;
+  const double t2 = K2 * m.s2, t4 = K4 * m.s4, t6 = K6 * m.s6, t8 = K8 * m.s8;
+  const Bounds e =
+      TermErrorBounds(bounds, kArcSineCoefficients, b, std::fabs(m.s2));
+  const double low = b0 - (t2 + e.e2) + (t4 - e.e4) - (t6 + e.e6) + (t8 - e.e8);
+  const double high =
+      b0 - (t2 - e.e2) + (t4 + e.e4) - (t6 - e.e6) + (t8 + e.e8);
+  *X = low;
+  return low == high;
+}
+
+// The meridian arc as MeridianArcBySines gives it, to the bit, mostly
+// without calling the sine: from sin b and cos b (about 97 calls in 100),
+// else from the sine and cosine of 2b (nearly all the rest), else by the
+// four sines.
+double MeridianArc(double b, double s, double c) {
+  double X;
+  if (MeridianArcWithin(b, FromAngle(s, c), kFromAngleBounds, &X)) return X;
+  const double s2 = std::sin(b + b), c2 = std::cos(b + b);
+  if (MeridianArcWithin(b, FromDoubleAngle(s2, c2), kFromDoubleAngleBounds, &X))
+    return X;
+  return MeridianArcBySines(b);
 }
 
 // Bracket of the l^4 and l^6 northing terms, divided by cos^2 B:
@@ -68,6 +102,7 @@ void CoreLBToXY(double dL, double B, double* x_out, double* y_out) {
   const double b = B * DegToRad;
   const double l = dL * DegToRad;
   const double s = std::sin(b);
+  const double cb = std::cos(b);
   const double s2 = s * s;
   const double c2 = 1 - s2;
   // Nc = N cos B = a cos B / sqrt(1 - e^2 sin^2 B)
@@ -81,7 +116,7 @@ void CoreLBToXY(double dL, double B, double* x_out, double* y_out) {
 
   const double P = NorthingBracket(s2, c2, c4, eta2, l2);
   const double x =
-      MeridianArc(b) + s * l * (m * 0.5 + Nc * l3 * P * OneTwentyFourth);
+      MeridianArc(b, s, cb) + s * l * (m * 0.5 + Nc * l3 * P * OneTwentyFourth);
 
   const double Q = EastingBracket(s2, c2, c4, eta2, l2);
   const double y = m + Nc * l3 * Q * OneSixth;

@@ -1,0 +1,97 @@
+// The library evaluates the series faster than the straightforward way
+// (multiple-angle identities with a rounding check, a correctly rounded
+// fourth power); its answers must stay within 2 units in the last place of
+// the straightforward evaluation, and are expected to be identical almost
+// everywhere.  Random points inside the zone and far outside it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+#include "reference.hpp"
+#include "vorquen.h"
+
+namespace {
+
+std::uint64_t UlpDistance(double a, double b) {
+  if (std::isnan(a) && std::isnan(b)) return 0;
+  if (std::isnan(a) || std::isnan(b)) return UINT64_MAX;
+  auto ordered = [](double v) {
+    std::int64_t i;
+    std::memcpy(&i, &v, sizeof i);
+    return i < 0 ? INT64_MIN - i : i;
+  };
+  const std::int64_t ia = ordered(a), ib = ordered(b);
+  return ia > ib ? std::uint64_t(ia) - std::uint64_t(ib)
+                 : std::uint64_t(ib) - std::uint64_t(ia);
+}
+
+struct Tally {
+  long calls = 0, differing = 0;
+  std::uint64_t worst = 0;
+  void Add(double fast, double ref) {
+    const std::uint64_t d = UlpDistance(fast, ref);
+    ++calls;
+    if (d) ++differing;
+    if (d > worst) worst = d;
+  }
+};
+
+// Inside the zone: |dL| <= 3.5 deg, |B| <= 89 deg, |easting| <= 400 km,
+// |x| <= 9900 km.  Far outside: |dL| <= 60 deg, |B| <= 180 deg, easting to
+// 6000 km, x to 30000 km.
+struct Range {
+  const char* name;
+  double dL, B, yr, x;
+};
+const Range kRanges[] = {{"in-zone", 3.5, 89, 4e5, 9.9e6},
+                         {"far", 60, 180, 6e6, 3e7}};
+
+class FastPath : public ::testing::TestWithParam<Range> {};
+
+TEST_P(FastPath, WithinTwoUlpOfTheStraightforwardEvaluation) {
+  const Range r = GetParam();
+  std::mt19937_64 rng(0x5eed);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  std::uniform_int_distribution<int> zone_of(1, 60);
+  Tally fx, fy, iL, iB;
+  for (int i = 0; i < 1000000; ++i) {
+    const std::int32_t zone = zone_of(rng);
+    const double n = zone - 30;
+    const double L = (6 * n - 3) + r.dL * unit(rng), B = r.B * unit(rng);
+    const double x = r.x * unit(rng);
+    const double y = (n * 1e6 + 5e5) + r.yr * unit(rng);
+    double a, b, ra, rb;
+    vLBToXY(zone, L, B, &a, &b);
+    reference::LBToXY(zone, L, B, &ra, &rb);
+    fx.Add(a, ra);
+    fy.Add(b, rb);
+    vXYToLB(zone, x, y, &a, &b);
+    reference::XYToLB(zone, x, y, &ra, &rb);
+    iL.Add(a, ra);
+    iB.Add(b, rb);
+  }
+  const struct {
+    const char* what;
+    const Tally& t;
+  } rows[] = {{"forward x", fx}, {"forward y", fy}, {"inverse L", iL},
+              {"inverse B", iB}};
+  for (const auto& row : rows) {
+    std::printf("%s %s: %ld of %ld differ, worst %llu ulp\n", r.name,
+                row.what, row.t.differing, row.t.calls,
+                static_cast<unsigned long long>(row.t.worst));
+    EXPECT_LE(row.t.worst, 2u) << r.name << " " << row.what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, FastPath, ::testing::ValuesIn(kRanges),
+                         [](const auto& info) {
+                           return std::string(info.param.name[0] == 'i'
+                                                  ? "InZone"
+                                                  : "FarOutside");
+                         });
+
+}  // namespace
