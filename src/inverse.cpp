@@ -15,6 +15,8 @@
 
 #include "constants.hpp"
 #include "core.hpp"
+#include "fourth_power.hpp"
+#include "multiple_angles.hpp"
 #include "numerics.hpp"
 #include "zone.hpp"
 
@@ -29,6 +31,7 @@ constexpr double F2 = 0.0025184647783;
 constexpr double F4 = 3.6998873e-6;
 constexpr double F6 = 7.4449e-9;
 constexpr double F8 = 1.828e-11;
+constexpr double kFootpointSineCoefficients[4] = {F2, F4, F6, F8};
 
 constexpr double OneSixth = 1.0 / 6;
 constexpr double OneTwelfth = 1.0 / 12;
@@ -37,10 +40,41 @@ constexpr double OneThreeHundredSixtieth = 1.0 / 360;
 
 // Footpoint latitude from beta = x F0 (radians):
 //   Bf = (((F2 sin 2beta + F8 sin 8beta) + F6 sin 6beta) + F4 sin 4beta) + beta
-// the small terms first, so that beta is added last.
-double FootpointLatitude(double beta) {
+// the small terms first, so that beta is added last; each sine evaluated at
+// its multiple angle.
+double FootpointLatitudeBySines(double beta) {
   return F2 * std::sin(beta + beta) + F8 * std::sin(8 * beta) +
          F6 * std::sin(6 * beta) + F4 * std::sin(4 * beta) + beta;
+}
+
+// The same sum from multiple-angle sines m with error bounds `bounds`.  It
+// rises with every term and every rounding step is monotonic: when the two
+// ends of the bounds round to the same double, so does every set of terms
+// inside them, the sine function's included.  Returns false otherwise.
+bool FootpointLatitudeWithin(double beta, const MultipleAngles& m,
+                             const TermBounds& bounds, double* Bf) {
+  const double t2 = F2 * m.s2, t4 = F4 * m.s4, t6 = F6 * m.s6, t8 = F8 * m.s8;
+  const Bounds e = TermErrorBounds(bounds, kFootpointSineCoefficients, beta,
+                                   std::fabs(m.s2));
+  const double low =
+      (t2 - e.e2) + (t8 - e.e8) + (t6 - e.e6) + (t4 - e.e4) + beta;
+  const double high =
+      (t2 + e.e2) + (t8 + e.e8) + (t6 + e.e6) + (t4 + e.e4) + beta;
+  *Bf = low;
+  return low == high;
+}
+
+// The footpoint latitude as FootpointLatitudeBySines gives it, to the bit:
+// sin 4beta .. sin 8beta from the sine and cosine of 2beta by the
+// multiple-angle identities, and the four sines only in the rare case the
+// check leaves open.
+double FootpointLatitude(double beta) {
+  const double s2 = std::sin(beta + beta), c2 = std::cos(beta + beta);
+  double Bf;
+  if (FootpointLatitudeWithin(beta, FromDoubleAngle(s2, c2),
+                              kFromDoubleAngleBounds, &Bf))
+    return Bf;
+  return FootpointLatitudeBySines(beta);
 }
 
 // Latitude from the footpoint, radians:
@@ -94,12 +128,12 @@ void CoreXYToLB(std::int32_t zone, double x, double yr, double* L_out,
   const double Nf = SemiMajorAxis / std::sqrt(1 - EccentricitySq * sf * sf);
   const double t = sf / cf;
   const double t2 = t * t;
-  const double t4 = std::pow(t, 4);
+  const double t4 = FourthPower(t);
   const double eta = std::sqrt(SecondEccentricitySq) * cf;
   const double eta2 = eta * eta;
   const double D = yr / Nf;
   const double D2 = D * D;
-  const double D4 = std::pow(D, 4);
+  const double D4 = FourthPower(D);
 
   *B_out = LatitudeSeries(Bf, t, t2, t4, eta2, D2, D4) * RadToDeg;
   const double l = LongitudeSeries(yr, Nf, cf, t2, t4, eta2, D2, D4);
