@@ -12,22 +12,10 @@
 #include <random>
 
 #include "reference.hpp"
+#include "ulp.hpp"
 #include "vorquen.h"
 
 namespace {
-
-std::uint64_t UlpDistance(double a, double b) {
-  if (std::isnan(a) && std::isnan(b)) return 0;
-  if (std::isnan(a) || std::isnan(b)) return UINT64_MAX;
-  auto ordered = [](double v) {
-    std::int64_t i;
-    std::memcpy(&i, &v, sizeof i);
-    return i < 0 ? INT64_MIN - i : i;
-  };
-  const std::int64_t ia = ordered(a), ib = ordered(b);
-  return ia > ib ? std::uint64_t(ia) - std::uint64_t(ib)
-                 : std::uint64_t(ib) - std::uint64_t(ia);
-}
 
 struct Tally {
   long calls = 0, differing = 0;
@@ -77,21 +65,21 @@ TEST_P(FastPath, WithinTwoUlpOfTheStraightforwardEvaluation) {
   const struct {
     const char* what;
     const Tally& t;
-  } rows[] = {{"forward x", fx}, {"forward y", fy}, {"inverse L", iL},
+  } rows[] = {{"forward x", fx},
+              {"forward y", fy},
+              {"inverse L", iL},
               {"inverse B", iB}};
   for (const auto& row : rows) {
-    std::printf("%s %s: %ld of %ld differ, worst %llu ulp\n", r.name,
-                row.what, row.t.differing, row.t.calls,
+    std::printf("%s %s: %ld of %ld differ, worst %llu ulp\n", r.name, row.what,
+                row.t.differing, row.t.calls,
                 static_cast<unsigned long long>(row.t.worst));
     EXPECT_LE(row.t.worst, 2u) << r.name << " " << row.what;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ranges, FastPath, ::testing::ValuesIn(kRanges),
-                         [](const auto& info) {
-                           return std::string(info.param.name[0] == 'i'
-                                                  ? "InZone"
-                                                  : "FarOutside");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, FastPath, ::testing::ValuesIn(kRanges), [](const auto& info) {
+      return std::string(info.param.name[0] == 'i' ? "InZone" : "FarOutside");
+    });
 
 }  // namespace

@@ -1,6 +1,8 @@
 // x^4 must be correctly rounded (checked against exact quadruple-precision
 // squaring) and, with glibc, equal to pow(x, 4) to the bit, over the whole
 // range of doubles and at the special values.
+#include "fourth_power.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,8 +10,6 @@
 #include <cstring>
 #include <limits>
 #include <random>
-
-#include "fourth_power.hpp"
 
 namespace {
 
@@ -27,8 +27,8 @@ TEST(FourthPower, CorrectlyRoundedAndEqualToPowOverTheDoubles) {
   std::uniform_int_distribution<int> exponent(-300, 300);
   long differ_from_quad = 0;
   for (int i = 0; i < 2000000; ++i) {
-    const double x = std::ldexp(mantissa(rng), exponent(rng)) *
-                     (i % 2 ? 1 : -1);
+    const double x =
+        std::ldexp(mantissa(rng), exponent(rng)) * (i % 2 ? 1 : -1);
     const double v = vorquen::FourthPower(x);
     ASSERT_EQ(v, std::pow(x, 4)) << std::hexfloat << x;
     if (v != QuadFourthPower(x)) ++differ_from_quad;
@@ -40,8 +40,12 @@ TEST(FourthPower, CorrectlyRoundedAndEqualToPowOverTheDoubles) {
 
 TEST(FourthPower, SpecialValuesAsThePowerFunction) {
   const double inf = std::numeric_limits<double>::infinity();
-  const double cases[] = {0.0,  -0.0,  1.0,    -1.0,    inf,     -inf,
-                          1e80, -1e80, 1e-80,  1e-300,  1e300,   0x1p225,
+  const double cases[] = {0.0,      -0.0,
+                          1.0,      -1.0,
+                          inf,      -inf,
+                          1e80,     -1e80,
+                          1e-80,    1e-300,
+                          1e300,    0x1p225,
                           0x1p-225, std::numeric_limits<double>::quiet_NaN()};
   for (double x : cases) {
     const double v = vorquen::FourthPower(x), p = std::pow(x, 4);

@@ -23,10 +23,10 @@ void LBToXY(std::int32_t zone, double L, double B, double* x_out,
                    (9 + 4 * eta2) * eta2 * c2 + (5 * c2 - s2);
   const double l3 = l * l * l;
   const double x = X + s * l * (m * 0.5 + Nc * l3 * P * (1.0 / 24));
-  const double Q = (5 * c4 - ((58 * eta2 + 18) * c2 - s2) * s2 +
-                    14 * eta2 * c4) *
-                       (l * l) * (1.0 / 20) +
-                   (c2 - s2) + eta2 * c2;
+  const double Q =
+      (5 * c4 - ((58 * eta2 + 18) * c2 - s2) * s2 + 14 * eta2 * c4) * (l * l) *
+          (1.0 / 20) +
+      (c2 - s2) + eta2 * c2;
   const double y = m + Nc * l3 * Q * (1.0 / 6);
   *x_out = x;
   *y_out = (n * 1000000 + y) + 500000;
@@ -40,10 +40,9 @@ void XYToLB(std::int32_t zone, double x, double y, double* L_out,
   const double yr = (y - n * 1000000) - 500000;
 
   const double beta = x * 1.570460641219e-7;
-  const double Bf = 0.0025184647783 * std::sin(beta + beta) +
-                    1.828e-11 * std::sin(8 * beta) +
-                    7.4449e-9 * std::sin(6 * beta) +
-                    3.6998873e-6 * std::sin(4 * beta) + beta;
+  const double Bf =
+      0.0025184647783 * std::sin(beta + beta) + 1.828e-11 * std::sin(8 * beta) +
+      7.4449e-9 * std::sin(6 * beta) + 3.6998873e-6 * std::sin(4 * beta) + beta;
   const double sf = std::sin(Bf), cf = std::cos(Bf);
   if (std::isnan(cf)) {  // missing northing: no answer
     *L_out = *B_out = std::numeric_limits<double>::quiet_NaN();
@@ -61,9 +60,9 @@ void XYToLB(std::int32_t zone, double x, double y, double* L_out,
   const double U = 1 - D2 * (3 * t2 + eta2 + 5 - 9 * eta2 * t2) * (1.0 / 12) +
                    (45 * t4 + 90 * t2 + 61) * D4 * (1.0 / 360);
   *B_out = (Bf - U * (1 + eta2) * D2 * t * 0.5) * sigma;
-  const double V = ((8 * t2 + 6) * eta2 + 24 * t4 + 28 * t2 + 5) * D4 *
-                       (1.0 / 120) +
-                   (1 - (2 * t2 + eta2 + 1) * D2 * (1.0 / 6));
+  const double V =
+      ((8 * t2 + 6) * eta2 + 24 * t4 + 28 * t2 + 5) * D4 * (1.0 / 120) +
+      (1 - (2 * t2 + eta2 + 1) * D2 * (1.0 / 6));
   *L_out = ((V * (yr / (Nf * cf))) * sigma + n * 6) - 3;
 }
 

@@ -1,7 +1,9 @@
 # Runs the point table natively (REFERENCE) and through RUNNER (wine64 or
 # qemu-i386-static) from another build (OTHER), then compares the two bit by
-# bit, allowing MAX_ULPS units in the last place.
-#   cmake -DREFERENCE= -DRUNNER= -DOTHER= -DCOMPARE= -DMAX_ULPS= -DOUT=
+# bit, allowing MAX_ULPS units in the last place inside the zone and
+# FAR_MAX_ULPS far outside it.
+#   cmake -DREFERENCE= -DRUNNER= -DOTHER= -DCOMPARE= -DMAX_ULPS=
+#         -DFAR_MAX_ULPS= -DOUT=
 #         [-DWINEPREFIX=] -P run_compare.cmake
 file(MAKE_DIRECTORY ${OUT})
 if(WINEPREFIX)
@@ -30,8 +32,8 @@ string(REPLACE "\r\n" "\n" text "${text}")
 file(WRITE ${OUT}/other.txt "${text}")
 
 execute_process(COMMAND ${COMPARE} ${OUT}/reference.txt ${OUT}/other.txt
-                        --max-ulps ${MAX_ULPS}
+                        --max-ulps ${MAX_ULPS} --far-max-ulps ${FAR_MAX_ULPS}
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "outputs differ by more than ${MAX_ULPS} ulp")
+  message(FATAL_ERROR "outputs differ by more than allowed")
 endif()

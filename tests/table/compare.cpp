@@ -1,8 +1,12 @@
 // Compares two outputs of the point table (hex bits of every input and
-// output) and reports how far apart they are in units in the last place.
+// output) and reports how far apart they are in units in the last place,
+// separately for rows inside the zone (tags F, I) and far outside (f, i).
 // Inputs must match exactly; outputs may differ by at most --max-ulps
-// (default 0).  Any NaN equals any NaN.
+// inside the zone and --far-max-ulps outside (both default 0).  Any NaN
+// equals any NaN.
 //   vorquen-table-compare reference.txt other.txt [--max-ulps N]
+//                         [--far-max-ulps M]
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "ulp.hpp"
+
 namespace {
 
 double FromHex(const std::string& s) {
@@ -21,20 +27,6 @@ double FromHex(const std::string& s) {
   double v;
   std::memcpy(&v, &bits, sizeof v);
   return v;
-}
-
-// Distance in representable doubles between a and b (same sign ordering).
-std::uint64_t UlpDistance(double a, double b) {
-  if (std::isnan(a) && std::isnan(b)) return 0;
-  if (std::isnan(a) || std::isnan(b)) return UINT64_MAX;
-  auto ordered = [](double v) {
-    std::int64_t i;
-    std::memcpy(&i, &v, sizeof i);
-    return i < 0 ? INT64_MIN - i : i;
-  };
-  const std::int64_t ia = ordered(a), ib = ordered(b);
-  return ia > ib ? std::uint64_t(ia) - std::uint64_t(ib)
-                 : std::uint64_t(ib) - std::uint64_t(ia);
 }
 
 std::vector<std::string> Fields(const std::string& line) {
@@ -46,53 +38,80 @@ std::vector<std::string> Fields(const std::string& line) {
 
 }  // namespace
 
+// Differences in one group of rows.
+struct Group {
+  Group(const char* n, std::uint64_t a) : name(n), allowed(a) {}
+  const char* name;
+  std::uint64_t allowed;
+  long rows = 0, differing = 0;
+  std::uint64_t worst = 0;
+  std::string worst_rows;
+};
+
 int main(int argc, char** argv) {
-  if (argc != 3 && !(argc == 5 && std::strcmp(argv[3], "--max-ulps") == 0)) {
-    std::cerr << "usage: " << argv[0] << " ref.txt other.txt [--max-ulps N]\n";
+  std::uint64_t max_ulps = 0, far_max_ulps = 0;
+  bool usage = argc < 3;
+  for (int i = 3; i < argc && !usage; i += 2) {
+    if (i + 1 >= argc) {
+      usage = true;
+    } else if (std::strcmp(argv[i], "--max-ulps") == 0) {
+      max_ulps = std::strtoull(argv[i + 1], nullptr, 10);
+    } else if (std::strcmp(argv[i], "--far-max-ulps") == 0) {
+      far_max_ulps = std::strtoull(argv[i + 1], nullptr, 10);
+    } else {
+      usage = true;
+    }
+  }
+  if (usage) {
+    std::cerr << "usage: " << argv[0]
+              << " ref.txt other.txt [--max-ulps N] [--far-max-ulps M]\n";
     return 2;
   }
-  const std::uint64_t max_ulps =
-      argc == 5 ? std::strtoull(argv[4], nullptr, 10) : 0;
   std::ifstream ref(argv[1]), other(argv[2]);
   if (!ref || !other) {
     std::cerr << "cannot open " << (ref ? argv[2] : argv[1]) << "\n";
     return 2;
   }
+  Group in_zone("inside the zone", max_ulps), far("far outside", far_max_ulps);
   std::string a, b;
-  long lines = 0, differing = 0;
-  std::uint64_t worst = 0;
-  std::string worst_line;
+  long line = 0;
   while (true) {
     const bool more_a = static_cast<bool>(std::getline(ref, a));
     const bool more_b = static_cast<bool>(std::getline(other, b));
     if (!more_a || !more_b) {
       if (more_a != more_b) {
-        std::cerr << "line " << lines + 1 << ": one output ends early\n";
+        std::cerr << "line " << line + 1 << ": one output ends early\n";
         return 1;
       }
       break;
     }
-    ++lines;
+    ++line;
     const auto fa = Fields(a), fb = Fields(b);
     if (fa.size() != 6 || fb.size() != 6 || fa[0] != fb[0] || fa[1] != fb[1] ||
         fa[2] != fb[2] || fa[3] != fb[3]) {
-      std::cerr << "line " << lines << ": inputs differ\n  " << a << "\n  " << b
+      std::cerr << "line " << line << ": inputs differ\n  " << a << "\n  " << b
                 << "\n";
       return 1;
     }
-    std::uint64_t line_worst = 0;
+    Group& g = (fa[0] == "f" || fa[0] == "i") ? far : in_zone;
+    std::uint64_t d = 0;
     for (int k = 4; k < 6; ++k) {
-      const std::uint64_t d = UlpDistance(FromHex(fa[k]), FromHex(fb[k]));
-      if (d > line_worst) line_worst = d;
+      d = std::max(d, UlpDistance(FromHex(fa[k]), FromHex(fb[k])));
     }
-    if (line_worst > 0) ++differing;
-    if (line_worst > worst) {
-      worst = line_worst;
-      worst_line = a + "\n  " + b;
+    ++g.rows;
+    if (d > 0) ++g.differing;
+    if (d > g.worst) {
+      g.worst = d;
+      g.worst_rows = a + "\n    " + b;
     }
   }
-  std::cout << lines << " rows compared, " << differing
-            << " differ, largest difference " << worst << " ulp\n";
-  if (worst > 0) std::cout << "  " << worst_line << "\n";
-  return worst <= max_ulps ? 0 : 1;
+  bool ok = true;
+  for (const Group* g : {&in_zone, &far}) {
+    std::cout << g->name << ": " << g->rows << " rows, " << g->differing
+              << " differ, largest difference " << g->worst << " ulp (allowed "
+              << g->allowed << ")\n";
+    if (g->worst > 0) std::cout << "    " << g->worst_rows << "\n";
+    ok = ok && g->worst <= g->allowed;
+  }
+  return ok ? 0 : 1;
 }

@@ -1,0 +1,25 @@
+// Distance between two doubles in units in the last place: how many
+// representable doubles lie between them.  Any NaN is at distance 0 from
+// any NaN and infinitely far from every number.
+#ifndef VORQUEN_TESTS_ULP_HPP
+#define VORQUEN_TESTS_ULP_HPP
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+inline std::uint64_t UlpDistance(double a, double b) {
+  if (std::isnan(a) && std::isnan(b)) return 0;
+  if (std::isnan(a) || std::isnan(b)) return UINT64_MAX;
+  // Map the bit patterns onto a line ordered like the doubles themselves.
+  auto ordered = [](double v) {
+    std::int64_t i;
+    std::memcpy(&i, &v, sizeof i);
+    return i < 0 ? INT64_MIN - i : i;
+  };
+  const std::int64_t ia = ordered(a), ib = ordered(b);
+  return ia > ib ? std::uint64_t(ia) - std::uint64_t(ib)
+                 : std::uint64_t(ib) - std::uint64_t(ia);
+}
+
+#endif  // VORQUEN_TESTS_ULP_HPP
