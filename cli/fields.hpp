@@ -1,0 +1,54 @@
+// Splitting a line into fields.
+//
+// Fields are separated by blanks (spaces, tabs), commas or semicolons.  A
+// run of blanks is one separator; a comma or semicolon, with any blanks
+// around it, is one separator too, so "1, 2" has two fields and "1,,2"
+// three, the middle one empty.  Blanks before the first field are not a
+// field.  The separators are never rewritten: the converted numbers go
+// back exactly where the input fields were.
+#ifndef VORQUEN_CLI_FIELDS_HPP
+#define VORQUEN_CLI_FIELDS_HPP
+
+#include <cstddef>
+#include <string_view>
+
+namespace vorquen::cli {
+
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+inline bool IsDelimiter(char c) { return c == ',' || c == ';'; }
+
+struct Span {
+  std::size_t begin = 0, end = 0;
+};
+
+// Finds fields a and b (0-based) of line.  Returns how many of the two were
+// found: 2, or fewer when the line has fewer fields than asked for.
+inline int FindFields(std::string_view line, int a, int b, Span* span_a,
+                      Span* span_b) {
+  const int last = a > b ? a : b;
+  const std::size_t n = line.size();
+  std::size_t i = 0;
+  while (i < n && IsBlank(line[i])) ++i;
+  int found = 0;
+  for (int k = 0;; ++k) {
+    const std::size_t start = i;
+    while (i < n && !IsBlank(line[i]) && !IsDelimiter(line[i])) ++i;
+    if (k == a) *span_a = {start, i}, ++found;
+    if (k == b) *span_b = {start, i}, ++found;
+    if (k == last) return found;
+    // The separator: blanks, at most one delimiter, blanks.
+    std::size_t j = i;
+    while (j < n && IsBlank(line[j])) ++j;
+    const bool delimited = j < n && IsDelimiter(line[j]);
+    if (delimited) {
+      ++j;
+      while (j < n && IsBlank(line[j])) ++j;
+    }
+    if (j == i || (j == n && !delimited)) return found;  // end of line
+    i = j;
+  }
+}
+
+}  // namespace vorquen::cli
+
+#endif  // VORQUEN_CLI_FIELDS_HPP

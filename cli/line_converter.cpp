@@ -1,0 +1,103 @@
+#include "line_converter.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "fields.hpp"
+#include "numbers.hpp"
+#include "vorquen.h"
+#include "zones.hpp"
+
+namespace vorquen::cli {
+
+namespace {
+
+bool ReadField(std::string_view line, Span span, int column, double* value,
+               std::string& error) {
+  const NumberError e =
+      ParseNumber(line.substr(span.begin, span.end - span.begin), value);
+  if (e == NumberError::kNone) return true;
+  error = "field " + std::to_string(column + 1) + " " + Describe(e);
+  return false;
+}
+
+std::string FormatDouble(double v) {
+  std::string s;
+  AppendNumber(s, v, std::nullopt);
+  return s;
+}
+
+}  // namespace
+
+bool LineConverter::Convert(std::string_view line, TextBuffer& out,
+                            std::string& error) const {
+  const int a = options_.first_column, b = options_.second_column;
+  Span span_a, span_b;
+  if (const int found = FindFields(line, a, b, &span_a, &span_b); found < 2) {
+    const int missing = found == 0 ? (a < b ? a : b) : (a > b ? a : b);
+    error = "missing coordinate field " + std::to_string(missing + 1);
+    return false;
+  }
+  double u, v;
+  if (!ReadField(line, span_a, a, &u, error) ||
+      !ReadField(line, span_b, b, &v, error)) {
+    return false;
+  }
+
+  double r1, r2;
+  if (options_.direction == Direction::kForward) {
+    // u = longitude, v = latitude.
+    if (!(std::fabs(v) <= 90)) {
+      error = "latitude " + FormatDouble(v) + " is outside -90..90";
+      return false;
+    }
+    std::int32_t zone;
+    if (options_.zone) {
+      zone = *options_.zone;
+    } else {
+      u = WrapLongitude(u);
+      zone = ZoneOfLongitude(u);
+    }
+    vLBToXY(zone, u, v, &r1, &r2);
+  } else {
+    // u = northing x, v = zone-prefixed easting y.
+    std::int32_t zone;
+    if (options_.zone) {
+      zone = *options_.zone;
+    } else if (const auto z = ZoneOfEasting(v)) {
+      zone = *z;
+    } else {
+      error = "easting " + FormatDouble(v) +
+              " has no zone from 1 to 60 in its millions";
+      return false;
+    }
+    vXYToLB(zone, u, v, &r1, &r2);
+  }
+  if (!std::isfinite(r1) || !std::isfinite(r2)) {
+    error = "the point has no finite conversion";
+    return false;
+  }
+
+  // Rebuild the line with the results where the input pair was.
+  const bool a_first = span_a.begin < span_b.begin;
+  const Span first = a_first ? span_a : span_b;
+  const Span second = a_first ? span_b : span_a;
+  const double first_value = a_first ? r1 : r2;
+  const double second_value = a_first ? r2 : r1;
+  char* const start = out.Reserve(line.size() + 2 * kNumberBufferSize);
+  char* p = start;
+  auto copy = [&p, &line](std::size_t from, std::size_t to) {
+    std::memcpy(p, line.data() + from, to - from);
+    p += to - from;
+  };
+  copy(0, first.begin);
+  p = FormatNumber(p, p + kNumberBufferSize, first_value, options_.decimals);
+  copy(first.end, second.begin);
+  p = FormatNumber(p, p + kNumberBufferSize, second_value, options_.decimals);
+  copy(second.end, line.size());
+  out.Advance(static_cast<std::size_t>(p - start));
+  return true;
+}
+
+}  // namespace vorquen::cli

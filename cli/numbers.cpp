@@ -1,0 +1,276 @@
+#include "numbers.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <system_error>
+
+namespace vorquen::cli {
+
+namespace {
+
+constexpr double kExactPowersOfTen[] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Whether the 8 bytes at p are all decimal digits, and their value.
+// (SWAR: the digits of a little-endian word are combined in pairs, then
+// fours, then eights with three multiplications.)
+bool EightDigits(const char* p, std::uint32_t* value) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  const std::uint64_t sub = w - 0x3030303030303030u;
+  const std::uint64_t add = w + 0x4646464646464646u;
+  if ((sub | add) & 0x8080808080808080u) return false;
+  std::uint64_t v = sub;
+  v = (v * 10) + (v >> 8);
+  v = (((v & 0x000000FF000000FFu) * 0x000F424000000064u) +
+       (((v >> 16) & 0x000000FF000000FFu) * 0x0000271000000001u)) >>
+      32;
+  *value = static_cast<std::uint32_t>(v);
+  return true;
+}
+
+// Reads decimal digits from p into *w (at most 19 in all), counting them.
+const char* ReadDigits(const char* p, const char* end, std::uint64_t* w,
+                       int* count) {
+  std::uint32_t eight;
+  while (end - p >= 8 && *count <= 11 && EightDigits(p, &eight)) {
+    *w = *w * 100000000 + eight;
+    *count += 8;
+    p += 8;
+  }
+  for (; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
+    *w = 10 * *w + static_cast<unsigned>(*p - '0');
+    ++*count;
+  }
+  return p;
+}
+
+// Clinger's fast path: a decimal with at most 19 digits (leading zeros
+// included) whose digits form an integer w <= 2^53 and whose power of ten
+// 10^q has |q| <= 22.  Then w and 10^|q| are exact doubles and one
+// multiplication or division rounds the value correctly.  Returns false
+// for anything else (including every malformed field), which from_chars
+// then decides.
+bool ParseFast(const char* p, const char* end, double* value) {
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  std::uint64_t w = 0;
+  int digits = 0;
+  p = ReadDigits(p, end, &w, &digits);
+  int fraction_digits = 0;
+  if (p != end && *p == '.') {
+    const int before = digits;
+    p = ReadDigits(p + 1, end, &w, &digits);
+    fraction_digits = digits - before;
+  }
+  if (digits == 0 || digits > 19) return false;
+  int exponent = 0;
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    const bool negative_exponent = p != end && *p == '-';
+    if (p != end && (*p == '+' || *p == '-')) ++p;
+    if (p == end) return false;
+    for (; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
+      if (exponent > 1000) return false;
+      exponent = 10 * exponent + (*p - '0');
+    }
+    if (negative_exponent) exponent = -exponent;
+  }
+  if (p != end || w > (std::uint64_t{1} << 53)) return false;
+  const int q = exponent - fraction_digits;
+  if (q < -22 || q > 22) return false;
+  double v = static_cast<double>(w);
+  v = q < 0 ? v / kExactPowersOfTen[-q] : v * kExactPowersOfTen[q];
+  *value = negative ? -v : v;
+  return true;
+}
+
+constexpr std::uint64_t kPowersOfTen[] = {1u,
+                                          10u,
+                                          100u,
+                                          1000u,
+                                          10000u,
+                                          100000u,
+                                          1000000u,
+                                          10000000u,
+                                          100000000u,
+                                          1000000000u,
+                                          10000000000u,
+                                          100000000000u,
+                                          1000000000000u,
+                                          10000000000000u,
+                                          100000000000000u,
+                                          1000000000000000u,
+                                          10000000000000000u,
+                                          100000000000000000u,
+                                          1000000000000000000u};
+
+constexpr char kDigitPairs[] =
+    "0001020304050607080910111213141516171819"
+    "2021222324252627282930313233343536373839"
+    "4041424344454647484950515253545556575859"
+    "6061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Decimal digits of 0 < v < 10^18 (at least one): log10 from the bit
+// length (1233/4096 ~ log10 2), corrected by one comparison.
+int CountDigits(std::uint64_t v) {
+  const int t = ((64 - __builtin_clzll(v | 1)) * 1233) >> 12;
+  return t + (v >= kPowersOfTen[t]);
+}
+
+// Writes the 8 decimal digits of v < 10^8, zero-padded.
+void WriteEightDigits(char* out, std::uint32_t v) {
+  const std::uint32_t high = v / 10000, low = v % 10000;
+  std::memcpy(out, kDigitPairs + 2 * (high / 100), 2);
+  std::memcpy(out + 2, kDigitPairs + 2 * (high % 100), 2);
+  std::memcpy(out + 4, kDigitPairs + 2 * (low / 100), 2);
+  std::memcpy(out + 6, kDigitPairs + 2 * (low % 100), 2);
+}
+
+// Writes D < 10^18 with `decimals` digits after the point and at least one
+// before.  All 18 digits are formed in three independent groups of 8, 8
+// and 2, and the significant ones copied.
+char* WriteFixed(char* out, std::uint64_t D, int decimals) {
+  const int n = std::max(CountDigits(D), decimals + 1);
+  char digits[24];
+  const std::uint64_t upper = D / 100000000;
+  WriteEightDigits(digits + 10, static_cast<std::uint32_t>(D % 100000000));
+  WriteEightDigits(digits + 2, static_cast<std::uint32_t>(upper % 100000000));
+  std::memcpy(digits, kDigitPairs + 2 * (upper / 100000000), 2);
+  const char* first = digits + 18 - n;
+  const int whole = n - decimals;
+  std::memcpy(out, first, whole);
+  out += whole;
+  if (decimals > 0) {
+    *out++ = '.';
+    std::memcpy(out, first + whole, decimals);
+    out += decimals;
+  }
+  return out;
+}
+
+// |v| = m 2^-k with 2^52 <= m < 2^53 and 1 <= k <= 62 (2^-10 <= |v| < 2^52),
+// rounded to d decimals: D = round(m 10^d 2^-k), and how far D 10^-d lies
+// from |v| in units of 10^-d 2^-k.  One 64x64-bit product, then 64-bit
+// arithmetic.  False on an exact tie (left to to_chars).
+struct Rounded {
+  std::uint64_t D, distance;
+  bool below;  // D 10^-d < |v|
+};
+__extension__ typedef unsigned __int128 UInt128;
+
+bool RoundToDecimals(std::uint64_t m, int k, int d, Rounded* r) {
+  const UInt128 product = static_cast<UInt128>(m) * kPowersOfTen[d];
+  const std::uint64_t lo = static_cast<std::uint64_t>(product);
+  const std::uint64_t hi = static_cast<std::uint64_t>(product >> 64);
+  const std::uint64_t quotient = (hi << (64 - k)) | (lo >> k);
+  const std::uint64_t one = std::uint64_t{1} << k;
+  const std::uint64_t remainder = lo & (one - 1), half = one >> 1;
+  if (remainder == half) return false;
+  const bool up = remainder > half;
+  r->D = quotient + up;
+  r->distance = up ? one - remainder : remainder;
+  r->below = !up && remainder != 0;
+  return true;
+}
+
+// Whether D 10^-d reads back as m 2^-k: nearer than half the gap to the
+// next double (the gap below m = 2^52 is half as wide); at exactly half,
+// reading rounds to the even mantissa.
+bool RoundTrips(std::uint64_t m, int d, const Rounded& r) {
+  const std::uint64_t scale = kPowersOfTen[d];
+  const std::uint64_t twice =
+      r.distance << (r.below && m == (std::uint64_t{1} << 52) ? 2 : 1);
+  return twice < scale || (twice == scale && m % 2 == 0);
+}
+
+// The shortest fixed-notation text that reads back as v, by exact integer
+// arithmetic, for 2^-10 <= |v| < 2^52.  A decimal count d with
+// 10^-d <= 2^-k always reads back, and so does every count above the
+// shortest: start at the smallest such d and step down while it still
+// reads back.  Null where this does not apply or on a tie (to_chars
+// answers there).
+char* FormatShortestFast(char* out, double v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const int k = 1075 - biased;
+  if (k < 1 || k > 62) return nullptr;
+  const std::uint64_t m =
+      (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  int d = ((k * 78913) >> 18) + 1;  // ceil(k log10 2)
+  if (d > 17) return nullptr;
+  Rounded best, next;
+  if (!RoundToDecimals(m, k, d, &best) || !RoundTrips(m, d, best) ||
+      best.D >= kPowersOfTen[18]) {
+    return nullptr;
+  }
+  while (d > 0 && RoundToDecimals(m, k, d - 1, &next) &&
+         RoundTrips(m, d - 1, next)) {
+    best = next;
+    --d;
+  }
+  if (bits >> 63) *out++ = '-';
+  return WriteFixed(out, best.D, d);
+}
+
+}  // namespace
+
+NumberError ParseNumber(std::string_view text, double* value) {
+  if (text.empty()) return NumberError::kEmpty;
+  const char* first = text.data();
+  const char* last = first + text.size();
+  // from_chars takes a minus sign but not a plus sign.
+  if (*first == '+') {
+    ++first;
+    if (first == last || *first == '-' || *first == '+') {
+      return NumberError::kNotANumber;
+    }
+  }
+  if (ParseFast(first, last, value)) return NumberError::kNone;
+  const auto [end, ec] = std::from_chars(first, last, *value);
+  if (ec == std::errc::result_out_of_range) return NumberError::kOutOfRange;
+  if (ec != std::errc() || end != last) return NumberError::kNotANumber;
+  if (!std::isfinite(*value)) return NumberError::kNotFinite;
+  return NumberError::kNone;
+}
+
+const char* Describe(NumberError error) {
+  switch (error) {
+    case NumberError::kEmpty:
+      return "is empty";
+    case NumberError::kNotANumber:
+      return "is not a decimal number";
+    case NumberError::kOutOfRange:
+      return "is out of the range of double precision";
+    case NumberError::kNotFinite:
+      return "is not a finite number";
+    case NumberError::kNone:
+      break;
+  }
+  return "is fine";
+}
+
+char* FormatNumber(char* first, char* last, double v,
+                   std::optional<int> decimals) {
+  if (!decimals) {
+    if (char* end = FormatShortestFast(first, v)) return end;
+  }
+  const auto result =
+      decimals
+          ? std::to_chars(first, last, v, std::chars_format::fixed, *decimals)
+          : std::to_chars(first, last, v, std::chars_format::fixed);
+  return result.ptr;
+}
+
+void AppendNumber(std::string& out, double v, std::optional<int> decimals) {
+  char buffer[kNumberBufferSize];
+  out.append(buffer, FormatNumber(buffer, buffer + sizeof buffer, v, decimals));
+}
+
+}  // namespace vorquen::cli

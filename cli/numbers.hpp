@@ -1,0 +1,36 @@
+// Reading and writing the coordinates: exact decimal <-> double conversion
+// (std::from_chars and std::to_chars), strict about what counts as a
+// number.
+#ifndef VORQUEN_CLI_NUMBERS_HPP
+#define VORQUEN_CLI_NUMBERS_HPP
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorquen::cli {
+
+enum class NumberError { kNone, kEmpty, kNotANumber, kOutOfRange, kNotFinite };
+
+// A decimal number, optionally signed, optionally with an exponent, and
+// nothing else: no hexadecimal, no "nan" or "inf", nothing that overflows
+// or underflows the doubles (which would turn it into a number that was
+// not in the input).
+NumberError ParseNumber(std::string_view text, double* value);
+
+// What was wrong with a field, for the error message.
+const char* Describe(NumberError error);
+
+// v as text: with `decimals`, in fixed notation with that many decimals,
+// rounded to nearest; otherwise the shortest fixed-notation text that
+// reads back as v (std::to_chars).  [first, last) must hold
+// kNumberBufferSize.
+constexpr std::size_t kNumberBufferSize = 400;  // 309 digits of 1.8e308
+char* FormatNumber(char* first, char* last, double v,
+                   std::optional<int> decimals);
+void AppendNumber(std::string& out, double v, std::optional<int> decimals);
+
+}  // namespace vorquen::cli
+
+#endif  // VORQUEN_CLI_NUMBERS_HPP

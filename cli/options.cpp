@@ -1,0 +1,174 @@
+#include "options.hpp"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace vorquen::cli {
+
+const char kHelpText[] =
+    "Usage: vorquen fwd|inv [options] [FILE...]\n"
+    "Convert points between longitude/latitude and Gauss-Krueger plane\n"
+    "coordinates on the Krassovsky 1940 ellipsoid, 6-degree zones.\n"
+    "\n"
+    "  fwd   each line holds longitude and latitude in decimal degrees;\n"
+    "        writes northing x and zone-prefixed easting y in metres\n"
+    "  inv   each line holds northing x and zone-prefixed easting y;\n"
+    "        writes longitude and latitude\n"
+    "\n"
+    "With no FILE, or FILE '-', read standard input.  Fields are separated\n"
+    "by blanks, tabs, commas or semicolons; the converted pair replaces the\n"
+    "input pair, everything else passes through unchanged, as do blank\n"
+    "lines and lines starting with '#'.\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output FILE   write FILE (via a temporary file beside it,\n"
+    "                      renamed into place only when the run completes)\n"
+    "  --zone N            use zone N (1..60) for every point; otherwise fwd\n"
+    "                      picks the zone from the longitude and inv from\n"
+    "                      the millions of the easting\n"
+    "  --columns I,J       the coordinates are fields I and J (default 1,2)\n"
+    "  --header            pass the first line of each input through\n"
+    "  --decimals N        print N decimals (default: the shortest text\n"
+    "                      that reads back as the same double)\n"
+    "  --threads N         worker threads (default: all cores)\n"
+    "  --keep-going        report bad lines, pass them through, go on\n"
+    "  --progress, --no-progress\n"
+    "                      progress bar on standard error (default: on for\n"
+    "                      large files when standard error is a terminal)\n"
+    "  --help, --version\n"
+    "\n"
+    "A bad line stops the run (exit 1) after everything before it has been\n"
+    "written; with --keep-going every bad line is reported and the run\n"
+    "exits 1 at the end.\n";
+
+namespace {
+
+// A whole decimal integer in [lo, hi], or nothing.
+std::optional<long long> ParseInteger(std::string_view text, long long lo,
+                                      long long hi) {
+  long long value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end || value < lo || value > hi) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+ParsedArguments UsageError(std::string message) {
+  ParsedArguments p{ParsedArguments::Action::kUsageError, {}, {}};
+  p.error = std::move(message);
+  return p;
+}
+
+}  // namespace
+
+ParsedArguments ParseArguments(int argc, const char* const* argv,
+                               unsigned default_threads) {
+  ParsedArguments parsed{ParsedArguments::Action::kRun, {}, {}};
+  Options& o = parsed.options;
+  o.threads = default_threads;
+  bool have_direction = false, only_files = false;
+
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (only_files || arg == "-" || arg.empty() || arg[0] != '-') {
+      if (!have_direction) {
+        if (arg == "fwd") {
+          o.direction = Direction::kForward;
+        } else if (arg == "inv") {
+          o.direction = Direction::kInverse;
+        } else {
+          return UsageError("expected 'fwd' or 'inv', not '" +
+                            std::string(arg) + "'");
+        }
+        have_direction = true;
+      } else {
+        o.inputs.emplace_back(arg);
+      }
+      continue;
+    }
+    if (arg == "--") {
+      only_files = true;
+      continue;
+    }
+    // --name=value or --name value
+    std::string_view name = arg, value;
+    bool inline_value = false;
+    if (const auto eq = arg.find('=');
+        arg.rfind("--", 0) == 0 && eq != arg.npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+      inline_value = true;
+    }
+    auto take_value = [&]() -> bool {
+      if (inline_value) return true;
+      if (i + 1 >= argc) return false;
+      value = argv[++i];
+      return true;
+    };
+    auto flag = [&](bool& target) {
+      if (inline_value) return false;
+      target = true;
+      return true;
+    };
+
+    if (name == "--help" || name == "-h") {
+      parsed.action = ParsedArguments::Action::kHelp;
+      return parsed;
+    }
+    if (name == "--version") {
+      parsed.action = ParsedArguments::Action::kVersion;
+      return parsed;
+    }
+    if (name == "-o" || name == "--output") {
+      if (!take_value() || value.empty()) {
+        return UsageError(std::string(name) + " needs a file name");
+      }
+      o.output = value;
+    } else if (name == "--zone") {
+      const auto z = take_value() ? ParseInteger(value, 1, 60) : std::nullopt;
+      if (!z) return UsageError("--zone takes a zone number from 1 to 60");
+      o.zone = static_cast<std::int32_t>(*z);
+    } else if (name == "--columns") {
+      const auto comma = take_value() ? value.find(',') : value.npos;
+      const auto first = comma == value.npos
+                             ? std::nullopt
+                             : ParseInteger(value.substr(0, comma), 1, 1000000);
+      const auto second =
+          comma == value.npos
+              ? std::nullopt
+              : ParseInteger(value.substr(comma + 1), 1, 1000000);
+      if (!first || !second || *first == *second) {
+        return UsageError(
+            "--columns takes two different field numbers, as 3,4");
+      }
+      o.first_column = static_cast<int>(*first - 1);
+      o.second_column = static_cast<int>(*second - 1);
+    } else if (name == "--decimals") {
+      const auto d = take_value() ? ParseInteger(value, 0, 17) : std::nullopt;
+      if (!d) return UsageError("--decimals takes a number from 0 to 17");
+      o.decimals = static_cast<int>(*d);
+    } else if (name == "--threads") {
+      const auto t = take_value() ? ParseInteger(value, 1, 256) : std::nullopt;
+      if (!t) return UsageError("--threads takes a number from 1 to 256");
+      o.threads = static_cast<unsigned>(*t);
+    } else if (name == "--header") {
+      if (!flag(o.header)) return UsageError("--header takes no value");
+    } else if (name == "--keep-going") {
+      if (!flag(o.keep_going)) return UsageError("--keep-going takes no value");
+    } else if (name == "--progress" && !inline_value) {
+      o.progress = true;
+    } else if (name == "--no-progress" && !inline_value) {
+      o.progress = false;
+    } else {
+      return UsageError("unknown option '" + std::string(arg) + "'");
+    }
+  }
+  if (!have_direction) return UsageError("expected 'fwd' or 'inv'");
+  if (o.inputs.empty()) o.inputs.emplace_back("-");
+  return parsed;
+}
+
+}  // namespace vorquen::cli

@@ -1,0 +1,43 @@
+// Command-line options of the vorquen tool.
+#ifndef VORQUEN_CLI_OPTIONS_HPP
+#define VORQUEN_CLI_OPTIONS_HPP
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorquen::cli {
+
+enum class Direction { kForward, kInverse };
+
+struct Options {
+  Direction direction = Direction::kForward;
+  std::vector<std::string> inputs;   // "-" is standard input
+  std::string output;                // empty: standard output
+  std::optional<std::int32_t> zone;  // --zone; otherwise read from each point
+  int first_column = 0;              // 0-based coordinate fields
+  int second_column = 1;
+  std::optional<int> decimals;  // fixed decimals; otherwise shortest
+  unsigned threads = 1;
+  bool header = false;
+  bool keep_going = false;
+  std::optional<bool> progress;  // unset: automatic
+};
+
+// What the command line asks for: run with options, or print text (help or
+// version, exit 0), or a usage error (one-line hint, exit 2).
+struct ParsedArguments {
+  enum class Action { kRun, kHelp, kVersion, kUsageError } action;
+  Options options;
+  std::string error;  // for kUsageError
+};
+
+ParsedArguments ParseArguments(int argc, const char* const* argv,
+                               unsigned default_threads);
+
+extern const char kHelpText[];
+
+}  // namespace vorquen::cli
+
+#endif  // VORQUEN_CLI_OPTIONS_HPP

@@ -1,0 +1,230 @@
+#include "pipeline.hpp"
+
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "chunk.hpp"
+#include "chunk_converter.hpp"
+#include "line_converter.hpp"
+#include "output.hpp"
+#include "progress.hpp"
+#include "reader.hpp"
+
+namespace vorquen::cli {
+
+namespace {
+
+// Chunks of about half a megabyte, at most 16 in flight: memory stays near
+// 16 * (0.5 + 0.8) MB whatever the input size.
+constexpr std::size_t kChunkSize = std::size_t{1} << 19;
+constexpr unsigned kMaxInFlight = 16;
+// Inputs above this size get a progress bar when standard error is a
+// terminal.
+constexpr std::int64_t kProgressThreshold = 4 << 20;
+
+struct Slot {
+  Chunk chunk;
+  ConvertedChunk result;
+  bool done = false;
+};
+
+// Worker threads converting the slots whose sequence numbers are queued.
+class Workers {
+ public:
+  Workers(unsigned count, const Options& options,
+          const LineConverter& converter, std::vector<Slot>& slots)
+      : options_(options), converter_(converter), slots_(slots) {
+    for (unsigned i = 0; i < count; ++i)
+      threads_.emplace_back([this] { Work(); });
+  }
+  ~Workers() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+      queue_.clear();
+    }
+    work_ready_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
+
+  void Submit(std::size_t slot) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      slots_[slot].done = false;
+      queue_.push_back(slot);
+    }
+    work_ready_.notify_one();
+  }
+  // Waits until `slot` is converted, converting queued chunks meanwhile:
+  // the calling thread is one of the workers.
+  void Wait(std::size_t slot) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!slots_[slot].done) {
+      if (queue_.empty()) {
+        slot_done_.wait(lock);
+      } else {
+        ConvertNext(lock);
+      }
+    }
+  }
+
+ private:
+  void Work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (true) {
+      work_ready_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+      if (stop_) return;
+      ConvertNext(lock);
+    }
+  }
+
+  // Takes the oldest queued chunk and converts it, without the lock.
+  void ConvertNext(std::unique_lock<std::mutex>& lock) {
+    const std::size_t slot = queue_.front();
+    queue_.pop_front();
+    lock.unlock();
+    ConvertChunk(options_, converter_, slots_[slot].chunk, slots_[slot].result);
+    lock.lock();
+    slots_[slot].done = true;
+    slot_done_.notify_all();
+  }
+
+  const Options& options_;
+  const LineConverter& converter_;
+  std::vector<Slot>& slots_;
+  std::mutex mutex_;
+  std::condition_variable work_ready_, slot_done_;
+  std::deque<std::size_t> queue_;
+  bool stop_ = false;
+  std::vector<std::thread> threads_;
+};
+
+// Writes converted chunks in order, reporting bad lines with their file and
+// line number.  Returns false when the run must stop at a bad line.
+class Writer {
+ public:
+  Writer(const Options& options, const std::vector<InputFile>& inputs,
+         Output& output, Progress& progress)
+      : options_(options),
+        inputs_(inputs),
+        output_(output),
+        progress_(progress) {}
+
+  bool Write(const Chunk& chunk, const ConvertedChunk& result) {
+    if (chunk.file != file_) {
+      file_ = chunk.file;
+      lines_before_ = 0;
+    }
+    for (const BadLine& bad : result.bad) {
+      had_bad_lines_ = true;
+      progress_.Finish();
+      std::fprintf(stderr, "vorquen: %s:%zu: %s: %s\n",
+                   inputs_[file_].display.c_str(), lines_before_ + bad.line + 1,
+                   bad.what.c_str(), bad.text.c_str());
+      if (!options_.keep_going) {
+        output_.Write(result.out.view().substr(0, bad.out_offset));
+        return false;
+      }
+    }
+    output_.Write(result.out.view());
+    lines_before_ += result.lines;
+    points_ += static_cast<std::int64_t>(result.points);
+    return true;
+  }
+
+  bool had_bad_lines() const { return had_bad_lines_; }
+  std::int64_t points() const { return points_; }
+
+ private:
+  const Options& options_;
+  const std::vector<InputFile>& inputs_;
+  Output& output_;
+  Progress& progress_;
+  std::size_t file_ = 0, lines_before_ = 0;
+  std::int64_t points_ = 0;
+  bool had_bad_lines_ = false;
+};
+
+bool ShowProgress(const Options& options, std::int64_t total) {
+  if (options.progress) return *options.progress;
+  return total > kProgressThreshold && ::isatty(STDERR_FILENO);
+}
+
+// Reads, converts and writes everything; false when stopped by a bad line.
+bool Convert(const Options& options, const std::vector<InputFile>& inputs,
+             Writer& writer, Progress& progress) {
+  const LineConverter converter(options);
+  ChunkReader reader(inputs, kChunkSize);
+  // The main thread reads, writes and converts too: threads - 1 more.
+  const unsigned workers = options.threads - 1;
+  const std::size_t window =
+      workers ? std::min(2 * options.threads + 2, kMaxInFlight) : 1;
+  std::vector<Slot> slots(window);
+  std::unique_ptr<Workers> pool;
+  if (workers)
+    pool = std::make_unique<Workers>(workers, options, converter, slots);
+
+  std::size_t next_read = 0, next_write = 0;
+  bool eof = false;
+  while (true) {
+    while (!eof && next_read - next_write < window) {
+      Slot& slot = slots[next_read % window];
+      if (!reader.Next(slot.chunk)) {
+        eof = true;
+        break;
+      }
+      if (pool) {
+        pool->Submit(next_read % window);
+      } else {
+        ConvertChunk(options, converter, slot.chunk, slot.result);
+      }
+      ++next_read;
+    }
+    if (next_write == next_read) return true;
+    Slot& slot = slots[next_write % window];
+    if (pool) pool->Wait(next_write % window);
+    if (!writer.Write(slot.chunk, slot.result)) return false;
+    ++next_write;
+    progress.Update(reader.bytes_read(), writer.points());
+  }
+}
+
+}  // namespace
+
+int Run(const Options& options) {
+  std::vector<InputFile> inputs;
+  try {
+    inputs = OpenInputs(options.inputs);
+    std::int64_t total = 0;
+    for (const InputFile& in : inputs)
+      total = in.size < 0 || total < 0 ? -1 : total + in.size;
+    Output output(options.output);
+    Progress progress(ShowProgress(options, total), total);
+    Writer writer(options, inputs, output, progress);
+    const bool completed = Convert(options, inputs, writer, progress);
+    progress.Finish();
+    CloseInputs(inputs);
+    if (!completed) {
+      output.Abandon();
+      return 1;
+    }
+    output.Commit();
+    return writer.had_bad_lines() ? 1 : 0;
+  } catch (const std::exception& e) {
+    CloseInputs(inputs);
+    std::fprintf(stderr, "vorquen: %s\n", e.what());
+    return 1;
+  }
+}
+
+}  // namespace vorquen::cli
