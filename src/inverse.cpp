@@ -10,6 +10,7 @@
 //   l = (D - (1 + 2t^2 + eta^2) D^3/6
 //          + (5 + 28t^2 + 24t^4 + 6eta^2 + 8eta^2 t^2) D^5/120) / cos Bf
 // The evaluation order below is the reference order; keep it.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -77,27 +78,51 @@ double FootpointLatitude(double beta) {
   return FootpointLatitudeBySines(beta);
 }
 
-// Latitude from the footpoint, radians:
+// The brackets of the latitude and longitude series, in which alone t^4
+// and D^4 appear:
 //   U = 1 - D^2 (3t^2 + eta^2 + 5 - 9 eta^2 t^2)/12
 //         + (45 t^4 + 90 t^2 + 61) D^4/360
-//   B = Bf - U (1 + eta^2) D^2 t/2
-double LatitudeSeries(double Bf, double t, double t2, double t4, double eta2,
-                      double D2, double D4) {
-  const double U = 1 - D2 * (3 * t2 + eta2 + 5 - 9 * eta2 * t2) * OneTwelfth +
-                   (45 * t4 + 90 * t2 + 61) * D4 * OneThreeHundredSixtieth;
-  return Bf - U * (1 + eta2) * D2 * t * 0.5;
-}
-
-// Longitude difference from the central meridian, radians:
 //   V = ((8t^2 + 6) eta^2 + 24t^4 + 28t^2 + 5) D^4/120
 //         + (1 - (2t^2 + eta^2 + 1) D^2/6)
-//   l = V y / (Nf cos Bf)
-double LongitudeSeries(double yr, double Nf, double cf, double t2, double t4,
-                       double eta2, double D2, double D4) {
-  const double V =
-      ((8 * t2 + 6) * eta2 + 24 * t4 + 28 * t2 + 5) * D4 * OneHundredTwentieth +
-      (1 - (2 * t2 + eta2 + 1) * D2 * OneSixth);
-  return V * (yr / (Nf * cf));
+double LatitudeBracket(double t2, double t4, double eta2, double D2,
+                       double D4) {
+  return 1 - D2 * (3 * t2 + eta2 + 5 - 9 * eta2 * t2) * OneTwelfth +
+         (45 * t4 + 90 * t2 + 61) * D4 * OneThreeHundredSixtieth;
+}
+double LongitudeBracket(double t2, double t4, double eta2, double D2,
+                        double D4) {
+  return ((8 * t2 + 6) * eta2 + 24 * t4 + 28 * t2 + 5) * D4 *
+             OneHundredTwentieth +
+         (1 - (2 * t2 + eta2 + 1) * D2 * OneSixth);
+}
+
+struct Brackets {
+  double U, V;
+};
+
+// U and V with t^4 and D^4 as the power function gives them.  Squaring the
+// squares lands within 3 ulp (relative 3u, u = 2^-53) of x^4 and the power
+// function within 0.54 ulp; both brackets grow with t^4 and D^4 through
+// products with non-negative factors and sums, each rounding monotonic.  So
+// the brackets are formed with the squared squares widened by 6u each way,
+// and when both ends agree that is the answer for the power function's
+// values too (at high latitude about one call in fifty falls through to
+// the exact fourth powers).
+Brackets SeriesBrackets(double t, double t2, double eta2, double D, double D2) {
+  constexpr double kWiden = 6 * 0x1p-53;
+  const double t4 = t2 * t2, D4 = D2 * D2;
+  const double t4_low = std::max(t4 - kWiden * t4, 0.0);
+  const double D4_low = std::max(D4 - kWiden * D4, 0.0);
+  const double t4_high = t4 + kWiden * t4, D4_high = D4 + kWiden * D4;
+  const Brackets low = {LatitudeBracket(t2, t4_low, eta2, D2, D4_low),
+                        LongitudeBracket(t2, t4_low, eta2, D2, D4_low)};
+  if (low.U == LatitudeBracket(t2, t4_high, eta2, D2, D4_high) &&
+      low.V == LongitudeBracket(t2, t4_high, eta2, D2, D4_high)) {
+    return low;
+  }
+  const double t4_exact = FourthPower(t), D4_exact = FourthPower(D);
+  return {LatitudeBracket(t2, t4_exact, eta2, D2, D4_exact),
+          LongitudeBracket(t2, t4_exact, eta2, D2, D4_exact)};
 }
 
 }  // namespace
@@ -128,15 +153,16 @@ void CoreXYToLB(std::int32_t zone, double x, double yr, double* L_out,
   const double Nf = SemiMajorAxis / std::sqrt(1 - EccentricitySq * sf * sf);
   const double t = sf / cf;
   const double t2 = t * t;
-  const double t4 = FourthPower(t);
   const double eta = std::sqrt(SecondEccentricitySq) * cf;
   const double eta2 = eta * eta;
   const double D = yr / Nf;
   const double D2 = D * D;
-  const double D4 = FourthPower(D);
+  const Brackets s = SeriesBrackets(t, t2, eta2, D, D2);
 
-  *B_out = LatitudeSeries(Bf, t, t2, t4, eta2, D2, D4) * RadToDeg;
-  const double l = LongitudeSeries(yr, Nf, cf, t2, t4, eta2, D2, D4);
+  // B = Bf - U (1 + eta^2) D^2 t/2
+  *B_out = (Bf - s.U * (1 + eta2) * D2 * t * 0.5) * RadToDeg;
+  // l = V y / (Nf cos Bf)
+  const double l = s.V * (yr / (Nf * cf));
   *L_out = (l * RadToDeg + ZoneOffset(zone) * ZoneWidth) - HalfZoneWidth;
 }
 

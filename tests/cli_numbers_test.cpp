@@ -1,0 +1,132 @@
+// The tool's number reading and writing must be exactly std::from_chars
+// and std::to_chars, which it replaces with faster code where it can: the
+// same doubles read, the same text written, over every magnitude and the
+// awkward cases (ties, bottoms of binades, integers, short decimals).
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "numbers.hpp"
+
+namespace {
+
+using vorquen::cli::FormatNumber;
+using vorquen::cli::kNumberBufferSize;
+using vorquen::cli::NumberError;
+using vorquen::cli::ParseNumber;
+
+std::string Ours(double v, std::optional<int> decimals = std::nullopt) {
+  char buffer[kNumberBufferSize];
+  return std::string(buffer,
+                     FormatNumber(buffer, buffer + sizeof buffer, v, decimals));
+}
+std::string Standard(double v, std::optional<int> decimals = std::nullopt) {
+  char buffer[kNumberBufferSize];
+  const auto r = decimals ? std::to_chars(buffer, buffer + sizeof buffer, v,
+                                          std::chars_format::fixed, *decimals)
+                          : std::to_chars(buffer, buffer + sizeof buffer, v,
+                                          std::chars_format::fixed);
+  return std::string(buffer, r.ptr);
+}
+
+// Doubles of every magnitude the fast paths touch and beyond, with extra
+// weight on values that have short decimal forms.
+double Sample(std::mt19937_64& rng, int i) {
+  std::uniform_int_distribution<int> exponent(-14, 60);
+  std::uniform_real_distribution<double> mantissa(1, 2);
+  std::uniform_int_distribution<std::int64_t> small(-100000000, 100000000);
+  switch (i % 5) {
+    case 0:
+      return std::ldexp(mantissa(rng), exponent(rng)) * (i % 2 ? -1 : 1);
+    case 1:
+      return static_cast<double>(small(rng)) / 1000;  // short decimals
+    case 2:
+      return static_cast<double>(small(rng)) / 8;  // exact binary fractions
+    case 3:
+      return std::ldexp(1.0, exponent(rng));  // bottom of a binade
+    default: {
+      std::uint64_t bits = rng() & 0x7FFFFFFFFFFFFFFFu;  // any finite bits
+      double v;
+      std::memcpy(&v, &bits, sizeof v);
+      return std::isfinite(v) ? v : 1.5;
+    }
+  }
+}
+
+TEST(CliNumbers, WritesExactlyWhatToCharsWrites) {
+  std::mt19937_64 rng(11);
+  for (int i = 0; i < 1000000; ++i) {
+    const double v = Sample(rng, i);
+    ASSERT_EQ(Ours(v), Standard(v)) << std::hexfloat << v;
+    const int decimals = i % 18;
+    ASSERT_EQ(Ours(v, decimals), Standard(v, decimals)) << std::hexfloat << v;
+  }
+  for (double v : {0.0, -0.0, 1e-300, 5e-324, 1e300, 0x1p52, 0x1p53, 0.5,
+                   1125899906842624.25, 4503599627370495.5}) {
+    EXPECT_EQ(Ours(v), Standard(v)) << std::hexfloat << v;
+  }
+}
+
+TEST(CliNumbers, ReadsExactlyWhatFromCharsReads) {
+  std::mt19937_64 rng(12);
+  std::uniform_int_distribution<int> digits(1, 24), point(0, 24), exp10(-30, 30);
+  for (int i = 0; i < 1000000; ++i) {
+    // Text as writers make it, and digit strings of any length.
+    std::string text;
+    if (i % 2) {
+      text = Standard(Sample(rng, i), i % 3 ? std::optional<int>(i % 12)
+                                            : std::nullopt);
+    } else {
+      const int n = digits(rng), dot = point(rng);
+      for (int k = 0; k < n; ++k) {
+        if (k == dot) text += '.';
+        text += static_cast<char>('0' + rng() % 10);
+      }
+      if (i % 4 == 0) text += "e" + std::to_string(exp10(rng));
+      if (i % 8 == 2) text = "-" + text;
+    }
+    double ours = 0, standard = 0;
+    const NumberError e = ParseNumber(text, &ours);
+    const auto r =
+        std::from_chars(text.data(), text.data() + text.size(), standard);
+    const bool accepted = r.ec == std::errc() &&
+                          r.ptr == text.data() + text.size() &&
+                          std::isfinite(standard);
+    ASSERT_EQ(e == NumberError::kNone, accepted) << text;
+    if (accepted) {
+      ASSERT_EQ(std::memcmp(&ours, &standard, sizeof ours), 0) << text;
+    }
+  }
+}
+
+TEST(CliNumbers, RejectsWhatIsNotADecimalNumber) {
+  const struct {
+    const char* text;
+    NumberError error;
+  } cases[] = {
+      {"", NumberError::kEmpty},           {"abc", NumberError::kNotANumber},
+      {"1e999", NumberError::kOutOfRange}, {"1e-400", NumberError::kOutOfRange},
+      {"nan", NumberError::kNotFinite},    {"inf", NumberError::kNotFinite},
+      {"-infinity", NumberError::kNotFinite},
+      {"0x1p3", NumberError::kNotANumber}, {"1.5.2", NumberError::kNotANumber},
+      {"+-1", NumberError::kNotANumber},   {"--1", NumberError::kNotANumber},
+      {"1e", NumberError::kNotANumber},    {"e5", NumberError::kNotANumber},
+      {".", NumberError::kNotANumber},     {"1,5", NumberError::kNotANumber},
+      {"12345678x", NumberError::kNotANumber},
+      {" 1", NumberError::kNotANumber},    {"+", NumberError::kNotANumber},
+  };
+  for (const auto& c : cases) {
+    double v;
+    EXPECT_EQ(ParseNumber(c.text, &v), c.error) << '"' << c.text << '"';
+  }
+  double v;
+  EXPECT_EQ(ParseNumber("+12.5", &v), NumberError::kNone);
+  EXPECT_EQ(v, 12.5);
+}
+
+}  // namespace
