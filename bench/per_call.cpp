@@ -9,11 +9,11 @@
 //   - the floor: one sincos and one sqrt per point, the least a projection
 //     of this kind must compute.
 // Every benchmark reports items_per_second; bench/ratios.py prints ratios.
-#include <GeographicLib/TransverseMercator.hpp>
-#include <GeographicLib/TransverseMercatorExact.hpp>
 #include <benchmark/benchmark.h>
 #include <proj.h>
 
+#include <GeographicLib/TransverseMercator.hpp>
+#include <GeographicLib/TransverseMercatorExact.hpp>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -126,9 +126,9 @@ std::vector<PJ_COORD> ProjInput(PJ_DIRECTION dir) {
   const Points& p = Data();
   std::vector<PJ_COORD> in(kPoints);
   for (std::size_t i = 0; i < kPoints; ++i) {
-    in[i] = dir == PJ_FWD ? proj_coord(proj_torad(p.L[i]),
-                                       proj_torad(p.B[i]), 0, 0)
-                          : proj_coord(p.y[i], p.x[i], 0, 0);
+    in[i] = dir == PJ_FWD
+                ? proj_coord(proj_torad(p.L[i]), proj_torad(p.B[i]), 0, 0)
+                : proj_coord(p.y[i], p.x[i], 0, 0);
   }
   return in;
 }
