@@ -157,35 +157,42 @@ int main(int argc, char** argv) {
   }
   std::fclose(data);
 
-  Table(cells, &Cell::forward_mm,
-        "**Forward**: largest |(x, y) − exact| in millimetres", "%.2f");
-  Table(cells, &Cell::inverse_deg,
-        "**Inverse** of the exact plane point: largest |ΔL|, |ΔB| in degrees",
-        "%.1e");
-  Table(cells, &Cell::inverse_mm,
-        "**Inverse**, the same as a distance on the ground in millimetres",
-        "%.1f");
-  Table(cells, &Cell::round_trip_deg,
-        "**Round trip** (forward then inverse): largest |ΔL|, |ΔB| in degrees",
-        "%.1e");
-  Table(cells, &Cell::round_trip_mm,
-        "**Round trip** as a distance on the ground in millimetres", "%.1f");
-  Table(cells, &Cell::cause_e2_mm,
-        "Forward, cause 1: the listed e² instead of f = 1/298.3 (mm)", "%.3f");
-  Table(cells, &Cell::cause_angle_mm,
-        "Forward, cause 2: the angle factor 3.141592654/180 instead of π/180 "
-        "(mm)",
-        "%.2f");
-  Table(cells, &Cell::cause_series_mm,
-        "Forward, cause 3: series truncation and coefficient rounding (mm)",
-        "%.2f");
-  Table(cells, &Cell::truncation_mm,
-        "Forward, cause 3 less its value on the central meridian: the "
-        "truncation of the series in the longitude difference (mm)",
-        "%.2f");
-  Table(cells, &Cell::inverse_no_angle_mm,
-        "Inverse with 180/π in place of 180/3.14159265 (mm on the ground)",
-        "%.1f");
+  const struct {
+    double Cell::*field;
+    const char* title;
+    const char* format;
+  } tables[] = {
+      {&Cell::forward_mm,
+       "**Forward**: largest |(x, y) − exact| in millimetres", "%.2f"},
+      {&Cell::inverse_deg,
+       "**Inverse** of the exact plane point: largest |ΔL|, |ΔB| in degrees",
+       "%.1e"},
+      {&Cell::inverse_mm,
+       "**Inverse**, the same as a distance on the ground in millimetres",
+       "%.1f"},
+      {&Cell::round_trip_deg,
+       "**Round trip** (forward then inverse): largest |ΔL|, |ΔB| in degrees",
+       "%.1e"},
+      {&Cell::round_trip_mm,
+       "**Round trip** as a distance on the ground in millimetres", "%.1f"},
+      {&Cell::cause_e2_mm,
+       "Forward, cause 1: the listed e² instead of f = 1/298.3 (mm)", "%.3f"},
+      {&Cell::cause_angle_mm,
+       "Forward, cause 2: the angle factor 3.141592654/180 instead of π/180 "
+       "(mm)",
+       "%.2f"},
+      {&Cell::cause_series_mm,
+       "Forward, cause 3: series truncation and coefficient rounding (mm)",
+       "%.2f"},
+      {&Cell::truncation_mm,
+       "Forward, cause 3 less its value on the central meridian: the "
+       "truncation of the series in the longitude difference (mm)",
+       "%.2f"},
+      {&Cell::inverse_no_angle_mm,
+       "Inverse with 180/π in place of 180/3.14159265 (mm on the ground)",
+       "%.1f"},
+  };
+  for (const auto& t : tables) Table(cells, t.field, t.title, t.format);
 
   // Where the millimetre is lost: the lowest latitude at which the forward
   // error inside the zone passes 1 mm, and the smallest longitude difference

@@ -57,48 +57,45 @@ void Finish(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPoints);
 }
 
-void Vorquen_Forward(benchmark::State& state) {
-  const Points& p = Data();
+// Times `convert(i)` (which returns a sum of its results, so that nothing
+// is optimised away) over all points.
+template <class Convert>
+void OverPoints(benchmark::State& state, Convert convert) {
   for (auto _ : state) {
     double sum = 0;
-    for (std::size_t i = 0; i < kPoints; ++i) {
-      double x, y;
-      vLBToXY(kZone, p.L[i], p.B[i], &x, &y);
-      sum += x + y;
-    }
+    for (std::size_t i = 0; i < kPoints; ++i) sum += convert(i);
     benchmark::DoNotOptimize(sum);
   }
   Finish(state);
 }
 
+void Vorquen_Forward(benchmark::State& state) {
+  const Points& p = Data();
+  OverPoints(state, [&p](std::size_t i) {
+    double x, y;
+    vLBToXY(kZone, p.L[i], p.B[i], &x, &y);
+    return x + y;
+  });
+}
+
 void Vorquen_Inverse(benchmark::State& state) {
   const Points& p = Data();
-  for (auto _ : state) {
-    double sum = 0;
-    for (std::size_t i = 0; i < kPoints; ++i) {
-      double L, B;
-      vXYToLB(kZone, p.x[i], p.y[i], &L, &B);
-      sum += L + B;
-    }
-    benchmark::DoNotOptimize(sum);
-  }
-  Finish(state);
+  OverPoints(state, [&p](std::size_t i) {
+    double L, B;
+    vXYToLB(kZone, p.x[i], p.y[i], &L, &B);
+    return L + B;
+  });
 }
 
 // One sincos and one sqrt per point: the prime-vertical radius at B and the
 // trigonometry of B itself are the least any series or exact method needs.
 void Floor_SincosSqrt(benchmark::State& state) {
   const Points& p = Data();
-  for (auto _ : state) {
-    double sum = 0;
-    for (std::size_t i = 0; i < kPoints; ++i) {
-      const double b = p.B[i] * 0.017453292519943295;
-      const double s = std::sin(b), c = std::cos(b);
-      sum += c / std::sqrt(1 - 0.0066934216229659 * s * s);
-    }
-    benchmark::DoNotOptimize(sum);
-  }
-  Finish(state);
+  OverPoints(state, [&p](std::size_t i) {
+    const double b = p.B[i] * 0.017453292519943295;
+    const double s = std::sin(b), c = std::cos(b);
+    return c / std::sqrt(1 - 0.0066934216229659 * s * s);
+  });
 }
 
 class Proj {
@@ -185,33 +182,23 @@ template <class TM>
 void GeographicLibForward(benchmark::State& state) {
   const Points& p = Data();
   const TM tm(6378245, 1 / 298.3, 1);
-  for (auto _ : state) {
-    double sum = 0;
-    for (std::size_t i = 0; i < kPoints; ++i) {
-      double e, n;
-      tm.Forward(kCentralMeridian, p.B[i], p.L[i], e, n);
-      sum += e + n;
-    }
-    benchmark::DoNotOptimize(sum);
-  }
-  Finish(state);
+  OverPoints(state, [&](std::size_t i) {
+    double e, n;
+    tm.Forward(kCentralMeridian, p.B[i], p.L[i], e, n);
+    return e + n;
+  });
 }
 
 template <class TM>
 void GeographicLibInverse(benchmark::State& state) {
   const Points& p = Data();
   const TM tm(6378245, 1 / 298.3, 1);
-  for (auto _ : state) {
-    double sum = 0;
-    for (std::size_t i = 0; i < kPoints; ++i) {
-      double lat, lon;
-      tm.Reverse(kCentralMeridian, p.y[i] - kPrefix - kFalseEasting, p.x[i],
-                 lat, lon);
-      sum += lat + lon;
-    }
-    benchmark::DoNotOptimize(sum);
-  }
-  Finish(state);
+  OverPoints(state, [&](std::size_t i) {
+    double lat, lon;
+    tm.Reverse(kCentralMeridian, p.y[i] - kPrefix - kFalseEasting, p.x[i], lat,
+               lon);
+    return lat + lon;
+  });
 }
 
 using GeographicLib::TransverseMercator;

@@ -70,6 +70,7 @@ void ConvertChunk(const Options& options, const LineConverter& converter,
   out.out.Reserve(data.size() + data.size() / 2 + 64);
   std::string error;
   std::size_t pos = 0;
+  bool header_pending = in.file_start && options.header;
   for (std::size_t index = 0; pos < data.size(); ++index) {
     const char* nl = static_cast<const char*>(
         std::memchr(data.data() + pos, '\n', data.size() - pos));
@@ -86,8 +87,11 @@ void ConvertChunk(const Options& options, const LineConverter& converter,
       line.remove_prefix(3);
     }
     const std::size_t line_start = out.out.size();
-    if ((first_of_file && options.header) || PassesThrough(line)) {
+    if (PassesThrough(line)) {
       out.out.Append(line);
+    } else if (header_pending) {
+      out.out.Append(line);
+      header_pending = false;
     } else if (line.size() > kMaxLineLength) {
       error = "line longer than " + std::to_string(kMaxLineLength) + " bytes";
       out.bad.push_back({index, line_start, error, ShortenForMessage(line)});

@@ -17,9 +17,10 @@ std::string ShortenForMessage(std::string_view line);
 
 // Converts `in` into `out`.  Blank lines, lines starting with '#', a UTF-8
 // byte-order mark at the start of a file and (with --header) the first
-// line of a file pass through unchanged; CRLF and LF line ends are kept as
-// they are.  A bad line is recorded; with keep_going it is passed through
-// unchanged and conversion goes on, otherwise the chunk stops there.
+// other line of a file's first chunk pass through unchanged; CRLF and LF line
+// ends are kept as they are.  A bad line is recorded; with keep_going it is
+// passed through unchanged and conversion goes on, otherwise the chunk stops
+// there.
 void ConvertChunk(const Options& options, const LineConverter& converter,
                   const Chunk& in, ConvertedChunk& out);
 

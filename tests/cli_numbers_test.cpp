@@ -74,13 +74,14 @@ TEST(CliNumbers, WritesExactlyWhatToCharsWrites) {
 
 TEST(CliNumbers, ReadsExactlyWhatFromCharsReads) {
   std::mt19937_64 rng(12);
-  std::uniform_int_distribution<int> digits(1, 24), point(0, 24), exp10(-30, 30);
+  std::uniform_int_distribution<int> digits(1, 24), point(0, 24),
+      exp10(-30, 30);
   for (int i = 0; i < 1000000; ++i) {
     // Text as writers make it, and digit strings of any length.
     std::string text;
     if (i % 2) {
-      text = Standard(Sample(rng, i), i % 3 ? std::optional<int>(i % 12)
-                                            : std::nullopt);
+      text = Standard(Sample(rng, i),
+                      i % 3 ? std::optional<int>(i % 12) : std::nullopt);
     } else {
       const int n = digits(rng), dot = point(rng);
       for (int k = 0; k < n; ++k) {
@@ -109,16 +110,24 @@ TEST(CliNumbers, RejectsWhatIsNotADecimalNumber) {
     const char* text;
     NumberError error;
   } cases[] = {
-      {"", NumberError::kEmpty},           {"abc", NumberError::kNotANumber},
-      {"1e999", NumberError::kOutOfRange}, {"1e-400", NumberError::kOutOfRange},
-      {"nan", NumberError::kNotFinite},    {"inf", NumberError::kNotFinite},
+      {"", NumberError::kEmpty},
+      {"abc", NumberError::kNotANumber},
+      {"1e999", NumberError::kOutOfRange},
+      {"1e-400", NumberError::kOutOfRange},
+      {"nan", NumberError::kNotFinite},
+      {"inf", NumberError::kNotFinite},
       {"-infinity", NumberError::kNotFinite},
-      {"0x1p3", NumberError::kNotANumber}, {"1.5.2", NumberError::kNotANumber},
-      {"+-1", NumberError::kNotANumber},   {"--1", NumberError::kNotANumber},
-      {"1e", NumberError::kNotANumber},    {"e5", NumberError::kNotANumber},
-      {".", NumberError::kNotANumber},     {"1,5", NumberError::kNotANumber},
+      {"0x1p3", NumberError::kNotANumber},
+      {"1.5.2", NumberError::kNotANumber},
+      {"+-1", NumberError::kNotANumber},
+      {"--1", NumberError::kNotANumber},
+      {"1e", NumberError::kNotANumber},
+      {"e5", NumberError::kNotANumber},
+      {".", NumberError::kNotANumber},
+      {"1,5", NumberError::kNotANumber},
       {"12345678x", NumberError::kNotANumber},
-      {" 1", NumberError::kNotANumber},    {"+", NumberError::kNotANumber},
+      {" 1", NumberError::kNotANumber},
+      {"+", NumberError::kNotANumber},
   };
   for (const auto& c : cases) {
     double v;

@@ -166,12 +166,14 @@ TEST_F(Cli, InverseReadsTheZoneFromTheEastingsMillions) {
 TEST_F(Cli, FixedZoneColumnsHeaderAndDecimals) {
   // --zone passes the longitude as it is (no wrapping); --columns picks the
   // fields, in either order; --header passes the first line through.
+  // --header passes the first line that is not blank or a comment through.
   const Result r = Run("fwd --zone 60 --columns 3,2 --header --decimals 3",
-                       "id,lat,lon\n7,10,-179\n");
+                       "# survey\nid,lat,lon\n7,10,-179\n");
   EXPECT_EQ(r.status, 0) << r.err;
   double x, y;
   vLBToXY(60, -179, 10, &x, &y);
-  EXPECT_EQ(r.out, "id,lat,lon\n7," + Fixed(y, 3) + "," + Fixed(x, 3) + "\n");
+  EXPECT_EQ(r.out, "# survey\nid,lat,lon\n7," + Fixed(y, 3) + "," +
+                       Fixed(x, 3) + "\n");
 }
 
 // Fixture lines that are not points, and what the message says.
