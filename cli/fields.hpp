@@ -23,8 +23,14 @@ struct Span {
 
 // Finds fields a and b (0-based) of line.  Returns how many of the two were
 // found: 2, or fewer when the line has fewer fields than asked for.
-inline int FindFields(std::string_view line, int a, int b, Span* span_a,
-                      Span* span_b) {
+//
+// read(k, start) is asked first for each of the two fields, k = a or b: it
+// may read a number at `start` and return where it ended (or
+// std::string_view::npos); when a separator or the end of the line follows,
+// the field ends there and its characters are not scanned a second time.
+template <class Read>
+int FindFields(std::string_view line, int a, int b, Span* span_a,
+               Span* span_b, Read&& read) {
   const int last = a > b ? a : b;
   const std::size_t n = line.size();
   std::size_t i = 0;
@@ -32,6 +38,13 @@ inline int FindFields(std::string_view line, int a, int b, Span* span_a,
   int found = 0;
   for (int k = 0;; ++k) {
     const std::size_t start = i;
+    if (k == a || k == b) {
+      const std::size_t end = read(k, start);
+      if (end != std::string_view::npos &&
+          (end == n || IsBlank(line[end]) || IsDelimiter(line[end]))) {
+        i = end;
+      }
+    }
     while (i < n && !IsBlank(line[i]) && !IsDelimiter(line[i])) ++i;
     if (k == a) *span_a = {start, i}, ++found;
     if (k == b) *span_b = {start, i}, ++found;

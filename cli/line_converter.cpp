@@ -33,15 +33,28 @@ std::string FormatDouble(double v) {
 bool LineConverter::Convert(std::string_view line, TextBuffer& out,
                             std::string& error) const {
   const int a = options_.first_column, b = options_.second_column;
+  // Most coordinates are read while the fields are found; where that fast
+  // reading stopped short of the field's end, the whole field is read again.
+  double u, v;
+  std::size_t read_end_a = std::string_view::npos, read_end_b = read_end_a;
+  auto read = [&](int k, std::size_t start) {
+    const char* first = line.data() + start;
+    const char* end = ParseNumberPrefix(first, line.data() + line.size(),
+                                        k == a ? &u : &v);
+    std::size_t& read_end = k == a ? read_end_a : read_end_b;
+    read_end = end ? static_cast<std::size_t>(end - line.data())
+                   : std::string_view::npos;
+    return read_end;
+  };
   Span span_a, span_b;
-  if (const int found = FindFields(line, a, b, &span_a, &span_b); found < 2) {
+  if (const int found = FindFields(line, a, b, &span_a, &span_b, read);
+      found < 2) {
     const int missing = found == 0 ? (a < b ? a : b) : (a > b ? a : b);
     error = "missing coordinate field " + std::to_string(missing + 1);
     return false;
   }
-  double u, v;
-  if (!ReadField(line, span_a, a, &u, error) ||
-      !ReadField(line, span_b, b, &v, error)) {
+  if ((read_end_a != span_a.end && !ReadField(line, span_a, a, &u, error)) ||
+      (read_end_b != span_b.end && !ReadField(line, span_b, b, &v, error))) {
     return false;
   }
 

@@ -49,13 +49,13 @@ const char* ReadDigits(const char* p, const char* end, std::uint64_t* w,
   return p;
 }
 
+}  // namespace
+
 // Clinger's fast path: a decimal with at most 19 digits (leading zeros
 // included) whose digits form an integer w <= 2^53 and whose power of ten
 // 10^q has |q| <= 22.  Then w and 10^|q| are exact doubles and one
-// multiplication or division rounds the value correctly.  Returns false
-// for anything else (including every malformed field), which from_chars
-// then decides.
-bool ParseFast(const char* p, const char* end, double* value) {
+// multiplication or division rounds the value correctly.
+const char* ParseNumberPrefix(const char* p, const char* end, double* value) {
   const bool negative = p != end && *p == '-';
   if (negative) ++p;
   std::uint64_t w = 0;
@@ -67,27 +67,29 @@ bool ParseFast(const char* p, const char* end, double* value) {
     p = ReadDigits(p + 1, end, &w, &digits);
     fraction_digits = digits - before;
   }
-  if (digits == 0 || digits > 19) return false;
+  if (digits == 0 || digits > 19) return nullptr;
   int exponent = 0;
   if (p != end && (*p == 'e' || *p == 'E')) {
     ++p;
     const bool negative_exponent = p != end && *p == '-';
     if (p != end && (*p == '+' || *p == '-')) ++p;
-    if (p == end) return false;
+    const char* exponent_start = p;
     for (; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
-      if (exponent > 1000) return false;
+      if (exponent > 1000) return nullptr;
       exponent = 10 * exponent + (*p - '0');
     }
+    if (p == exponent_start) return nullptr;
     if (negative_exponent) exponent = -exponent;
   }
-  if (p != end || w > (std::uint64_t{1} << 53)) return false;
   const int q = exponent - fraction_digits;
-  if (q < -22 || q > 22) return false;
+  if (w > (std::uint64_t{1} << 53) || q < -22 || q > 22) return nullptr;
   double v = static_cast<double>(w);
   v = q < 0 ? v / kExactPowersOfTen[-q] : v * kExactPowersOfTen[q];
   *value = negative ? -v : v;
-  return true;
+  return p;
 }
+
+namespace {
 
 constexpr std::uint64_t kPowersOfTen[] = {1u,
                                           10u,
@@ -134,21 +136,22 @@ void WriteEightDigits(char* out, std::uint32_t v) {
 
 // Writes D < 10^18 with `decimals` digits after the point and at least one
 // before.  All 18 digits are formed in three independent groups of 8, 8
-// and 2, and the significant ones copied.
+// and 2, and the significant ones copied in fixed-size blocks (so no
+// library call): out must have 40 bytes of room.
 char* WriteFixed(char* out, std::uint64_t D, int decimals) {
   const int n = std::max(CountDigits(D), decimals + 1);
-  char digits[24];
+  char digits[48] = {};
   const std::uint64_t upper = D / 100000000;
   WriteEightDigits(digits + 10, static_cast<std::uint32_t>(D % 100000000));
   WriteEightDigits(digits + 2, static_cast<std::uint32_t>(upper % 100000000));
   std::memcpy(digits, kDigitPairs + 2 * (upper / 100000000), 2);
   const char* first = digits + 18 - n;
   const int whole = n - decimals;
-  std::memcpy(out, first, whole);
+  std::memcpy(out, first, 18);
   out += whole;
   if (decimals > 0) {
     *out++ = '.';
-    std::memcpy(out, first + whole, decimals);
+    std::memcpy(out, first + whole, 18);
     out += decimals;
   }
   return out;
@@ -232,7 +235,7 @@ NumberError ParseNumber(std::string_view text, double* value) {
       return NumberError::kNotANumber;
     }
   }
-  if (ParseFast(first, last, value)) return NumberError::kNone;
+  if (ParseNumberPrefix(first, last, value) == last) return NumberError::kNone;
   const auto [end, ec] = std::from_chars(first, last, *value);
   if (ec == std::errc::result_out_of_range) return NumberError::kOutOfRange;
   if (ec != std::errc() || end != last) return NumberError::kNotANumber;
