@@ -33,22 +33,6 @@ bool EightDigits(const char* p, std::uint32_t* value) {
   return true;
 }
 
-// Reads decimal digits from p into *w (at most 19 in all), counting them.
-const char* ReadDigits(const char* p, const char* end, std::uint64_t* w,
-                       int* count) {
-  std::uint32_t eight;
-  while (end - p >= 8 && *count <= 11 && EightDigits(p, &eight)) {
-    *w = *w * 100000000 + eight;
-    *count += 8;
-    p += 8;
-  }
-  for (; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
-    *w = 10 * *w + static_cast<unsigned>(*p - '0');
-    ++*count;
-  }
-  return p;
-}
-
 }  // namespace
 
 // Clinger's fast path: a decimal with at most 19 digits (leading zeros
@@ -57,15 +41,28 @@ const char* ReadDigits(const char* p, const char* end, std::uint64_t* w,
 // multiplication or division rounds the value correctly.
 const char* ParseNumberPrefix(const char* p, const char* end, double* value) {
   const bool negative = p != end && *p == '-';
-  if (negative) ++p;
+  p += negative;
+  // The digits, leading zeros included, into w; more than 19 may wrap w
+  // around, and are refused below.
   std::uint64_t w = 0;
-  int digits = 0;
-  p = ReadDigits(p, end, &w, &digits);
+  const char* const first_digit = p;
+  for (; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
+    w = 10 * w + static_cast<unsigned>(*p - '0');
+  }
+  int digits = static_cast<int>(p - first_digit);
   int fraction_digits = 0;
   if (p != end && *p == '.') {
-    const int before = digits;
-    p = ReadDigits(p + 1, end, &w, &digits);
-    fraction_digits = digits - before;
+    const char* const first_fraction = ++p;
+    std::uint32_t eight;
+    while (end - p >= 8 && EightDigits(p, &eight)) {
+      w = 100000000 * w + eight;
+      p += 8;
+    }
+    for (; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
+      w = 10 * w + static_cast<unsigned>(*p - '0');
+    }
+    fraction_digits = static_cast<int>(p - first_fraction);
+    digits += fraction_digits;
   }
   if (digits == 0 || digits > 19) return nullptr;
   int exponent = 0;
@@ -73,12 +70,12 @@ const char* ParseNumberPrefix(const char* p, const char* end, double* value) {
     ++p;
     const bool negative_exponent = p != end && *p == '-';
     if (p != end && (*p == '+' || *p == '-')) ++p;
-    const char* exponent_start = p;
+    const char* const first_exponent_digit = p;
     for (; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
       if (exponent > 1000) return nullptr;
       exponent = 10 * exponent + (*p - '0');
     }
-    if (p == exponent_start) return nullptr;
+    if (p == first_exponent_digit) return nullptr;
     if (negative_exponent) exponent = -exponent;
   }
   const int q = exponent - fraction_digits;
@@ -157,28 +154,40 @@ char* WriteFixed(char* out, std::uint64_t D, int decimals) {
   return out;
 }
 
-// |v| = m 2^-k with 2^52 <= m < 2^53 and 1 <= k <= 62 (2^-10 <= |v| < 2^52),
-// rounded to d decimals: D = round(m 10^d 2^-k), and how far D 10^-d lies
-// from |v| in units of 10^-d 2^-k.  One 64x64-bit product, then 64-bit
-// arithmetic.  False on an exact tie (left to to_chars).
-struct Rounded {
-  std::uint64_t D, distance;
-  bool below;  // D 10^-d < |v|
+// |v| = m 2^-k with 2^52 <= m < 2^53 and 1 <= k <= 59 (2^-7 <= |v| < 2^52),
+// scaled by 10^d: m 10^d 2^-k = Q + rem 2^-k with 0 <= rem < 2^k.  One
+// 64x64-bit product gives it for one d; every smaller d follows by
+// dividing by ten (Q = 10q + r gives q + (r 2^k + rem) / 10 2^-k, and
+// r 2^k + rem is a multiple of ten because m 10^d is).
+struct Scaled {
+  std::uint64_t Q, rem;
 };
 __extension__ typedef unsigned __int128 UInt128;
 
-bool RoundToDecimals(std::uint64_t m, int k, int d, Rounded* r) {
+Scaled Scale(std::uint64_t m, int k, int d) {
   const UInt128 product = static_cast<UInt128>(m) * kPowersOfTen[d];
   const std::uint64_t lo = static_cast<std::uint64_t>(product);
   const std::uint64_t hi = static_cast<std::uint64_t>(product >> 64);
-  const std::uint64_t quotient = (hi << (64 - k)) | (lo >> k);
-  const std::uint64_t one = std::uint64_t{1} << k;
-  const std::uint64_t remainder = lo & (one - 1), half = one >> 1;
-  if (remainder == half) return false;
-  const bool up = remainder > half;
-  r->D = quotient + up;
-  r->distance = up ? one - remainder : remainder;
-  r->below = !up && remainder != 0;
+  return {(hi << (64 - k)) | (lo >> k), lo & ((std::uint64_t{1} << k) - 1)};
+}
+Scaled DivideByTen(const Scaled& s, int k) {
+  const std::uint64_t r = s.Q % 10;
+  return {s.Q / 10, ((r << k) + s.rem) / 10};
+}
+
+// The scaled value rounded to an integer D, and how far D lies from it in
+// units of 2^-k.  False on an exact tie (left to to_chars).
+struct Rounded {
+  std::uint64_t D, distance;
+  bool below;  // D < the scaled value
+};
+bool RoundScaled(const Scaled& s, int k, Rounded* r) {
+  const std::uint64_t one = std::uint64_t{1} << k, half = one >> 1;
+  if (s.rem == half) return false;
+  const bool up = s.rem > half;
+  r->D = s.Q + up;
+  r->distance = up ? one - s.rem : s.rem;
+  r->below = !up && s.rem != 0;
   return true;
 }
 
@@ -193,7 +202,7 @@ bool RoundTrips(std::uint64_t m, int d, const Rounded& r) {
 }
 
 // The shortest fixed-notation text that reads back as v, by exact integer
-// arithmetic, for 2^-10 <= |v| < 2^52.  A decimal count d with
+// arithmetic, for 2^-7 <= |v| < 2^52.  A decimal count d with
 // 10^-d <= 2^-k always reads back, and so does every count above the
 // shortest: start at the smallest such d and step down while it still
 // reads back.  Null where this does not apply or on a tie (to_chars
@@ -203,18 +212,21 @@ char* FormatShortestFast(char* out, double v) {
   std::memcpy(&bits, &v, sizeof bits);
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
   const int k = 1075 - biased;
-  if (k < 1 || k > 62) return nullptr;
+  if (k < 1 || k > 59) return nullptr;
   const std::uint64_t m =
       (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
   int d = ((k * 78913) >> 18) + 1;  // ceil(k log10 2)
   if (d > 17) return nullptr;
+  Scaled scaled = Scale(m, k, d);
   Rounded best, next;
-  if (!RoundToDecimals(m, k, d, &best) || !RoundTrips(m, d, best) ||
+  if (!RoundScaled(scaled, k, &best) || !RoundTrips(m, d, best) ||
       best.D >= kPowersOfTen[18]) {
     return nullptr;
   }
-  while (d > 0 && RoundToDecimals(m, k, d - 1, &next) &&
-         RoundTrips(m, d - 1, next)) {
+  while (d > 0) {
+    scaled = DivideByTen(scaled, k);
+    if (!RoundScaled(scaled, k, &next)) return nullptr;
+    if (!RoundTrips(m, d - 1, next)) break;
     best = next;
     --d;
   }
