@@ -29,8 +29,8 @@ struct Span {
 // std::string_view::npos); when a separator or the end of the line follows,
 // the field ends there and its characters are not scanned a second time.
 template <class Read>
-int FindFields(std::string_view line, int a, int b, Span* span_a,
-               Span* span_b, Read&& read) {
+int FindFields(std::string_view line, int a, int b, Span* span_a, Span* span_b,
+               Read&& read) {
   const int last = a > b ? a : b;
   const std::size_t n = line.size();
   std::size_t i = 0;

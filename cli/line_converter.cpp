@@ -39,8 +39,8 @@ bool LineConverter::Convert(std::string_view line, TextBuffer& out,
   std::size_t read_end_a = std::string_view::npos, read_end_b = read_end_a;
   auto read = [&](int k, std::size_t start) {
     const char* first = line.data() + start;
-    const char* end = ParseNumberPrefix(first, line.data() + line.size(),
-                                        k == a ? &u : &v);
+    const char* end =
+        ParseNumberPrefix(first, line.data() + line.size(), k == a ? &u : &v);
     std::size_t& read_end = k == a ? read_end_a : read_end_b;
     read_end = end ? static_cast<std::size_t>(end - line.data())
                    : std::string_view::npos;

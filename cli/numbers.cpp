@@ -122,13 +122,23 @@ int CountDigits(std::uint64_t v) {
   return t + (v >= kPowersOfTen[t]);
 }
 
-// Writes the 8 decimal digits of v < 10^8, zero-padded.
+// Writes the 8 decimal digits of v < 10^8, zero-padded, computed in lanes
+// of one 64-bit word: split into two 4-digit halves (32-bit lanes), each
+// into two 2-digit quarters (16-bit lanes), each into two digits (bytes),
+// the divisions by 10^4, 100 and 10 done as multiplications by rounded-up
+// reciprocals, exact for these ranges.  Little-endian: the most significant
+// digit lands in the first byte.
 void WriteEightDigits(char* out, std::uint32_t v) {
-  const std::uint32_t high = v / 10000, low = v % 10000;
-  std::memcpy(out, kDigitPairs + 2 * (high / 100), 2);
-  std::memcpy(out + 2, kDigitPairs + 2 * (high % 100), 2);
-  std::memcpy(out + 4, kDigitPairs + 2 * (low / 100), 2);
-  std::memcpy(out + 6, kDigitPairs + 2 * (low % 100), 2);
+  const std::uint64_t x = v;
+  const std::uint64_t high = (x * 109951163) >> 40;  // v / 10^4
+  std::uint64_t lanes = high | ((x - high * 10000) << 32);
+  const std::uint64_t hundreds =
+      ((lanes * 10486) >> 20) & ((std::uint64_t{0x7F} << 32) | 0x7F);
+  lanes = hundreds | ((lanes - hundreds * 100) << 16);
+  const std::uint64_t tens = ((lanes * 103) >> 10) & 0x000F000F000F000Fu;
+  lanes = tens | ((lanes - tens * 10) << 8);
+  lanes += 0x3030303030303030u;
+  std::memcpy(out, &lanes, 8);
 }
 
 // Writes D < 10^18 with `decimals` digits after the point and at least one
@@ -137,11 +147,12 @@ void WriteEightDigits(char* out, std::uint32_t v) {
 // library call): out must have 40 bytes of room.
 char* WriteFixed(char* out, std::uint64_t D, int decimals) {
   const int n = std::max(CountDigits(D), decimals + 1);
-  char digits[48] = {};
+  char digits[48];
   const std::uint64_t upper = D / 100000000;
   WriteEightDigits(digits + 10, static_cast<std::uint32_t>(D % 100000000));
   WriteEightDigits(digits + 2, static_cast<std::uint32_t>(upper % 100000000));
   std::memcpy(digits, kDigitPairs + 2 * (upper / 100000000), 2);
+  std::memset(digits + 18, '0', 30);  // never shown; copied in blocks
   const char* first = digits + 18 - n;
   const int whole = n - decimals;
   std::memcpy(out, first, 18);
