@@ -83,3 +83,31 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+
+namespace {
+
+// Magnitudes no survey has, where the shortcuts' error bounds and range
+// guards must send the evaluation down the straightforward path.
+TEST(FastPath, ExtremeInputsMatchTheStraightforwardEvaluation) {
+  const double values[] = {0.0,    -0.0,   5e-324, -1e-310, 1e-200,
+                           1e-9,   89.999, 90,     -90,     90.000001,
+                           1e5,    -1e10,  1e17,   1e300,   -1.7e308,
+                           3.5e15, 1e7,    -2e7,   2.5e8};
+  for (std::int32_t zone : {1, 31, 60, -2000000000}) {
+    for (double a : values) {
+      for (double b : values) {
+        double x, y, rx, ry;
+        vLBToXY(zone, a, b, &x, &y);
+        reference::LBToXY(zone, a, b, &rx, &ry);
+        EXPECT_EQ(UlpDistance(x, rx), 0u) << zone << " L " << a << " B " << b;
+        EXPECT_EQ(UlpDistance(y, ry), 0u) << zone << " L " << a << " B " << b;
+        vXYToLB(zone, a, b, &x, &y);
+        reference::XYToLB(zone, a, b, &rx, &ry);
+        EXPECT_EQ(UlpDistance(x, rx), 0u) << zone << " x " << a << " y " << b;
+        EXPECT_EQ(UlpDistance(y, ry), 0u) << zone << " x " << a << " y " << b;
+      }
+    }
+  }
+}
+
+}  // namespace
