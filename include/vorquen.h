@@ -67,6 +67,10 @@
 
 #include <stdint.h>
 
+/* VORQUEN_API marks the two exports (dllexport while building the DLL,
+ * dllimport for its users; define VORQUEN_STATIC when the library's objects
+ * are linked in directly).  VORQUEN_CALL is the calling convention: cdecl
+ * on Windows, the platform's default elsewhere. */
 #if defined(_WIN32) || defined(__CYGWIN__)
 #if defined(VORQUEN_BUILDING)
 #define VORQUEN_API __declspec(dllexport)
