@@ -4,8 +4,8 @@
 // The footpoint latitude Bf (the latitude whose meridian arc equals x) comes
 // from a closed sine series in beta = x F0.  With t, eta and D = y/Nf taken
 // at the footpoint (Nf the prime-vertical radius there; Nf/Mf = 1 + eta^2):
-//   B = Bf - t(1+eta^2) D^2/2 + t(1+eta^2)(5 + 3t^2 + eta^2 - 9 eta^2 t^2)
-//   D^4/24
+//   B = Bf - t(1+eta^2) D^2/2
+//          + t(1+eta^2)(5 + 3t^2 + eta^2 - 9 eta^2 t^2) D^4/24
 //          - t(1+eta^2)(61 + 90t^2 + 45t^4) D^6/720
 //   l = (D - (1 + 2t^2 + eta^2) D^3/6
 //          + (5 + 28t^2 + 24t^4 + 6eta^2 + 8eta^2 t^2) D^5/120) / cos Bf
