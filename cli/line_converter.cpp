@@ -22,12 +22,6 @@ bool ReadField(std::string_view line, Span span, int column, double* value,
   return false;
 }
 
-std::string FormatDouble(double v) {
-  std::string s;
-  AppendNumber(s, v, std::nullopt);
-  return s;
-}
-
 }  // namespace
 
 bool LineConverter::Convert(std::string_view line, TextBuffer& out,
@@ -62,7 +56,7 @@ bool LineConverter::Convert(std::string_view line, TextBuffer& out,
   if (options_.direction == Direction::kForward) {
     // u = longitude, v = latitude.
     if (!(std::fabs(v) <= 90)) {
-      error = "latitude " + FormatDouble(v) + " is outside -90..90";
+      error = "latitude " + NumberText(v) + " is outside -90..90";
       return false;
     }
     std::int32_t zone;
@@ -81,7 +75,7 @@ bool LineConverter::Convert(std::string_view line, TextBuffer& out,
     } else if (const auto z = ZoneOfEasting(v)) {
       zone = *z;
     } else {
-      error = "easting " + FormatDouble(v) +
+      error = "easting " + NumberText(v) +
               " has no zone from 1 to 60 in its millions";
       return false;
     }

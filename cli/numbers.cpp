@@ -7,6 +7,12 @@
 #include <cstring>
 #include <system_error>
 
+// The digit arithmetic below reads and writes eight digits as one 64-bit
+// word, first digit in the lowest byte.
+#if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "the decimal reading and writing here assume a little-endian machine"
+#endif
+
 namespace vorquen::cli {
 
 namespace {
@@ -108,13 +114,6 @@ constexpr std::uint64_t kPowersOfTen[] = {1u,
                                           100000000000000000u,
                                           1000000000000000000u};
 
-constexpr char kDigitPairs[] =
-    "0001020304050607080910111213141516171819"
-    "2021222324252627282930313233343536373839"
-    "4041424344454647484950515253545556575859"
-    "6061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 // Decimal digits of 0 < v < 10^18 (at least one): log10 from the bit
 // length (1233/4096 ~ log10 2), corrected by one comparison.
 int CountDigits(std::uint64_t v) {
@@ -151,7 +150,9 @@ char* WriteFixed(char* out, std::uint64_t D, int decimals) {
   const std::uint64_t upper = D / 100000000;
   WriteEightDigits(digits + 10, static_cast<std::uint32_t>(D % 100000000));
   WriteEightDigits(digits + 2, static_cast<std::uint32_t>(upper % 100000000));
-  std::memcpy(digits, kDigitPairs + 2 * (upper / 100000000), 2);
+  const std::uint64_t top = upper / 100000000;  // < 100
+  digits[0] = static_cast<char>('0' + top / 10);
+  digits[1] = static_cast<char>('0' + top % 10);
   std::memset(digits + 18, '0', 30);  // never shown; copied in blocks
   const char* first = digits + 18 - n;
   const int whole = n - decimals;
@@ -294,9 +295,10 @@ char* FormatNumber(char* first, char* last, double v,
   return result.ptr;
 }
 
-void AppendNumber(std::string& out, double v, std::optional<int> decimals) {
+std::string NumberText(double v) {
   char buffer[kNumberBufferSize];
-  out.append(buffer, FormatNumber(buffer, buffer + sizeof buffer, v, decimals));
+  return std::string(
+      buffer, FormatNumber(buffer, buffer + sizeof buffer, v, std::nullopt));
 }
 
 }  // namespace vorquen::cli

@@ -35,7 +35,8 @@ const char* Describe(NumberError error);
 constexpr std::size_t kNumberBufferSize = 400;  // 309 digits of 1.8e308
 char* FormatNumber(char* first, char* last, double v,
                    std::optional<int> decimals);
-void AppendNumber(std::string& out, double v, std::optional<int> decimals);
+// The shortest text of v, for messages.
+std::string NumberText(double v);
 
 }  // namespace vorquen::cli
 

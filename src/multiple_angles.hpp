@@ -13,7 +13,8 @@
 // The identities round differently from a sine evaluated at the multiple
 // angle.  The series therefore sum their terms at both ends of the bounds
 // below and accept the result only when both ends round to the same double
-// (see SeriesCheck); otherwise they try again from the double angle, and
+// (MeridianArcWithin, FootpointLatitudeWithin); otherwise they try again
+// from the double angle, and
 // in the last resort call the sine four times.
 #ifndef VORQUEN_MULTIPLE_ANGLES_HPP
 #define VORQUEN_MULTIPLE_ANGLES_HPP
