@@ -12,6 +12,7 @@
 #include <string>
 
 #include "numbers.hpp"
+#include "to_chars_text.hpp"
 
 namespace {
 
@@ -24,14 +25,6 @@ std::string Ours(double v, std::optional<int> decimals = std::nullopt) {
   char buffer[kNumberBufferSize];
   return std::string(buffer,
                      FormatNumber(buffer, buffer + sizeof buffer, v, decimals));
-}
-std::string Standard(double v, std::optional<int> decimals = std::nullopt) {
-  char buffer[kNumberBufferSize];
-  const auto r = decimals ? std::to_chars(buffer, buffer + sizeof buffer, v,
-                                          std::chars_format::fixed, *decimals)
-                          : std::to_chars(buffer, buffer + sizeof buffer, v,
-                                          std::chars_format::fixed);
-  return std::string(buffer, r.ptr);
 }
 
 // Doubles of every magnitude the fast paths touch and beyond, with extra
@@ -62,13 +55,14 @@ TEST(CliNumbers, WritesExactlyWhatToCharsWrites) {
   std::mt19937_64 rng(11);
   for (int i = 0; i < 1000000; ++i) {
     const double v = Sample(rng, i);
-    ASSERT_EQ(Ours(v), Standard(v)) << std::hexfloat << v;
+    ASSERT_EQ(Ours(v), ToCharsFixed(v)) << std::hexfloat << v;
     const int decimals = i % 18;
-    ASSERT_EQ(Ours(v, decimals), Standard(v, decimals)) << std::hexfloat << v;
+    ASSERT_EQ(Ours(v, decimals), ToCharsFixed(v, decimals))
+        << std::hexfloat << v;
   }
   for (double v : {0.0, -0.0, 1e-300, 5e-324, 1e300, 0x1p52, 0x1p53, 0.5,
                    1125899906842624.25, 4503599627370495.5}) {
-    EXPECT_EQ(Ours(v), Standard(v)) << std::hexfloat << v;
+    EXPECT_EQ(Ours(v), ToCharsFixed(v)) << std::hexfloat << v;
   }
 }
 
@@ -80,8 +74,8 @@ TEST(CliNumbers, ReadsExactlyWhatFromCharsReads) {
     // Text as writers make it, and digit strings of any length.
     std::string text;
     if (i % 2) {
-      text = Standard(Sample(rng, i),
-                      i % 3 ? std::optional<int>(i % 12) : std::nullopt);
+      text = ToCharsFixed(Sample(rng, i),
+                          i % 3 ? std::optional<int>(i % 12) : std::nullopt);
     } else {
       const int n = digits(rng), dot = point(rng);
       for (int k = 0; k < n; ++k) {

@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "to_chars_text.hpp"
 #include "vorquen.h"
 
 namespace {
@@ -66,29 +66,16 @@ class Cli : public ::testing::Test {
   fs::path dir_;
 };
 
-std::string Shortest(double v) {
-  char buffer[400];
-  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, v,
-                                           std::chars_format::fixed)
-                                 .ptr);
-}
-std::string Fixed(double v, int decimals) {
-  char buffer[400];
-  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, v,
-                                           std::chars_format::fixed, decimals)
-                                 .ptr);
-}
-
 // Forward result as the tool must print it: "x<sep>y".
 std::string Fwd(std::int32_t zone, double L, double B, const char* sep = " ") {
   double x, y;
   vLBToXY(zone, L, B, &x, &y);
-  return Shortest(x) + sep + Shortest(y);
+  return ToCharsFixed(x) + sep + ToCharsFixed(y);
 }
 std::string Inv(std::int32_t zone, double x, double y, const char* sep = " ") {
   double L, B;
   vXYToLB(zone, x, y, &L, &B);
-  return Shortest(L) + sep + Shortest(B);
+  return ToCharsFixed(L) + sep + ToCharsFixed(B);
 }
 
 TEST_F(Cli, ForwardKeepsSeparatorsFieldsCommentsAndLineEnds) {
@@ -131,7 +118,7 @@ TEST_F(Cli, ForwardPicksTheZoneFromTheWrappedLongitude) {
                {539.5, 60, 179.5}, {-1e-300, 30, -1e-300}};
   std::string input, expected;
   for (const auto& c : cases) {
-    input += Shortest(c.L) + " 10\n";
+    input += ToCharsFixed(c.L) + " 10\n";
     expected += Fwd(c.zone, c.wrapped, 10) + "\n";
   }
   const Result r = Run("fwd", input);
@@ -148,7 +135,7 @@ TEST_F(Cli, InverseReadsTheZoneFromTheEastingsMillions) {
                {-28999999, 1}, {30999999.5, 60}, {1000000, 31}};
   std::string input, expected;
   for (const auto& c : cases) {
-    input += "1000 " + Shortest(c.y) + "\n";
+    input += "1000 " + ToCharsFixed(c.y) + "\n";
     expected += Inv(c.zone, 1000, c.y) + "\n";
   }
   const Result r = Run("inv", input);
@@ -172,8 +159,8 @@ TEST_F(Cli, FixedZoneColumnsHeaderAndDecimals) {
   EXPECT_EQ(r.status, 0) << r.err;
   double x, y;
   vLBToXY(60, -179, 10, &x, &y);
-  EXPECT_EQ(r.out, "# survey\nid,lat,lon\n7," + Fixed(y, 3) + "," +
-                       Fixed(x, 3) + "\n");
+  EXPECT_EQ(r.out, "# survey\nid,lat,lon\n7," + ToCharsFixed(y, 3) + "," +
+                       ToCharsFixed(x, 3) + "\n");
 }
 
 // Fixture lines that are not points, and what the message says.
