@@ -15,14 +15,16 @@ namespace vorquen::cli {
 constexpr std::size_t kMaxLineLength = 65536;
 
 struct Chunk {
+  static constexpr std::size_t kNoHeader = static_cast<std::size_t>(-1);
   enum class Kind {
-    kLines,         // whole lines (the last one may lack its newline at EOF)
-    kOverlongHead,  // the start of a line longer than any chunk
-    kOverlongTail,  // more of that line, up to and including its newline
+    kLines,         // whole lines, each ending in "\n", none too long
+    kOverlongHead,  // the start of a line longer than the limit
+    kOverlongTail,  // more of that line, up to and including its "\n"
   };
   Kind kind = Kind::kLines;
-  std::size_t file = 0;     // index into the input list
-  bool file_start = false;  // the first chunk of its file
+  std::size_t file = 0;         // index into the input list
+  std::size_t verbatim = 0;     // leading bytes passed as they are (a BOM)
+  std::size_t header = kNoHeader;  // offset of the header line, if here
   std::string data;
 };
 
@@ -30,13 +32,15 @@ struct BadLine {
   std::size_t line;        // 0-based, counted from the chunk's first line
   std::size_t out_offset;  // where the line starts in the converted text
   std::string what;        // what is wrong
-  std::string text;        // the line, shortened and made printable
+  std::string excerpt;     // the start of the line, printable
 };
 
+// A converted chunk.  Bad lines are passed through unchanged and recorded;
+// whether the run goes on past them is the writer's decision.
 struct ConvertedChunk {
   TextBuffer out;
   std::vector<BadLine> bad;
-  std::size_t lines = 0;   // newlines in the chunk
+  std::size_t lines = 0;   // line ends in the chunk
   std::size_t points = 0;  // lines converted
 };
 

@@ -2,26 +2,19 @@
 #ifndef VORQUEN_CLI_CHUNK_CONVERTER_HPP
 #define VORQUEN_CLI_CHUNK_CONVERTER_HPP
 
-#include <string>
-#include <string_view>
+#include <cstddef>
 
 #include "chunk.hpp"
 #include "line_converter.hpp"
-#include "options.hpp"
 
 namespace vorquen::cli {
 
-// The line as an error message shows it: at most 60 bytes (cut at a
-// character boundary, "..." added), control bytes as \xNN.
-std::string ShortenForMessage(std::string_view line);
-
-// Converts `in` into `out`.  Blank lines, lines starting with '#', a UTF-8
-// byte-order mark at the start of a file and (with --header) the first
-// other line of a file's first chunk pass through unchanged; CRLF and LF line
-// ends are kept as they are.  A bad line is recorded; with keep_going it is
-// passed through unchanged and conversion goes on, otherwise the chunk stops
-// there.
-void ConvertChunk(const Options& options, const LineConverter& converter,
+// Converts `in` into `out`.  Blank lines and comments pass through
+// unchanged, the reader's byte-order mark too; the header line gets its
+// coordinate names (LineConverter::Header).  Line ends are kept as they
+// are.  A line that is not a point (or longer than max_line) is recorded
+// in out.bad and passed through unchanged.
+void ConvertChunk(const LineConverter& converter, std::size_t max_line,
                   const Chunk& in, ConvertedChunk& out);
 
 }  // namespace vorquen::cli

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "fields.hpp"
 #include "numbers.hpp"
@@ -79,6 +80,11 @@ bool LineConverter::Convert(std::string_view line, TextBuffer& out,
               " has no zone from 1 to 60 in its millions";
       return false;
     }
+    if (!NorthingWithinPoles(u)) {
+      error = "northing " + NumberText(u) + " lies beyond the pole (|x| > " +
+              NumberText(PoleNorthing()) + ")";
+      return false;
+    }
     vXYToLB(zone, u, v, &r1, &r2);
   }
   if (!std::isfinite(r1) || !std::isfinite(r2)) {
@@ -87,24 +93,54 @@ bool LineConverter::Convert(std::string_view line, TextBuffer& out,
   }
 
   // Rebuild the line with the results where the input pair was.
+  Replace(line, span_a, span_b, r1, r2, out);
+  return true;
+}
+
+void LineConverter::Header(std::string_view line, TextBuffer& out) const {
+  Span span_a, span_b;
+  const auto unread = [](int, std::size_t) { return std::string_view::npos; };
+  if (options_.keep_header_names ||
+      FindFields(line, options_.first_column, options_.second_column, &span_a,
+                 &span_b, unread) < 2) {
+    out.Append(line);
+    return;
+  }
+  const bool forward = options_.direction == Direction::kForward;
+  Replace(line, span_a, span_b, forward ? "x" : "lon", forward ? "y" : "lat",
+          out);
+}
+
+template <class Value>
+void LineConverter::Replace(std::string_view line, Span span_a, Span span_b,
+                            const Value& value_a, const Value& value_b,
+                            TextBuffer& out) const {
   const bool a_first = span_a.begin < span_b.begin;
   const Span first = a_first ? span_a : span_b;
   const Span second = a_first ? span_b : span_a;
-  const double first_value = a_first ? r1 : r2;
-  const double second_value = a_first ? r2 : r1;
+  const Value& first_value = a_first ? value_a : value_b;
+  const Value& second_value = a_first ? value_b : value_a;
   char* const start = out.Reserve(line.size() + 2 * kNumberBufferSize);
   char* p = start;
   auto copy = [&p, &line](std::size_t from, std::size_t to) {
     std::memcpy(p, line.data() + from, to - from);
     p += to - from;
   };
+  auto put = [&p, this](const Value& value) {
+    if constexpr (std::is_same_v<Value, double>) {
+      p = FormatNumber(p, p + kNumberBufferSize, value, options_.decimals);
+    } else {
+      const std::string_view name = value;
+      std::memcpy(p, name.data(), name.size());
+      p += name.size();
+    }
+  };
   copy(0, first.begin);
-  p = FormatNumber(p, p + kNumberBufferSize, first_value, options_.decimals);
+  put(first_value);
   copy(first.end, second.begin);
-  p = FormatNumber(p, p + kNumberBufferSize, second_value, options_.decimals);
+  put(second_value);
   copy(second.end, line.size());
   out.Advance(static_cast<std::size_t>(p - start));
-  return true;
 }
 
 }  // namespace vorquen::cli

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "fields.hpp"
 #include "options.hpp"
 #include "text_buffer.hpp"
 
@@ -21,7 +22,20 @@ class LineConverter {
   bool Convert(std::string_view line, TextBuffer& out,
                std::string& error) const;
 
+  // Appends the header line with the names of the two coordinate fields
+  // replaced by those of the results ("x" and "y" forward, "lon" and
+  // "lat" inverse), or unchanged with --keep-header-names or when it has
+  // fewer fields.
+  void Header(std::string_view line, TextBuffer& out) const;
+
  private:
+  // Appends line with fields a and b replaced by the two values (doubles,
+  // formatted, or names), written in the order the fields stand.
+  template <class Value>
+  void Replace(std::string_view line, Span span_a, Span span_b,
+               const Value& value_a, const Value& value_b,
+               TextBuffer& out) const;
+
   const Options& options_;
 };
 

@@ -21,9 +21,24 @@ constexpr double kExactPowersOfTen[] = {
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// Whether the 8 bytes at p are all decimal digits, and their value.
-// (SWAR: the digits of a little-endian word are combined in pairs, then
-// fours, then eights with three multiplications.)
+// Whether the 8 bytes at p are all decimal digits, and their value, with
+// the first digit most significant.  SWAR: the digits of a little-endian
+// word, first digit in the lowest byte.
+//  - Subtracting '0' (0x30) from every byte borrows into bit 7 of a byte
+//    below '0'; adding 0x46 carries into bit 7 of a byte above '9'
+//    (0x39 + 0x46 = 0x7F is the largest sum that stays below 0x80), and
+//    bytes of 0x80 and above have bit 7 set after the addition anyway.
+//    Any bit 7 in either result means a non-digit; a borrow or carry that
+//    crosses into the next byte starts at such a byte, so it never turns a
+//    bad word into a good one.
+//  - With digit values d0..d7, v*10 + (v >> 8) leaves in bytes 0, 2, 4, 6
+//    the pairs p0 = 10 d0 + d1, ..., p3 = 10 d6 + d7 (each at most 99, so
+//    no byte overflows into its neighbour; the odd bytes are discarded).
+//  - Masking bytes 0 and 4 (p0, p2) and multiplying by 100 + 10^6 2^32
+//    (0x64 and 0x000F4240 in the high half) puts p0 10^6 + p2 100 in bits
+//    32..63; bytes 2 and 6 (p1, p3), shifted down, times 1 + 10^4 2^32
+//    (0x2710 = 10^4) put p1 10^4 + p3 there.  Their sum's high half is
+//    the eight-digit value, below 10^8 < 2^32, so nothing carries out.
 bool EightDigits(const char* p, std::uint32_t* value) {
   std::uint64_t w;
   std::memcpy(&w, p, sizeof w);
@@ -123,10 +138,12 @@ int CountDigits(std::uint64_t v) {
 
 // Writes the 8 decimal digits of v < 10^8, zero-padded, computed in lanes
 // of one 64-bit word: split into two 4-digit halves (32-bit lanes), each
-// into two 2-digit quarters (16-bit lanes), each into two digits (bytes),
-// the divisions by 10^4, 100 and 10 done as multiplications by rounded-up
-// reciprocals, exact for these ranges.  Little-endian: the most significant
-// digit lands in the first byte.
+// into two 2-digit quarters (16-bit lanes), each into two digits (bytes).
+// The divisions are multiplications by rounded-up reciprocals, exact for
+// these ranges: 109951163 = ceil(2^40 / 10^4) for v < 10^8, 10486 =
+// ceil(2^20 / 100) for lanes below 10^4, 103 = ceil(2^10 / 10) for lanes
+// below 100 (each error term stays below one unit of the quotient).
+// Little-endian: the most significant digit lands in the first byte.
 void WriteEightDigits(char* out, std::uint32_t v) {
   const std::uint64_t x = v;
   const std::uint64_t high = (x * 109951163) >> 40;  // v / 10^4
@@ -268,23 +285,20 @@ NumberError ParseNumber(std::string_view text, double* value) {
 }
 
 const char* Describe(NumberError error) {
-  switch (error) {
-    case NumberError::kEmpty:
-      return "is empty";
-    case NumberError::kNotANumber:
-      return "is not a decimal number";
-    case NumberError::kOutOfRange:
-      return "is out of the range of double precision";
-    case NumberError::kNotFinite:
-      return "is not a finite number";
-    case NumberError::kNone:
-      break;
-  }
-  return "is fine";
+  static constexpr const char* kText[] = {
+      "is a number",  // kNone: not an error, never reported
+      "is empty", "is not a decimal number",
+      "is out of the range of double precision", "is not a finite number"};
+  return kText[static_cast<int>(error)];
 }
 
 char* FormatNumber(char* first, char* last, double v,
                    std::optional<int> decimals) {
+  const double magnitude = std::fabs(v);
+  if (magnitude >= kLargestPlain ||
+      (!decimals && magnitude < kSmallestPlain && magnitude != 0)) {
+    return std::to_chars(first, last, v, std::chars_format::scientific).ptr;
+  }
   if (!decimals) {
     if (char* end = FormatShortestFast(first, v)) return end;
   }

@@ -28,11 +28,17 @@ const char* ParseNumberPrefix(const char* p, const char* end, double* value);
 // What was wrong with a field, for the error message.
 const char* Describe(NumberError error);
 
-// v as text: with `decimals`, in fixed notation with that many decimals,
-// rounded to nearest; otherwise the shortest fixed-notation text that
-// reads back as v (std::to_chars).  [first, last) must hold
-// kNumberBufferSize.
-constexpr std::size_t kNumberBufferSize = 400;  // 309 digits of 1.8e308
+// v as text, never longer than 40 characters.  Plain decimals for
+// 1e-5 <= |v| < 1e21 and for zero: with `decimals`, that many decimals,
+// rounded to nearest; otherwise the shortest text that reads back as v
+// (std::to_chars).  Outside that range (a subnormal would take 330
+// digits) the shortest scientific form, as 1.5e-300 or 2e+25; with
+// `decimals`, numbers below 1e-5 keep the plain form (they round to a few
+// zeros).  [first, last) must hold kNumberBufferSize.
+constexpr double kSmallestPlain = 1e-5;
+constexpr double kLargestPlain = 1e21;
+// 21 digits, sign, point and 17 decimals; the scientific form needs 24.
+constexpr std::size_t kNumberBufferSize = 48;
 char* FormatNumber(char* first, char* last, double v,
                    std::optional<int> decimals);
 // The shortest text of v, for messages.

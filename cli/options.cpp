@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "messages.hpp"
+
 namespace vorquen::cli {
 
 const char kHelpText[] =
@@ -19,17 +21,25 @@ const char kHelpText[] =
     "With no FILE, or FILE '-', read standard input.  Fields are separated\n"
     "by blanks, tabs, commas or semicolons; the converted pair replaces the\n"
     "input pair, everything else passes through unchanged, as do blank\n"
-    "lines and lines starting with '#'.\n"
+    "lines and lines starting with '#'.  Numbers are decimals, with an\n"
+    "optional exponent (4e1); results are the shortest decimals that read\n"
+    "back as the same double, in exponent form below 1e-5 and from 1e21.\n"
     "\n"
     "Options:\n"
-    "  -o, --output FILE   write FILE (via a temporary file beside it,\n"
-    "                      renamed into place only when the run completes)\n"
+    "  -o, --output FILE   write FILE ('-': standard output).  A regular\n"
+    "                      file appears, or is replaced, only when the run\n"
+    "                      completes, keeping its mode (and, as root, its\n"
+    "                      owner); a symbolic link is followed; other hard\n"
+    "                      links keep the old contents.  A device or FIFO\n"
+    "                      is written directly.\n"
     "  --zone N            use zone N (1..60) for every point; otherwise fwd\n"
     "                      picks the zone from the longitude and inv from\n"
     "                      the millions of the easting\n"
     "  --columns I,J       the coordinates are fields I and J (default 1,2)\n"
-    "  --header            pass the first line of each input that is not\n"
-    "                      blank or a comment through (a CSV header)\n"
+    "  --header            the first line of each input that is not blank\n"
+    "                      or a comment is a header: its two coordinate\n"
+    "                      names become x,y (fwd) or lon,lat (inv)\n"
+    "  --keep-header-names pass the header through unchanged\n"
     "  --decimals N        print N decimals (default: the shortest text\n"
     "                      that reads back as the same double)\n"
     "  --threads N         worker threads (default: all cores)\n"
@@ -41,7 +51,7 @@ const char kHelpText[] =
     "\n"
     "A bad line stops the run (exit 1) after everything before it has been\n"
     "written; with --keep-going every bad line is reported and the run\n"
-    "exits 1 at the end.\n";
+    "exits 1 at the end.  Usage errors exit 2.\n";
 
 namespace {
 
@@ -82,7 +92,7 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
           o.direction = Direction::kInverse;
         } else {
           return UsageError("expected 'fwd' or 'inv', not '" +
-                            std::string(arg) + "'");
+                            Printable(arg) + "'");
         }
         have_direction = true;
       } else {
@@ -157,6 +167,9 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
       o.threads = static_cast<unsigned>(*t);
     } else if (name == "--header") {
       if (!flag(o.header)) return UsageError("--header takes no value");
+    } else if (name == "--keep-header-names") {
+      if (!flag(o.keep_header_names))
+        return UsageError("--keep-header-names takes no value");
     } else if (name == "--keep-going") {
       if (!flag(o.keep_going)) return UsageError("--keep-going takes no value");
     } else if (name == "--progress" && !inline_value) {
@@ -164,7 +177,7 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
     } else if (name == "--no-progress" && !inline_value) {
       o.progress = false;
     } else {
-      return UsageError("unknown option '" + std::string(arg) + "'");
+      return UsageError("unknown option '" + Printable(arg) + "'");
     }
   }
   if (!have_direction) return UsageError("expected 'fwd' or 'inv'");

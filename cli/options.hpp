@@ -21,6 +21,7 @@ struct Options {
   std::optional<int> decimals;  // fixed decimals; otherwise shortest
   unsigned threads = 1;
   bool header = false;
+  bool keep_header_names = false;
   bool keep_going = false;
   std::optional<bool> progress;  // unset: automatic
 };

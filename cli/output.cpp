@@ -5,94 +5,226 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <stdexcept>
-#include <vector>
+#include <random>
+
+#include "fatal_signals.hpp"
+#include "messages.hpp"
 
 namespace vorquen::cli {
 
 namespace {
 
-// The temporary file a signal handler must remove (one per process).
-char g_temp_path[4096];
-volatile std::sig_atomic_t g_temp_set = 0;
-
-extern "C" void RemoveTempAndDie(int sig) {
-  if (g_temp_set) ::unlink(g_temp_path);
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
+std::runtime_error Failure(const std::string& what, int error) {
+  return std::runtime_error(what + ": " + std::strerror(error));
 }
 
-std::runtime_error Failure(const std::string& what, const std::string& name) {
-  return std::runtime_error(what + " " + name + ": " + std::strerror(errno));
+// `path` with its symbolic links followed (at most 40, as the kernel does),
+// so that the file a link points to is replaced and the link itself stays.
+std::string FollowLinks(std::string path, const std::string& display) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string target(static_cast<std::size_t>(st.st_size) + 256, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n < 0) throw Failure("cannot follow the link " + display, errno);
+    target.resize(static_cast<std::size_t>(n));
+    const auto slash = path.rfind('/');
+    path = target[0] == '/' || slash == std::string::npos
+               ? target
+               : path.substr(0, slash + 1) + target;
+  }
+  throw BadTarget("cannot write " + display + ": " + std::strerror(ELOOP));
+}
+
+// A fresh hidden name for a temporary: short, so that it fits beside any
+// name the file system takes (255 bytes).
+std::string TemporaryName() {
+  static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::string name = ".vorquen-";
+  for (int i = 0; i < 8; ++i) name += kChars[random() % 36];
+  return name;
 }
 
 }  // namespace
 
-Output::Output(const std::string& path) : path_(path), fd_(STDOUT_FILENO) {
-  if (path_.empty()) return;
-  const auto slash = path_.rfind('/');
-  const std::string dir =
-      slash == std::string::npos ? "" : path_.substr(0, slash + 1);
-  const std::string base =
-      slash == std::string::npos ? path_ : path_.substr(slash + 1);
-  temp_ = dir + "." + base + ".vorquen-XXXXXX";
-  if (temp_.size() >= sizeof g_temp_path) {
-    throw std::runtime_error("output path too long: " + path_);
+Output::Output(const std::string& path) {
+  if (path.empty() || path == "-") {
+    display_ = "standard output";
+    fd_ = STDOUT_FILENO;
+    return;
   }
-  std::vector<char> name(temp_.begin(), temp_.end());
-  name.push_back('\0');
-  fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd_ < 0) throw Failure("cannot create a temporary file beside", path_);
-  temp_.assign(name.data());
-  // mkostemp makes the file private; give it the mode a new file would get.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd_, 0666 & ~mask);
+  display_ = Printable(path);
+  const std::string resolved = FollowLinks(path, display_);
+  const auto slash = resolved.rfind('/');
+  dir_ = slash == std::string::npos ? "." : resolved.substr(0, slash + 1);
+  base_ = slash == std::string::npos ? resolved : resolved.substr(slash + 1);
 
-  std::memcpy(g_temp_path, temp_.c_str(), temp_.size() + 1);
-  g_temp_set = 1;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, RemoveTempAndDie);
+  struct stat st;
+  if (::stat(resolved.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode))
+      throw BadTarget("cannot write " + display_ + ": it is a directory");
+    if (!S_ISREG(st.st_mode)) {
+      // A device, FIFO or socket: write into it, never replace it.
+      fd_ = ::open(resolved.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+      if (fd_ < 0) throw Failure("cannot open " + display_, errno);
+      mode_ = Mode::kDirect;
+      return;
+    }
+    target_exists_ = true;
+    target_mode_ = st.st_mode & 07777;
+    target_uid_ = st.st_uid;
+    target_gid_ = st.st_gid;
+  } else if (errno != ENOENT) {
+    throw Failure("cannot write " + display_, errno);
+  }
+  if (base_.empty())
+    throw BadTarget("cannot write " + display_ + ": it is a directory");
+  dir_fd_ = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd_ < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) {
+      throw BadTarget("cannot write " + display_ + ": the directory " +
+                      Printable(dir_) + " does not exist");
+    }
+    throw Failure("cannot write " + display_, errno);
+  }
+  OpenTemporary();
 }
 
 Output::~Output() { Abandon(); }
+
+void Output::OpenTemporary() {
+  // An unnamed file in the target's directory: it has no name until
+  // Commit() links it in, so nothing can leave it behind.
+  fd_ = ::openat(dir_fd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd_ >= 0) {
+    mode_ = Mode::kUnnamed;
+  } else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
+    // The file system has no unnamed files: a named one, removed on failure
+    // and on the signals that can be caught.
+    for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
+      const std::string name = TemporaryName();
+      fd_ = ::openat(dir_fd_, name.c_str(),
+                     O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+      if (fd_ >= 0) {
+        temp_ = dir_ + "/" + name;
+        fatal_signals::SetTemporaryFile(temp_.c_str());
+      } else if (errno != EEXIST) {
+        break;
+      }
+    }
+    if (fd_ < 0) throw Failure("cannot create a file beside " + display_, errno);
+    mode_ = Mode::kNamed;
+  } else {
+    throw Failure("cannot create a file beside " + display_, errno);
+  }
+  if (target_exists_) {
+    // The replacement keeps the old file's owner (only root may give a
+    // file away; elsewhere this fails quietly, as for a new file) and then
+    // its permission bits, which a change of owner may have cleared.
+    if (::geteuid() == 0 && ::fchown(fd_, target_uid_, target_gid_) != 0) {
+      [[maybe_unused]] const int ignored = ::fchown(fd_, -1, target_gid_);
+    }
+    if (::fchmod(fd_, target_mode_) != 0)
+      throw Failure("cannot set the mode of " + display_, errno);
+  }
+}
 
 void Output::Write(std::string_view data) {
   while (!data.empty()) {
     const ssize_t n = ::write(fd_, data.data(), data.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0)
-      throw Failure("cannot write", path_.empty() ? "standard output" : path_);
+    if (n < 0) throw Failure("cannot write " + display_, errno);
     data.remove_prefix(static_cast<std::size_t>(n));
   }
 }
 
+// Gives the unnamed file a name: the target's own when there is none yet
+// (linkat never replaces), otherwise a temporary name renamed over the
+// target.  linkat with AT_EMPTY_PATH needs a capability; /proc/self/fd
+// does the same for everyone else.
+void Output::LinkUnnamed() {
+  const std::string proc = "/proc/self/fd/" + std::to_string(fd_);
+  const auto link_as = [&](const std::string& name) {
+    return ::linkat(fd_, "", dir_fd_, name.c_str(), AT_EMPTY_PATH) == 0 ||
+           ::linkat(AT_FDCWD, proc.c_str(), dir_fd_, name.c_str(),
+                    AT_SYMLINK_FOLLOW) == 0;
+  };
+  if (!target_exists_) {
+    if (link_as(base_)) return;
+    if (errno != EEXIST) throw Failure("cannot create " + display_, errno);
+  }
+  std::string name;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = TemporaryName();
+    if (link_as(name)) break;
+    if (errno != EEXIST) throw Failure("cannot create a file beside " + display_, errno);
+    name.clear();
+  }
+  if (name.empty()) throw Failure("cannot create a file beside " + display_, EEXIST);
+  temp_ = dir_ + "/" + name;
+  fatal_signals::SetTemporaryFile(temp_.c_str());
+  if (::renameat(dir_fd_, name.c_str(), dir_fd_, base_.c_str()) != 0) {
+    const int error = errno;
+    ::unlinkat(dir_fd_, name.c_str(), 0);
+    fatal_signals::SetTemporaryFile(nullptr);
+    temp_.clear();
+    throw Failure("cannot replace " + display_, error);
+  }
+  fatal_signals::SetTemporaryFile(nullptr);
+  temp_.clear();
+}
+
 void Output::Commit() {
-  if (path_.empty() || !open_) return;
-  if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
-    open_ = false;
+  if (mode_ == Mode::kStandardOutput) return;
+  if (mode_ == Mode::kDirect) {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) throw Failure("cannot write " + display_, errno);
+    return;
+  }
+  // The data reaches the disk before the file gets its name, and the
+  // directory entry after: once the run exits 0 the file survives a crash.
+  if (::fsync(fd_) != 0) {
+    const int error = errno;
     Abandon();
-    throw Failure("cannot write", path_);
+    throw Failure("cannot write " + display_, error);
   }
-  open_ = false;
-  if (::rename(temp_.c_str(), path_.c_str()) != 0) {
-    const auto error = Failure("cannot rename the finished output to", path_);
-    ::unlink(temp_.c_str());
-    g_temp_set = 0;
-    throw error;
+  try {
+    if (mode_ == Mode::kUnnamed) {
+      LinkUnnamed();
+    } else if (::renameat(dir_fd_, temp_.substr(temp_.rfind('/') + 1).c_str(),
+                          dir_fd_, base_.c_str()) != 0) {
+      throw Failure("cannot replace " + display_, errno);
+    } else {
+      fatal_signals::SetTemporaryFile(nullptr);
+      temp_.clear();
+    }
+  } catch (...) {
+    Abandon();
+    throw;
   }
-  g_temp_set = 0;
+  const int directory_synced = ::fsync(dir_fd_);
+  const int error = errno;
+  ::close(fd_);
+  ::close(dir_fd_);
+  fd_ = dir_fd_ = -1;
+  mode_ = Mode::kStandardOutput;  // done: nothing left to abandon
+  if (directory_synced != 0) throw Failure("cannot write " + display_, error);
 }
 
 void Output::Abandon() {
-  if (path_.empty() || temp_.empty()) return;
-  if (open_) ::close(fd_);
-  open_ = false;
-  if (g_temp_set) {
+  if (mode_ == Mode::kStandardOutput) return;
+  if (fd_ >= 0) ::close(fd_);
+  if (!temp_.empty()) {
     ::unlink(temp_.c_str());
-    g_temp_set = 0;
+    fatal_signals::SetTemporaryFile(nullptr);
+    temp_.clear();
   }
+  if (dir_fd_ >= 0) ::close(dir_fd_);
+  fd_ = dir_fd_ = -1;
+  mode_ = Mode::kStandardOutput;
 }
 
 }  // namespace vorquen::cli

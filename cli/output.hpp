@@ -1,33 +1,66 @@
-// Where the converted text goes: standard output, or a file that appears
-// only when the run completes.
+// Where the converted text goes: standard output, or the -o target.
+//
+// A regular file (new or existing) is replaced atomically: the text is
+// written to an unnamed temporary file in the target's directory
+// (O_TMPFILE), flushed to disk, and only then given the target's name, so
+// that no crash, kill or power cut leaves a half-written file or a
+// temporary behind, and an existing file stays untouched until the run
+// succeeds.  The replacement keeps the old file's permission bits and,
+// when run as root, its owner and group; a symbolic link is followed (the
+// file it points to is replaced, the link stays); hard links to the old
+// file keep the old contents (the name gets a new file).  Where the file
+// system refuses unnamed temporaries a short-named hidden temporary
+// (.vorquen-XXXXXX) beside the target is used instead, removed on failure
+// and on fatal signals.
+//
+// An existing target that is not a regular file (a device such as
+// /dev/null, a FIFO, a socket) is written directly: it is never replaced.
 #ifndef VORQUEN_CLI_OUTPUT_HPP
 #define VORQUEN_CLI_OUTPUT_HPP
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace vorquen::cli {
 
-// With a path, writes a temporary file in the same directory and renames
-// it over the path in Commit(), so that a failed or interrupted run never
-// leaves a half-written or clobbered file; the temporary file is removed
-// by Abandon(), by the destructor, and on SIGINT, SIGTERM and SIGHUP.
-// Errors throw std::runtime_error.
+// A target that cannot be written at all (a directory, a missing
+// directory): found before any conversion, reported as a usage error.
+class BadTarget : public std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 class Output {
  public:
-  explicit Output(const std::string& path);  // empty: standard output
+  // "" or "-": standard output.  Throws BadTarget, or std::runtime_error
+  // when the temporary file cannot be made.
+  explicit Output(const std::string& path);
   ~Output();
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
+  // Throws std::runtime_error.
   void Write(std::string_view data);
+  // Gives the finished file its name (durably); throws std::runtime_error.
   void Commit();
+  // Drops what was written (nothing of it appears under the target name).
   void Abandon();
 
  private:
-  std::string path_, temp_;
-  int fd_;
-  bool open_ = true;
+  enum class Mode { kStandardOutput, kDirect, kUnnamed, kNamed };
+  void OpenTemporary();
+  void LinkUnnamed();
+
+  Mode mode_ = Mode::kStandardOutput;
+  std::string display_;  // as messages name the target
+  std::string dir_, base_;  // the resolved target: directory and name
+  std::string temp_;        // a named temporary, while it exists
+  int fd_ = -1, dir_fd_ = -1;
+  bool target_exists_ = false;
+  mode_t target_mode_ = 0;
+  uid_t target_uid_ = 0;
+  gid_t target_gid_ = 0;
 };
 
 }  // namespace vorquen::cli

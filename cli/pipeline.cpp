@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -13,18 +14,18 @@
 
 #include "chunk.hpp"
 #include "chunk_converter.hpp"
+#include "fatal_signals.hpp"
+#include "inputs.hpp"
 #include "line_converter.hpp"
 #include "output.hpp"
 #include "progress.hpp"
-#include "reader.hpp"
 
 namespace vorquen::cli {
 
 namespace {
 
-// Chunks of about half a megabyte, at most 16 in flight: memory stays near
-// 16 * (0.5 + 0.8) MB whatever the input size.
-constexpr std::size_t kChunkSize = std::size_t{1} << 19;
+// At most 16 chunks in flight: memory stays near 16 * (0.5 + 0.8) MB
+// whatever the input size.
 constexpr unsigned kMaxInFlight = 16;
 // Inputs above this size get a progress bar when standard error is a
 // terminal.
@@ -39,9 +40,9 @@ struct Slot {
 // Worker threads converting the slots whose sequence numbers are queued.
 class Workers {
  public:
-  Workers(unsigned count, const Options& options,
-          const LineConverter& converter, std::vector<Slot>& slots)
-      : options_(options), converter_(converter), slots_(slots) {
+  Workers(unsigned count, const LineConverter& converter,
+          std::size_t max_line, std::vector<Slot>& slots)
+      : converter_(converter), max_line_(max_line), slots_(slots) {
     for (unsigned i = 0; i < count; ++i)
       threads_.emplace_back([this] { Work(); });
   }
@@ -93,14 +94,14 @@ class Workers {
     const std::size_t slot = queue_.front();
     queue_.pop_front();
     lock.unlock();
-    ConvertChunk(options_, converter_, slots_[slot].chunk, slots_[slot].result);
+    ConvertChunk(converter_, max_line_, slots_[slot].chunk, slots_[slot].result);
     lock.lock();
     slots_[slot].done = true;
     slot_done_.notify_all();
   }
 
-  const Options& options_;
   const LineConverter& converter_;
+  const std::size_t max_line_;
   std::vector<Slot>& slots_;
   std::mutex mutex_;
   std::condition_variable work_ready_, slot_done_;
@@ -109,17 +110,21 @@ class Workers {
   std::vector<std::thread> threads_;
 };
 
-// Writes converted chunks in order, reporting bad lines with their file and
-// line number.  Returns false when the run must stop at a bad line.
+// Writes converted chunks in order.  The one owner of the bad-line policy:
+// every bad line is reported as FILE:LINE with what is wrong; without
+// --keep-going the run stops there, after everything before the line has
+// been written; with it the line passes through and the run goes on.
 class Writer {
  public:
   Writer(const Options& options, const std::vector<InputFile>& inputs,
-         Output& output, Progress& progress)
+         Output& output, Progress& progress, std::FILE* messages)
       : options_(options),
         inputs_(inputs),
         output_(output),
-        progress_(progress) {}
+        progress_(progress),
+        messages_(messages) {}
 
+  // False when the run must stop at a bad line.
   bool Write(const Chunk& chunk, const ConvertedChunk& result) {
     if (chunk.file != file_) {
       file_ = chunk.file;
@@ -128,9 +133,9 @@ class Writer {
     for (const BadLine& bad : result.bad) {
       had_bad_lines_ = true;
       progress_.Finish();
-      std::fprintf(stderr, "vorquen: %s:%zu: %s: %s\n",
+      std::fprintf(messages_, "vorquen: %s:%zu: %s: %s\n",
                    inputs_[file_].display.c_str(), lines_before_ + bad.line + 1,
-                   bad.what.c_str(), bad.text.c_str());
+                   bad.what.c_str(), bad.excerpt.c_str());
       if (!options_.keep_going) {
         output_.Write(result.out.view().substr(0, bad.out_offset));
         return false;
@@ -150,6 +155,7 @@ class Writer {
   const std::vector<InputFile>& inputs_;
   Output& output_;
   Progress& progress_;
+  std::FILE* messages_;
   std::size_t file_ = 0, lines_before_ = 0;
   std::int64_t points_ = 0;
   bool had_bad_lines_ = false;
@@ -161,10 +167,12 @@ bool ShowProgress(const Options& options, std::int64_t total) {
 }
 
 // Reads, converts and writes everything; false when stopped by a bad line.
-bool Convert(const Options& options, const std::vector<InputFile>& inputs,
-             Writer& writer, Progress& progress) {
+bool Convert(const Options& options, const RunSettings& settings,
+             const std::vector<InputFile>& inputs, Writer& writer,
+             Progress& progress) {
   const LineConverter converter(options);
-  ChunkReader reader(inputs, kChunkSize);
+  ChunkReader reader(inputs,
+                     {settings.chunk_size, settings.max_line, options.header});
   // The main thread reads, writes and converts too: threads - 1 more.
   const unsigned workers = options.threads - 1;
   const std::size_t window =
@@ -172,7 +180,8 @@ bool Convert(const Options& options, const std::vector<InputFile>& inputs,
   std::vector<Slot> slots(window);
   std::unique_ptr<Workers> pool;
   if (workers)
-    pool = std::make_unique<Workers>(workers, options, converter, slots);
+    pool = std::make_unique<Workers>(workers, converter, settings.max_line,
+                                     slots);
 
   std::size_t next_read = 0, next_write = 0;
   bool eof = false;
@@ -186,7 +195,7 @@ bool Convert(const Options& options, const std::vector<InputFile>& inputs,
       if (pool) {
         pool->Submit(next_read % window);
       } else {
-        ConvertChunk(options, converter, slot.chunk, slot.result);
+        ConvertChunk(converter, settings.max_line, slot.chunk, slot.result);
       }
       ++next_read;
     }
@@ -201,28 +210,32 @@ bool Convert(const Options& options, const std::vector<InputFile>& inputs,
 
 }  // namespace
 
-int Run(const Options& options) {
-  std::vector<InputFile> inputs;
+int Run(const Options& options, const RunSettings& settings) {
+  fatal_signals::Install();
   try {
-    inputs = OpenInputs(options.inputs);
+    // The target first: one that cannot be written at all is a usage
+    // error, reported before any input is read.
+    Output output(options.output);
+    const std::vector<InputFile> inputs = CheckInputs(options.inputs);
     std::int64_t total = 0;
     for (const InputFile& in : inputs)
       total = in.size < 0 || total < 0 ? -1 : total + in.size;
-    Output output(options.output);
     Progress progress(ShowProgress(options, total), total);
-    Writer writer(options, inputs, output, progress);
-    const bool completed = Convert(options, inputs, writer, progress);
+    Writer writer(options, inputs, output, progress, settings.messages);
+    const bool completed =
+        Convert(options, settings, inputs, writer, progress);
     progress.Finish();
-    CloseInputs(inputs);
     if (!completed) {
       output.Abandon();
       return 1;
     }
     output.Commit();
     return writer.had_bad_lines() ? 1 : 0;
+  } catch (const BadTarget& e) {
+    std::fprintf(settings.messages, "vorquen: %s\n", e.what());
+    return 2;
   } catch (const std::exception& e) {
-    CloseInputs(inputs);
-    std::fprintf(stderr, "vorquen: %s\n", e.what());
+    std::fprintf(settings.messages, "vorquen: %s\n", e.what());
     return 1;
   }
 }

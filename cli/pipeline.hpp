@@ -3,13 +3,29 @@
 #ifndef VORQUEN_CLI_PIPELINE_HPP
 #define VORQUEN_CLI_PIPELINE_HPP
 
+#include <cstddef>
+#include <cstdio>
+
+#include "chunk.hpp"
 #include "options.hpp"
 
 namespace vorquen::cli {
 
+// What a run is tuned with besides the options; tests and the fuzzer
+// shrink the chunks and the line limit to reach every boundary case with
+// little text.
+struct RunSettings {
+  // Chunks of about half a megabyte: large enough that the per-chunk
+  // hand-over costs nothing, small enough that 16 in flight stay a few MB.
+  std::size_t chunk_size = std::size_t{1} << 19;
+  std::size_t max_line = kMaxLineLength;
+  std::FILE* messages = stderr;
+};
+
 // Returns the exit status: 0 when every line went well, 1 after bad lines
-// or an input/output error.  Messages go to standard error.
-int Run(const Options& options);
+// or an input/output error, 2 when the output target cannot be written at
+// all (found before anything is read).  Messages go to settings.messages.
+int Run(const Options& options, const RunSettings& settings = {});
 
 }  // namespace vorquen::cli
 

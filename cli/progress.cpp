@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "fatal_signals.hpp"
+
 namespace vorquen::cli {
 
 Progress::Progress(bool enabled, std::int64_t total_bytes)
@@ -45,6 +47,7 @@ void Progress::Draw(std::int64_t bytes_done, std::int64_t points_done) {
   std::fputs(line, stderr);
   std::fflush(stderr);
   drawn_ = true;
+  fatal_signals::SetProgressDrawn(true);
 }
 
 void Progress::Finish() {
@@ -52,6 +55,7 @@ void Progress::Finish() {
   std::fputs("\r\033[K", stderr);  // clear the bar's line
   std::fflush(stderr);
   drawn_ = false;
+  fatal_signals::SetProgressDrawn(false);
 }
 
 }  // namespace vorquen::cli

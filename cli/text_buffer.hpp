@@ -31,7 +31,6 @@ class TextBuffer {
     std::memcpy(Reserve(text.size()), text.data(), text.size());
     size_ += text.size();
   }
-  void Truncate(std::size_t size) { size_ = size; }
   void Clear() { size_ = 0; }
   std::size_t size() const { return size_; }
   std::string_view view() const { return {data_.get(), size_}; }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "vorquen.h"
+
 namespace vorquen::cli {
 
 // floor(v / d) for a positive integer d, exact: the quotient is rounded,
@@ -40,6 +42,23 @@ inline std::optional<std::int32_t> ZoneOfEasting(double y) {
   const double n = FloorDivide(y, 1000000);
   if (!(n >= -29 && n <= 30)) return std::nullopt;
   return static_cast<std::int32_t>(n) + 30;
+}
+
+// The northing of the poles: the meridian arc from the equator to 90
+// degrees, as the forward conversion gives it (about 10 002 137.5 m).  A
+// northing beyond it has its footpoint past the pole; the inverse series
+// would answer a latitude beyond 90 degrees that the forward conversion
+// refuses, so the tool treats it as bad input.
+inline double PoleNorthing() {
+  static const double x = [] {
+    double north, east;
+    vLBToXY(31, 3, 90, &north, &east);
+    return north;
+  }();
+  return x;
+}
+inline bool NorthingWithinPoles(double x) {
+  return std::fabs(x) <= PoleNorthing();
 }
 
 }  // namespace vorquen::cli

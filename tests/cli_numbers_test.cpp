@@ -55,15 +55,29 @@ TEST(CliNumbers, WritesExactlyWhatToCharsWrites) {
   std::mt19937_64 rng(11);
   for (int i = 0; i < 1000000; ++i) {
     const double v = Sample(rng, i);
-    ASSERT_EQ(Ours(v), ToCharsFixed(v)) << std::hexfloat << v;
+    const std::string shortest = Ours(v);
+    ASSERT_EQ(shortest, ToCharsText(v)) << std::hexfloat << v;
+    ASSERT_LE(shortest.size(), 40u) << shortest;
     const int decimals = i % 18;
-    ASSERT_EQ(Ours(v, decimals), ToCharsFixed(v, decimals))
-        << std::hexfloat << v;
+    const std::string fixed = Ours(v, decimals);
+    ASSERT_EQ(fixed, ToCharsText(v, decimals)) << std::hexfloat << v;
+    ASSERT_LE(fixed.size(), 40u) << fixed;
   }
   for (double v : {0.0, -0.0, 1e-300, 5e-324, 1e300, 0x1p52, 0x1p53, 0.5,
                    1125899906842624.25, 4503599627370495.5}) {
-    EXPECT_EQ(Ours(v), ToCharsFixed(v)) << std::hexfloat << v;
+    EXPECT_EQ(Ours(v), ToCharsText(v)) << std::hexfloat << v;
   }
+  // The bounded form at its edges: a subnormal is short, not 330 digits.
+  const struct {
+    double v;
+    const char* text;
+  } edges[] = {{1e-5, "0.00001"},       {9.99e-6, "9.99e-06"},
+               {-4.9e-324, "-5e-324"},  {1e21, "1e+21"},
+               {9.9e20, "990000000000000000000"}, {-1.7976931348623157e308,
+                                                   "-1.7976931348623157e+308"}};
+  for (const auto& e : edges) EXPECT_EQ(Ours(e.v), e.text);
+  EXPECT_EQ(Ours(1e300, 3), "1e+300");
+  EXPECT_EQ(Ours(1e-7, 3), "0.000");
 }
 
 TEST(CliNumbers, ReadsExactlyWhatFromCharsReads) {
@@ -74,7 +88,7 @@ TEST(CliNumbers, ReadsExactlyWhatFromCharsReads) {
     // Text as writers make it, and digit strings of any length.
     std::string text;
     if (i % 2) {
-      text = ToCharsFixed(Sample(rng, i),
+      text = ToCharsText(Sample(rng, i),
                           i % 3 ? std::optional<int>(i % 12) : std::nullopt);
     } else {
       const int n = digits(rng), dot = point(rng);

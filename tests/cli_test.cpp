@@ -70,12 +70,12 @@ class Cli : public ::testing::Test {
 std::string Fwd(std::int32_t zone, double L, double B, const char* sep = " ") {
   double x, y;
   vLBToXY(zone, L, B, &x, &y);
-  return ToCharsFixed(x) + sep + ToCharsFixed(y);
+  return ToCharsText(x) + sep + ToCharsText(y);
 }
 std::string Inv(std::int32_t zone, double x, double y, const char* sep = " ") {
   double L, B;
   vXYToLB(zone, x, y, &L, &B);
-  return ToCharsFixed(L) + sep + ToCharsFixed(B);
+  return ToCharsText(L) + sep + ToCharsText(B);
 }
 
 TEST_F(Cli, ForwardKeepsSeparatorsFieldsCommentsAndLineEnds) {
@@ -118,7 +118,7 @@ TEST_F(Cli, ForwardPicksTheZoneFromTheWrappedLongitude) {
                {539.5, 60, 179.5}, {-1e-300, 30, -1e-300}};
   std::string input, expected;
   for (const auto& c : cases) {
-    input += ToCharsFixed(c.L) + " 10\n";
+    input += ToCharsText(c.L) + " 10\n";
     expected += Fwd(c.zone, c.wrapped, 10) + "\n";
   }
   const Result r = Run("fwd", input);
@@ -135,7 +135,7 @@ TEST_F(Cli, InverseReadsTheZoneFromTheEastingsMillions) {
                {-28999999, 1}, {30999999.5, 60}, {1000000, 31}};
   std::string input, expected;
   for (const auto& c : cases) {
-    input += "1000 " + ToCharsFixed(c.y) + "\n";
+    input += "1000 " + ToCharsText(c.y) + "\n";
     expected += Inv(c.zone, 1000, c.y) + "\n";
   }
   const Result r = Run("inv", input);
@@ -159,8 +159,8 @@ TEST_F(Cli, FixedZoneColumnsHeaderAndDecimals) {
   EXPECT_EQ(r.status, 0) << r.err;
   double x, y;
   vLBToXY(60, -179, 10, &x, &y);
-  EXPECT_EQ(r.out, "# survey\nid,lat,lon\n7," + ToCharsFixed(y, 3) + "," +
-                       ToCharsFixed(x, 3) + "\n");
+  EXPECT_EQ(r.out, "# survey\nid,lat,lon\n7," + ToCharsText(y, 3) + "," +
+                       ToCharsText(x, 3) + "\n");
 }
 
 // Fixture lines that are not points, and what the message says.

@@ -1,0 +1,204 @@
+#include "inputs.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "lines.hpp"
+#include "messages.hpp"
+
+namespace vorquen::cli {
+
+namespace {
+
+std::runtime_error Failure(const char* what, const InputFile& in, int error) {
+  return std::runtime_error(std::string(what) + " " + in.display + ": " +
+                            std::strerror(error));
+}
+
+// Where in [0, whole) the first line longer than max_line starts, or npos.
+// Every line there ends in "\n"; a line is too long when max_line + 2
+// bytes from its start hold no "\n" (the text, and a "\r" before the
+// "\n", fill them).  memrchr jumps from line to line a window at a time,
+// so the test costs one pass over the bytes whatever the line lengths.
+std::size_t FirstOverlong(const std::string& data, std::size_t whole,
+                          std::size_t max_line) {
+  const std::size_t window = max_line + 2;
+  std::size_t start = 0;
+  while (whole - start >= window) {
+    const void* nl = ::memrchr(data.data() + start, '\n', window);
+    if (!nl) return start;
+    start = static_cast<std::size_t>(static_cast<const char*>(nl) -
+                                     data.data()) +
+            1;
+  }
+  return std::string::npos;
+}
+
+}  // namespace
+
+std::vector<InputFile> CheckInputs(const std::vector<std::string>& paths) {
+  std::vector<InputFile> inputs;
+  inputs.reserve(paths.size());
+  for (const std::string& path : paths) {
+    InputFile in{path, path == "-" ? "<stdin>" : Printable(path), -1};
+    if (path != "-") {
+      struct stat st;
+      if (::stat(path.c_str(), &st) != 0) throw Failure("cannot open", in, errno);
+      if (S_ISDIR(st.st_mode)) throw Failure("cannot read", in, EISDIR);
+      if (::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0)
+        throw Failure("cannot open", in, errno);
+      if (S_ISREG(st.st_mode)) in.size = st.st_size;
+    }
+    inputs.push_back(std::move(in));
+  }
+  return inputs;
+}
+
+ChunkReader::ChunkReader(const std::vector<InputFile>& inputs,
+                         const Framing& framing)
+    : inputs_(inputs), framing_(framing) {}
+
+ChunkReader::~ChunkReader() { Close(); }
+
+void ChunkReader::Open() {
+  const InputFile& in = inputs_[file_];
+  if (in.path == "-") {
+    fd_ = STDIN_FILENO;
+  } else {
+    fd_ = ::open(in.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0) throw Failure("cannot open", in, errno);
+  }
+  open_ = true;
+  eof_ = started_ = in_overlong_ = false;
+  header_pending_ = framing_.header;
+  last_byte_ = '\n';
+  pending_.clear();
+}
+
+void ChunkReader::Close() {
+  if (fd_ > STDIN_FILENO) ::close(fd_);
+  fd_ = -1;
+  open_ = false;
+}
+
+void ChunkReader::Fill(std::size_t want) {
+  const std::size_t old = pending_.size();
+  pending_.resize(old + want);
+  std::size_t got = 0;
+  while (got < want) {
+    const ssize_t n = ::read(fd_, &pending_[old + got], want - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      pending_.resize(old + got);
+      throw Failure("cannot read", inputs_[file_], error);
+    }
+    if (n == 0) {
+      eof_ = true;
+      break;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  pending_.resize(old + got);
+  bytes_read_ += static_cast<std::int64_t>(got);
+  if (got) last_byte_ = pending_.back();
+  // A last line without a line end is a whole line all the same.
+  if (eof_ && last_byte_ != '\n') {
+    pending_ += '\n';
+    last_byte_ = '\n';
+  }
+}
+
+void ChunkReader::Deliver(Chunk& chunk, Chunk::Kind kind, std::size_t n) {
+  chunk.kind = kind;
+  chunk.file = file_;
+  chunk.verbatim = 0;
+  chunk.header = Chunk::kNoHeader;
+  chunk.data.swap(pending_);
+  pending_.assign(chunk.data, n, std::string::npos);
+  chunk.data.resize(n);
+}
+
+// The byte-order mark at the start of a file, and the header: the first
+// line that is not blank or a comment, however many lines before it.
+void ChunkReader::MarkStartAndHeader(Chunk& chunk) {
+  const std::string_view data = chunk.data;
+  if (!started_ && data.substr(0, kByteOrderMark.size()) == kByteOrderMark &&
+      chunk.kind != Chunk::Kind::kOverlongHead) {
+    chunk.verbatim = kByteOrderMark.size();
+  }
+  started_ = true;
+  if (!header_pending_) return;
+  if (chunk.kind != Chunk::Kind::kLines) {
+    header_pending_ = false;  // a line too long even for a header
+    return;
+  }
+  for (std::size_t pos = chunk.verbatim; pos < data.size();) {
+    const Line line = LineAt(data, pos);
+    if (!PassesThrough(line.content)) {
+      chunk.header = pos;
+      header_pending_ = false;
+      return;
+    }
+    pos = line.next;
+  }
+}
+
+bool ChunkReader::Next(Chunk& chunk) {
+  while (true) {
+    if (!open_) {
+      if (file_ == inputs_.size()) return false;
+      Open();
+    }
+    if (in_overlong_) {
+      // The rest of a line too long to convert, passed on in pieces.
+      if (pending_.empty() && !eof_) Fill(framing_.chunk_size);
+      if (pending_.empty()) {  // cannot happen: the line end is supplied
+        in_overlong_ = false;
+        continue;
+      }
+      const auto nl = pending_.find('\n');
+      in_overlong_ = nl == std::string::npos;
+      Deliver(chunk, Chunk::Kind::kOverlongTail,
+              in_overlong_ ? pending_.size() : nl + 1);
+      return true;
+    }
+
+    // Whole lines: a chunk's worth, and more where a line is unfinished.
+    if (!eof_ && pending_.size() < framing_.chunk_size)
+      Fill(framing_.chunk_size - pending_.size());
+    const std::size_t window = framing_.max_line + 2;
+    while (!eof_ && pending_.find('\n') == std::string::npos &&
+           pending_.size() < window) {
+      Fill(framing_.chunk_size);
+    }
+    if (pending_.empty()) {  // this file is done
+      Close();
+      ++file_;
+      continue;
+    }
+    const auto last_nl = pending_.rfind('\n');
+    if (last_nl == std::string::npos) {
+      // No line end in max_line + 2 bytes: the head of an over-long line.
+      in_overlong_ = true;
+      Deliver(chunk, Chunk::Kind::kOverlongHead, pending_.size());
+    } else if (const auto bad = FirstOverlong(pending_, last_nl + 1,
+                                              framing_.max_line);
+               bad == 0) {
+      const auto nl = pending_.find('\n');
+      Deliver(chunk, Chunk::Kind::kOverlongHead, nl + 1);
+    } else {
+      Deliver(chunk, Chunk::Kind::kLines,
+              bad == std::string::npos ? last_nl + 1 : bad);
+    }
+    MarkStartAndHeader(chunk);
+    return true;
+  }
+}
+
+}  // namespace vorquen::cli

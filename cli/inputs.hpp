@@ -1,0 +1,78 @@
+// The input files: checked before the run, opened one at a time when
+// reached, and read as chunks of whole lines.
+#ifndef VORQUEN_CLI_INPUTS_HPP
+#define VORQUEN_CLI_INPUTS_HPP
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "chunk.hpp"
+
+namespace vorquen::cli {
+
+struct InputFile {
+  std::string path;     // as given; "-" is standard input
+  std::string display;  // as messages name it
+  std::int64_t size;    // bytes when it is a regular file, else -1
+};
+
+// Checks that every named input exists, is not a directory and is
+// readable, before anything is converted: a user learns of a mistyped name
+// at once, not after an hour.  Nothing is opened here (opening a FIFO
+// would wait for its writer), so any number of inputs works.  Throws
+// std::runtime_error naming the first input that fails.
+std::vector<InputFile> CheckInputs(const std::vector<std::string>& paths);
+
+// How the text is cut into chunks.
+struct Framing {
+  // Bytes read per chunk (a chunk grows past it only to finish a line).
+  std::size_t chunk_size;
+  // The longest line that is converted, line end excluded.
+  std::size_t max_line;
+  // --header: find each file's header line.
+  bool header;
+};
+
+// Reads the inputs in order, each opened when reached and closed at its
+// end.  It is the one place that sees a file whole and in order, so it
+// owns everything that depends on more than one chunk: where lines end
+// (a last line without a line end gets "\n", so files never run together),
+// which lines are too long, the byte-order mark and the header line.
+class ChunkReader {
+ public:
+  ChunkReader(const std::vector<InputFile>& inputs, const Framing& framing);
+  ~ChunkReader();
+  ChunkReader(const ChunkReader&) = delete;
+  ChunkReader& operator=(const ChunkReader&) = delete;
+
+  // The next chunk, or false after the last input.  Throws
+  // std::runtime_error when an input cannot be opened or read.
+  bool Next(Chunk& chunk);
+
+  std::int64_t bytes_read() const { return bytes_read_; }
+
+ private:
+  void Open();
+  void Close();
+  // Reads up to `want` more bytes into pending_; at the end of the file
+  // sets eof_ and supplies a missing final line end.
+  void Fill(std::size_t want);
+  // Moves the first `n` bytes of pending_ into chunk.data.
+  void Deliver(Chunk& chunk, Chunk::Kind kind, std::size_t n);
+  void MarkStartAndHeader(Chunk& chunk);
+
+  const std::vector<InputFile>& inputs_;
+  const Framing framing_;
+  std::size_t file_ = 0;
+  int fd_ = -1;
+  bool open_ = false, eof_ = false, started_ = false;
+  bool header_pending_ = false, in_overlong_ = false;
+  char last_byte_ = '\n';  // of the current file; '\n' before any
+  std::string pending_;
+  std::int64_t bytes_read_ = 0;
+};
+
+}  // namespace vorquen::cli
+
+#endif  // VORQUEN_CLI_INPUTS_HPP

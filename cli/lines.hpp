@@ -1,0 +1,43 @@
+// Lines of input text: where one ends, and which lines are not points.
+#ifndef VORQUEN_CLI_LINES_HPP
+#define VORQUEN_CLI_LINES_HPP
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+#include "fields.hpp"
+
+namespace vorquen::cli {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The line starting at `pos`: its text, its line end ("\n", "\r\n", or
+// empty for text that ends without one) and where the next line starts.
+struct Line {
+  std::string_view content, terminator;
+  std::size_t next;
+};
+inline Line LineAt(std::string_view data, std::size_t pos) {
+  const char* nl = static_cast<const char*>(
+      std::memchr(data.data() + pos, '\n', data.size() - pos));
+  const std::size_t end = nl ? static_cast<std::size_t>(nl - data.data())
+                             : data.size();
+  std::size_t content_end = end;
+  if (content_end > pos && data[content_end - 1] == '\r') --content_end;
+  const std::size_t next = nl ? end + 1 : end;
+  return {data.substr(pos, content_end - pos),
+          data.substr(content_end, next - content_end), next};
+}
+
+// Blank lines and lines whose first non-blank character is '#' are not
+// points: they pass through unchanged, and are never the header.
+inline bool PassesThrough(std::string_view content) {
+  std::size_t i = 0;
+  while (i < content.size() && IsBlank(content[i])) ++i;
+  return i == content.size() || content[i] == '#';
+}
+
+}  // namespace vorquen::cli
+
+#endif  // VORQUEN_CLI_LINES_HPP

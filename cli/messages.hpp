@@ -1,0 +1,31 @@
+// Text that reaches the terminal: error messages quote file names, option
+// values and input lines, any of which may hold bytes a terminal would obey
+// (escape sequences, the one-byte CSI U+009B, text-direction overrides) or
+// bytes that are not UTF-8 at all.  Everything quoted goes through
+// Printable(), which keeps printable UTF-8 and writes every other byte as
+// \xNN.
+#ifndef VORQUEN_CLI_MESSAGES_HPP
+#define VORQUEN_CLI_MESSAGES_HPP
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vorquen::cli {
+
+// `text` with every byte that is not part of a printable UTF-8 character
+// written as \xNN: C0 controls, DEL, C1 controls (U+0080..U+009F), the
+// line and paragraph separators, the text-direction controls, the
+// byte-order mark, and every byte of an invalid, overlong, surrogate or
+// truncated sequence.  A backslash is written as \x5C, so the escapes are
+// unambiguous.
+std::string Printable(std::string_view text);
+
+// An input line as a message quotes it: the first `max_bytes` bytes (cut
+// back to a character boundary, "..." added when shortened), Printable.
+constexpr std::size_t kExcerptBytes = 60;
+std::string Excerpt(std::string_view line, std::size_t max_bytes = kExcerptBytes);
+
+}  // namespace vorquen::cli
+
+#endif  // VORQUEN_CLI_MESSAGES_HPP
