@@ -21,20 +21,25 @@ std::runtime_error Failure(const char* what, const InputFile& in, int error) {
 }
 
 // Where in [0, whole) the first line longer than max_line starts, or npos.
-// Every line there ends in "\n"; a line is too long when max_line + 2
-// bytes from its start hold no "\n" (the text, and a "\r" before the
-// "\n", fill them).  memrchr jumps from line to line a window at a time,
-// so the test costs one pass over the bytes whatever the line lengths.
+// Every line there ends in "\n".  A line is within the limit when a "\n"
+// comes in its first max_line + 1 bytes, or when bytes max_line and
+// max_line + 1 are its "\r\n".  memrchr jumps to the last line end in
+// such a window, past every line in it, so the test costs one pass over
+// the bytes whatever the line lengths.
 std::size_t FirstOverlong(const std::string& data, std::size_t whole,
                           std::size_t max_line) {
-  const std::size_t window = max_line + 2;
   std::size_t start = 0;
-  while (whole - start >= window) {
-    const void* nl = ::memrchr(data.data() + start, '\n', window);
-    if (!nl) return start;
-    start = static_cast<std::size_t>(static_cast<const char*>(nl) -
-                                     data.data()) +
-            1;
+  while (whole - start > max_line + 1) {
+    const char* line = data.data() + start;
+    if (const void* nl = ::memrchr(line, '\n', max_line + 1)) {
+      start = static_cast<std::size_t>(static_cast<const char*>(nl) -
+                                       data.data()) +
+              1;
+    } else if (line[max_line] == '\r' && line[max_line + 1] == '\n') {
+      start += max_line + 2;
+    } else {
+      return start;
+    }
   }
   return std::string::npos;
 }

@@ -49,7 +49,7 @@ std::string TemporaryName() {
 
 }  // namespace
 
-Output::Output(const std::string& path) {
+Output::Output(const std::string& path, bool unnamed_temporaries) {
   if (path.empty() || path == "-") {
     display_ = "standard output";
     fd_ = STDOUT_FILENO;
@@ -89,18 +89,20 @@ Output::Output(const std::string& path) {
     }
     throw Failure("cannot write " + display_, errno);
   }
-  OpenTemporary();
+  OpenTemporary(unnamed_temporaries);
 }
 
 Output::~Output() { Abandon(); }
 
-void Output::OpenTemporary() {
+void Output::OpenTemporary(bool unnamed) {
   // An unnamed file in the target's directory: it has no name until
   // Commit() links it in, so nothing can leave it behind.
-  fd_ = ::openat(dir_fd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  fd_ = unnamed ? ::openat(dir_fd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666)
+                : -1;
   if (fd_ >= 0) {
     mode_ = Mode::kUnnamed;
-  } else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
+  } else if (!unnamed || errno == EOPNOTSUPP || errno == EISDIR ||
+             errno == EINVAL) {
     // The file system has no unnamed files: a named one, removed on failure
     // and on the signals that can be caught.
     for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {

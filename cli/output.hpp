@@ -34,8 +34,10 @@ class BadTarget : public std::runtime_error {
 class Output {
  public:
   // "" or "-": standard output.  Throws BadTarget, or std::runtime_error
-  // when the temporary file cannot be made.
-  explicit Output(const std::string& path);
+  // when the temporary file cannot be made.  `unnamed_temporaries` false
+  // takes the named fallback even where unnamed files work (for its
+  // tests).
+  explicit Output(const std::string& path, bool unnamed_temporaries = true);
   ~Output();
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
@@ -49,7 +51,7 @@ class Output {
 
  private:
   enum class Mode { kStandardOutput, kDirect, kUnnamed, kNamed };
-  void OpenTemporary();
+  void OpenTemporary(bool unnamed);
   void LinkUnnamed();
 
   Mode mode_ = Mode::kStandardOutput;

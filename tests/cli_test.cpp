@@ -1,82 +1,19 @@
-// The vorquen command-line tool, run as a user runs it: text in, text and
-// exit status out.  Expected numbers come from the library's functions and
-// std::to_chars, not from the tool.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+// The vorquen command-line tool on text: separators, comments, headers,
+// zones, numbers and bad lines, as a user runs it.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "to_chars_text.hpp"
-#include "vorquen.h"
+#include "cli_fixture.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Result {
-  int status;
-  std::string out, err;
-};
-
-class Cli : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("vorquen-cli-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const {
-    return (dir_ / name).string();
-  }
-
-  void WriteFile(const std::string& name, const std::string& text) const {
-    std::ofstream(Path(name), std::ios::binary) << text;
-  }
-  std::string ReadFile(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
-  // Runs `vorquen args` with `input` on standard input.
-  Result Run(const std::string& args, const std::string& input = "") const {
-    WriteFile("stdin", input);
-    const std::string command = std::string(VORQUEN_CLI) + " " + args + " < '" +
-                                Path("stdin") + "' > '" + Path("stdout") +
-                                "' 2> '" + Path("stderr") + "'";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile("stdout"),
-            ReadFile("stderr")};
-  }
-
-  fs::path dir_;
-};
-
-// Forward result as the tool must print it: "x<sep>y".
-std::string Fwd(std::int32_t zone, double L, double B, const char* sep = " ") {
-  double x, y;
-  vLBToXY(zone, L, B, &x, &y);
-  return ToCharsText(x) + sep + ToCharsText(y);
-}
-std::string Inv(std::int32_t zone, double x, double y, const char* sep = " ") {
-  double L, B;
-  vXYToLB(zone, x, y, &L, &B);
-  return ToCharsText(L) + sep + ToCharsText(B);
-}
+using cli_test::Cli;
+using cli_test::Fwd;
+using cli_test::Inv;
+using cli_test::Result;
 
 TEST_F(Cli, ForwardKeepsSeparatorsFieldsCommentsAndLineEnds) {
   const Result r = Run("fwd",
@@ -95,7 +32,7 @@ TEST_F(Cli, ForwardKeepsSeparatorsFieldsCommentsAndLineEnds) {
                        Fwd(50, 117.5, 39.25, "\t") + "\tpoint 7\r\n" +
                        Fwd(50, 118.25, 40.5, ",") + ",x\n" +
                        Fwd(50, 118.25, 40.5, " ; ") + ";;z\n  \t \n" +
-                       Fwd(50, 116, 41, ","));
+                       Fwd(50, 116, 41, ",") + "\n");
 }
 
 TEST_F(Cli, InverseWritesLongitudeAndLatitude) {
@@ -152,15 +89,130 @@ TEST_F(Cli, InverseReadsTheZoneFromTheEastingsMillions) {
 
 TEST_F(Cli, FixedZoneColumnsHeaderAndDecimals) {
   // --zone passes the longitude as it is (no wrapping); --columns picks the
-  // fields, in either order; --header passes the first line through.
-  // --header passes the first line that is not blank or a comment through.
+  // fields, in either order; --header takes the first line that is not
+  // blank or a comment as the header and names the results in it.
   const Result r = Run("fwd --zone 60 --columns 3,2 --header --decimals 3",
                        "# survey\nid,lat,lon\n7,10,-179\n");
   EXPECT_EQ(r.status, 0) << r.err;
   double x, y;
   vLBToXY(60, -179, 10, &x, &y);
-  EXPECT_EQ(r.out, "# survey\nid,lat,lon\n7," + ToCharsText(y, 3) + "," +
+  EXPECT_EQ(r.out, "# survey\nid,y,x\n7," + ToCharsText(y, 3) + "," +
                        ToCharsText(x, 3) + "\n");
+}
+
+TEST_F(Cli, HeaderNamesTheResults) {
+  const struct {
+    const char* args;
+    const char* header;
+    const char* expected;
+  } cases[] = {
+      {"fwd --header --columns 2,3", "name,lon,lat,height", "name,x,y,height"},
+      {"fwd --header", "lon lat name", "x y name"},
+      {"inv --header --columns 2,3", "id;x;y", "id;lon;lat"},
+      {"fwd --header --keep-header-names", "name,lon,lat", "name,lon,lat"},
+      {"fwd --header --columns 4,5", "a,b", "a,b"},  // too few fields
+  };
+  for (const auto& c : cases) {
+    const Result r = Run(c.args, std::string(c.header) + "\n");
+    EXPECT_EQ(r.status, 0) << c.args << r.err;
+    EXPECT_EQ(r.out, std::string(c.expected) + "\n") << c.args;
+  }
+}
+
+TEST_F(Cli, HeaderIsFoundBehindAnyNumberOfComments) {
+  // More comment than a read chunk (512 KiB) before the header, a
+  // byte-order mark in front, and the header in a second file too.
+  std::string comments;
+  for (int i = 0; i < 12000; ++i)
+    comments += "# comment " + std::to_string(i) +
+                ": levelling run, benchmark 17, instrument 4\n";
+  ASSERT_GT(comments.size(), 600000u);
+  WriteFile("a.csv", "\xEF\xBB\xBF" + comments + "\nlon,lat\n118,40\n");
+  WriteFile("b.csv", "lon,lat\n117,39\n");
+  const Result r = Run("fwd --header " + Arg("a.csv") + " " + Arg("b.csv"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "\xEF\xBB\xBF" + comments + "\nx,y\n" +
+                       Fwd(50, 118, 40, ",") + "\nx,y\n" +
+                       Fwd(50, 117, 39, ",") + "\n");
+}
+
+TEST_F(Cli, InputsNeverRunTogether) {
+  // A last line without a line end is a whole line: each file converts as
+  // it would alone, and the line end is supplied.
+  WriteFile("a.csv", "118 40");
+  WriteFile("b.csv", "117 39\n");
+  WriteFile("c.csv", "# no line end\r");
+  WriteFile("empty.csv", "");
+  const Result r = Run("fwd " + Arg("a.csv") + " " + Arg("empty.csv") + " " +
+                       Arg("c.csv") + " " + Arg("b.csv") + " " + Arg("a.csv"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, Fwd(50, 118, 40) + "\n# no line end\r\n" +
+                       Fwd(50, 117, 39) + "\n" + Fwd(50, 118, 40) + "\n");
+  std::string alone;
+  for (const char* f : {"a.csv", "empty.csv", "c.csv", "b.csv", "a.csv"})
+    alone += Run("fwd " + Arg(f)).out;
+  EXPECT_EQ(r.out, alone);
+  // Line numbers count per file, the supplied line end included.
+  WriteFile("bad.csv", "118 40\nbad");
+  const Result bad = Run("fwd --keep-going " + Arg("a.csv") + " " +
+                         Arg("bad.csv") + " " + Arg("bad.csv"));
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.out, Fwd(50, 118, 40) + "\n" + Fwd(50, 118, 40) + "\nbad\n" +
+                         Fwd(50, 118, 40) + "\nbad\n");
+  const std::string message =
+      "vorquen: " + Path("bad.csv") + ":2: missing coordinate field 2: bad\n";
+  EXPECT_EQ(bad.err, message + message);
+}
+
+TEST_F(Cli, MessagesQuoteEveryByteThatIsNotPrintableUtf8) {
+  // C0 and C1 controls (U+009B is the one-byte CSI), invalid UTF-8, a
+  // direction override; ordinary UTF-8 stays readable.
+  const Result r = Run("fwd --keep-going",
+                       "1 \x1b[2J\xc2\x9b" "31m\xff\xe2\x80\xaeGr\xc3\xbc\xc3\x9f" "e\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "vorquen: <stdin>:1: field 2 is not a decimal number: 1 "
+            "\\x1B[2J\\xC2\\x9B" "31m\\xFF\\xE2\\x80\\xAEGr\xc3\xbc\xc3\x9f"
+            "e\n");
+  // File names and option values are quoted the same way.
+  const Result name = Run("fwd " + Arg("no\x1b]0;pwned\x07.csv"));
+  EXPECT_EQ(name.status, 1);
+  EXPECT_EQ(name.err, "vorquen: cannot open " + Path("no") +
+                          "\\x1B]0;pwned\\x07.csv: No such file or directory\n");
+  const Result option = Run("fwd --\x9b\xff");
+  EXPECT_EQ(option.status, 2);
+  EXPECT_NE(option.err.find("unknown option '--\\x9B\\xFF'"), std::string::npos)
+      << option.err;
+}
+
+TEST_F(Cli, InverseRefusesNorthingsBeyondThePole) {
+  // The forward conversion's pole northing inverts; one beyond is bad.
+  double pole, y;
+  vLBToXY(50, 117, 90, &pole, &y);
+  const std::string at_pole = ToCharsText(pole) + " 20500000\n";
+  Result r = Run("inv", at_pole + "-" + at_pole);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, Inv(50, pole, 20500000) + "\n" + Inv(50, -pole, 20500000) +
+                       "\n");
+  const double beyond = std::nextafter(pole, 1e300);
+  for (const std::string& x :
+       {ToCharsText(beyond), "-" + ToCharsText(beyond), std::string("20004275")}) {
+    r = Run("inv", x + " 20500000\n");
+    EXPECT_EQ(r.status, 1) << x;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("<stdin>:1: northing " + x + " lies beyond the pole"),
+              std::string::npos)
+        << r.err;
+  }
+}
+
+TEST_F(Cli, ResultsPrintInABoundedForm) {
+  // A subnormal latitude gives a subnormal northing: exponent form, short.
+  const Result r = Run("fwd --zone 31", "3 4.9e-324\n3 1e-310\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, Fwd(31, 3, 4.9e-324) + "\n" + Fwd(31, 3, 1e-310) + "\n");
+  EXPECT_LT(r.out.size(), 80u) << r.out;
+  EXPECT_NE(r.out.find("e-"), std::string::npos) << r.out;
 }
 
 // Fixture lines that are not points, and what the message says.
@@ -215,6 +267,31 @@ TEST_F(Cli, AcceptedNumberForms) {
                        Fwd(50, 118, 40) + "\n");
 }
 
+TEST_F(Cli, LinesUpToTheLimitConvert) {
+  // 65536 bytes of text convert, with either line end, at any place in a
+  // chunk; one more byte is a bad line.
+  const std::string point = "118 40 ";
+  const std::string fits = point + std::string(65536 - point.size(), 'x');
+  const std::string over = fits + "x";
+  std::string input, expected;
+  for (int i = 0; i < 12; ++i) {
+    input += fits + (i % 2 ? "\r\n" : "\n");
+    expected += Fwd(50, 118, 40) + " " + fits.substr(point.size()) +
+                (i % 2 ? "\r\n" : "\n");
+  }
+  Result r = Run("fwd", input);
+  EXPECT_EQ(r.status, 0) << r.err.substr(0, 200);
+  EXPECT_TRUE(r.out == expected);
+  r = Run("fwd --keep-going", input + over + "\r\n" + over);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.out == expected + over + "\r\n" + over + "\n");
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+  EXPECT_NE(r.err.find("<stdin>:13: line longer than 65536 bytes"),
+            std::string::npos);
+  EXPECT_NE(r.err.find("<stdin>:14: line longer than 65536 bytes"),
+            std::string::npos);
+}
+
 TEST_F(Cli, OverlongLinesAreBadAndPassThroughWithKeepGoing) {
   // One line over the line limit, one longer than a whole read chunk.
   for (std::size_t length : {70000u, 3000000u}) {
@@ -227,38 +304,9 @@ TEST_F(Cli, OverlongLinesAreBadAndPassThroughWithKeepGoing) {
               std::string::npos);
     const Result go = Run("fwd --keep-going", input);
     EXPECT_EQ(go.status, 1);
-    EXPECT_EQ(go.out,
+    EXPECT_TRUE(go.out ==
               Fwd(50, 118, 40) + "\n" + big + "\n" + Fwd(50, 117, 40) + "\n");
   }
-}
-
-TEST_F(Cli, OutputFileAppearsOnlyWhenTheRunCompletes) {
-  WriteFile("in.txt", "118 40\n117 40\n");
-  WriteFile("bad.txt", "118 40\nnot a point\n");
-  WriteFile("out.txt", "precious\n");
-  // A failed run leaves the existing file alone and no temporary behind.
-  Result r = Run("fwd -o '" + Path("out.txt") + "' '" + Path("bad.txt") + "'");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(ReadFile("out.txt"), "precious\n");
-  r = Run("fwd -o '" + Path("new.txt") + "' '" + Path("bad.txt") + "'");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_FALSE(fs::exists(Path("new.txt")));
-  // A good run replaces it; files are read in order, line numbers per file.
-  r = Run("fwd -o '" + Path("out.txt") + "' '" + Path("in.txt") + "' - '" +
-              Path("in.txt") + "'",
-          "116 40\n");
-  EXPECT_EQ(r.status, 0) << r.err;
-  const std::string once = Fwd(50, 118, 40) + "\n" + Fwd(50, 117, 40) + "\n";
-  EXPECT_EQ(ReadFile("out.txt"), once + Fwd(50, 116, 40) + "\n" + once);
-  EXPECT_EQ(r.out, "");
-  r = Run("fwd '" + Path("in.txt") + "' '" + Path("bad.txt") + "'");
-  EXPECT_EQ(r.err, "vorquen: " + Path("bad.txt") +
-                       ":2: field 1 is not a decimal number: not a point\n");
-  std::size_t entries = 0;
-  for (const auto& e : fs::directory_iterator(dir_)) {
-    entries += e.path().filename().string().find(".vorquen-") == 0;
-  }
-  EXPECT_EQ(entries, 0u) << "temporary files left behind";
 }
 
 TEST_F(Cli, ThreadedOutputEqualsSingleThreaded) {
@@ -303,15 +351,6 @@ TEST_F(Cli, UsageErrorsExitTwoWithAHint) {
   }
   EXPECT_EQ(Run("--help").status, 0);
   EXPECT_EQ(Run("--version").out, "vorquen " VORQUEN_VERSION "\n");
-}
-
-TEST_F(Cli, MissingInputFailsBeforeAnyOutput) {
-  WriteFile("in.txt", "118 40\n");
-  const Result r =
-      Run("fwd '" + Path("in.txt") + "' '" + Path("nope.txt") + "'");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("cannot open"), std::string::npos);
 }
 
 }  // namespace

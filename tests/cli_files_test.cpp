@@ -1,0 +1,291 @@
+// The vorquen tool's files and processes: output targets of every kind,
+// many inputs, signals mid-run.  Nothing that was good may be lost or
+// damaged, and nothing may be left behind.  Device nodes and FIFOs are
+// made in the test's own scratch folder, never on system paths.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <csignal>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli_fixture.hpp"
+#include "fatal_signals.hpp"
+#include "output.hpp"
+
+namespace {
+
+using cli_test::Child;
+using cli_test::Cli;
+using cli_test::Fwd;
+using cli_test::Result;
+namespace fs = std::filesystem;
+
+// Text of `lines` points and what the tool makes of it.
+struct Points {
+  std::string text, converted;
+};
+Points MakePoints(int lines) {
+  Points p;
+  for (int i = 0; i < lines; ++i) {
+    const double L = 114 + (i % 6000) * 0.001, B = -80 + (i % 1600) * 0.1;
+    p.text += ToCharsText(L) + " " + ToCharsText(B) + "\n";
+    p.converted += Fwd(50, L, B) + "\n";
+  }
+  return p;
+}
+
+TEST_F(Cli, OutputFileAppearsOnlyWhenTheRunCompletes) {
+  WriteFile("in.txt", "118 40\n117 40\n");
+  WriteFile("bad.txt", "118 40\nnot a point\n");
+  WriteFile("out.txt", "precious\n");
+  // A failed run leaves the existing file alone and no temporary behind.
+  Result r = Run("fwd -o " + Arg("out.txt") + " " + Arg("bad.txt"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(ReadFile("out.txt"), "precious\n");
+  r = Run("fwd -o " + Arg("new.txt") + " " + Arg("bad.txt"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(fs::exists(Path("new.txt")));
+  // A good run replaces it; files are read in order, line numbers per file.
+  r = Run("fwd -o " + Arg("out.txt") + " " + Arg("in.txt") + " - " +
+              Arg("in.txt"),
+          "116 40\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string once = Fwd(50, 118, 40) + "\n" + Fwd(50, 117, 40) + "\n";
+  EXPECT_EQ(ReadFile("out.txt"), once + Fwd(50, 116, 40) + "\n" + once);
+  EXPECT_EQ(r.out, "");
+  // "-o -" is standard output.
+  r = Run("fwd -o - " + Arg("in.txt"));
+  EXPECT_EQ(r.out, once);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"bad.txt", "in.txt", "out.txt"}));
+}
+
+TEST_F(Cli, OutputReplacementKeepsModeOwnerAndLinks) {
+  WriteFile("in.txt", "118 40\n");
+  const std::string expected = Fwd(50, 118, 40) + "\n";
+  WriteFile("private.txt", "old\n");
+  ASSERT_EQ(::chmod(Path("private.txt").c_str(), 0640), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(Path("private.txt").c_str(), 4321, 8765), 0);
+  }
+  Result r = Run("fwd -o " + Arg("private.txt") + " " + Arg("in.txt"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile("private.txt"), expected);
+  struct stat st;
+  ASSERT_EQ(::stat(Path("private.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 8765u);
+  }
+
+  // A symbolic link (relative, through a second link) is followed: the
+  // file it points to is replaced, the links stay links.
+  fs::create_directories(Path("sub"));
+  WriteFile("sub/target.txt", "old\n");
+  fs::create_symlink("sub/target.txt", Path("link1"));
+  fs::create_symlink("link1", Path("link2"));
+  r = Run("fwd -o " + Arg("link2") + " " + Arg("in.txt"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_symlink(Path("link1")));
+  EXPECT_TRUE(fs::is_symlink(Path("link2")));
+  EXPECT_EQ(ReadFile("sub/target.txt"), expected);
+  // A dangling link creates the file it names.
+  fs::create_symlink("sub/new.txt", Path("dangling"));
+  r = Run("fwd -o " + Arg("dangling") + " " + Arg("in.txt"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile("sub/new.txt"), expected);
+
+  // The longest name a file system takes (255 bytes) works.
+  const std::string long_name(255, 'n');
+  r = Run("fwd -o " + Arg(long_name) + " " + Arg("in.txt"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile(long_name), expected);
+}
+
+TEST_F(Cli, OutputIntoDevicesAndFifosWritesThemDirectly) {
+  WriteFile("in.txt", "118 40\n");
+  // A character device like the system's null device (as root only).
+  if (::mknod(Path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+    const Result r = Run("fwd -o " + Arg("null") + " " + Arg("in.txt"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    struct stat st;
+    ASSERT_EQ(::stat(Path("null").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device was replaced";
+  }
+  // A FIFO with a reader: the text goes through it, the FIFO stays.
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] {
+    const int fd = ::open(Path("fifo").c_str(), O_RDONLY);
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) received.append(buffer, n);
+    ::close(fd);
+  });
+  const Result r = Run("fwd -o " + Arg("fifo") + " " + Arg("in.txt"));
+  reader.join();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(received, Fwd(50, 118, 40) + "\n");
+  struct stat st;
+  ASSERT_EQ(::stat(Path("fifo").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(Cli, UnwritableTargetsAreUsageErrorsBeforeAnyInputIsRead) {
+  // The input does not exist: the message about the target shows that the
+  // target was checked first, before anything was read.
+  fs::create_directories(Path("dir"));
+  const struct {
+    std::string target, message;
+  } cases[] = {
+      {Path("dir"), "it is a directory"},
+      {Path("dir") + "/", "it is a directory"},
+      {Path("missing/out.txt"), "does not exist"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Run("fwd -o " + cli_test::Quote(c.target) + " " +
+                         Arg("no-such-input"));
+    EXPECT_EQ(r.status, 2) << c.target;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("no-such-input"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(Entries(), std::vector<std::string>{"dir"});
+}
+
+TEST_F(Cli, MissingOrUnreadableInputFailsBeforeAnyOutput) {
+  WriteFile("in.txt", "118 40\n");
+  Result r = Run("fwd -o " + Arg("out.txt") + " " + Arg("in.txt") + " " +
+                 Arg("nope.txt"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "vorquen: cannot open " + Path("nope.txt") +
+                       ": No such file or directory\n");
+  EXPECT_FALSE(fs::exists(Path("out.txt")));
+  r = Run("fwd " + Arg("in.txt") + " " + cli_test::Quote(dir_.string()));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("Is a directory"), std::string::npos) << r.err;
+}
+
+TEST_F(Cli, InputsAreOpenedOneAtATime) {
+  // Far more inputs than open files allowed.
+  constexpr int kFiles = 300;
+  std::string args, expected;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = "in" + std::to_string(i) + ".txt";
+    const double B = i * 0.25 - 37;
+    WriteFile(name, "118 " + ToCharsText(B) + "\n");
+    args += " " + Arg(name);
+    expected += Fwd(50, 118, B) + "\n";
+  }
+  const Result r = Run("fwd -o " + Arg("out.txt") + args, "", "ulimit -n 32;");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile("out.txt"), expected);
+}
+
+// A run with -o, fed through a pipe and signalled mid-run.  Killed, it
+// must leave nothing: no temporary, no target, an old target untouched.
+TEST_F(Cli, KilledRunsLeaveNothingBehind) {
+  const Points half = MakePoints(20000);
+  for (int sig : {SIGKILL, SIGQUIT, SIGUSR1, SIGALRM, SIGTERM, SIGINT, SIGHUP}) {
+    for (const bool existing : {false, true}) {
+      fs::remove_all(dir_);
+      fs::create_directories(dir_);
+      if (existing) WriteFile("out.txt", "precious\n");
+      Child child(std::string("exec ") + VORQUEN_CLI + " fwd -o " +
+                      Arg("out.txt"),
+                  Path(".stdout"), Path(".stderr"));
+      child.Feed(half.text);
+      ASSERT_TRUE(child.WaitForOpenFile(dir_.string())) << sig;
+      child.Signal(sig);
+      EXPECT_EQ(child.Wait(), 128 + sig);
+      EXPECT_EQ(Entries(), existing ? std::vector<std::string>{"out.txt"}
+                                    : std::vector<std::string>{})
+          << strsignal(sig);
+      if (existing) {
+        EXPECT_EQ(ReadFile("out.txt"), "precious\n");
+      }
+    }
+  }
+}
+
+TEST_F(Cli, IgnoredHangupStaysIgnored) {
+  // As under nohup: SIGHUP ignored by the caller is not taken over.
+  const Points half = MakePoints(20000);
+  Child child(std::string("trap '' HUP; exec ") + VORQUEN_CLI + " fwd -o " +
+                  Arg("out.txt"),
+              Path(".stdout"), Path(".stderr"));
+  child.Feed(half.text);
+  ASSERT_TRUE(child.WaitForOpenFile(dir_.string()));
+  child.Signal(SIGHUP);
+  child.Feed(half.text);
+  child.CloseInput();
+  EXPECT_EQ(child.Wait(), 0) << ReadFile(".stderr");
+  EXPECT_EQ(ReadFile("out.txt"), half.converted + half.converted);
+}
+
+TEST_F(Cli, InterruptClearsTheProgressBar) {
+  const Points points = MakePoints(200000);  // more chunks than in flight
+  Child child(std::string("exec ") + VORQUEN_CLI + " fwd --progress -o " +
+                  Arg("out.txt"),
+              Path(".stdout"), Path(".stderr"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  child.Feed(points.text);
+  std::string err;
+  for (int i = 0; i < 2000 && err.find('\r') == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    err = ReadFile(".stderr");
+  }
+  ASSERT_NE(err.find("points/s"), std::string::npos) << "no bar drawn";
+  child.Signal(SIGINT);
+  EXPECT_EQ(child.Wait(), 128 + SIGINT);
+  err = ReadFile(".stderr");
+  const std::string clear = "\r\033[K";
+  ASSERT_GE(err.size(), clear.size());
+  EXPECT_EQ(err.substr(err.size() - clear.size()), clear);
+  EXPECT_EQ(Entries(), std::vector<std::string>{});
+}
+
+// The named temporary, for file systems without unnamed files: committed
+// under the target's name with the target's mode, removed on failure and
+// on a fatal signal.
+TEST_F(Cli, NamedTemporaryFallback) {
+  using vorquen::cli::Output;
+  WriteFile("out.txt", "old\n");
+  ASSERT_EQ(::chmod(Path("out.txt").c_str(), 0600), 0);
+  {
+    Output output(Path("out.txt"), false);
+    output.Write("new\n");
+    EXPECT_EQ(Entries().size(), 2u) << "the named temporary is visible";
+    output.Commit();
+  }
+  EXPECT_EQ(ReadFile("out.txt"), "new\n");
+  struct stat st;
+  ASSERT_EQ(::stat(Path("out.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  {
+    Output output(Path("out.txt"), false);
+    output.Write("abandoned\n");
+  }
+  EXPECT_EQ(Entries(), std::vector<std::string>{"out.txt"});
+  EXPECT_EQ(ReadFile("out.txt"), "new\n");
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    vorquen::cli::fatal_signals::Install();
+    Output output(Path("out.txt"), false);
+    output.Write("half\n");
+    ::raise(SIGTERM);
+    ::_exit(0);
+  }
+  int raw = 0;
+  ::waitpid(pid, &raw, 0);
+  EXPECT_EQ(cli_test::StatusOf(raw), 128 + SIGTERM);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"out.txt"});
+  EXPECT_EQ(ReadFile("out.txt"), "new\n");
+}
+
+}  // namespace
