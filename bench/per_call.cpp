@@ -8,7 +8,7 @@
 //     (a = 6378245, f = 1/298.3, k0 = 1);
 //   - the floor: one sincos and one sqrt per point, the least a projection
 //     of this kind must compute.
-// Every benchmark reports items_per_second; bench/ratios.py prints ratios.
+// Every benchmark reports items_per_second; bench/per_call.sh prints ratios.
 #include <benchmark/benchmark.h>
 #include <proj.h>
 

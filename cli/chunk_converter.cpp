@@ -1,5 +1,6 @@
 #include "chunk_converter.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "lines.hpp"
@@ -15,11 +16,13 @@ void ConvertChunk(const LineConverter& converter, std::size_t max_line,
   const std::string_view data = in.data;
 
   if (in.kind != Chunk::Kind::kLines) {
-    // A line too long to convert: reported once, at its start.
+    // A line too long to convert: reported once, at its start.  The head
+    // holds more than max_line bytes of text however the line was read,
+    // so an excerpt of at most max_line bytes is always the same.
     if (in.kind == Chunk::Kind::kOverlongHead) {
       out.bad.push_back(
           {0, 0, "line longer than " + std::to_string(max_line) + " bytes",
-           Excerpt(data)});
+           Excerpt(LineAt(data, 0).content, std::min(kExcerptBytes, max_line))});
     }
     out.out.Append(data);
     out.lines = !data.empty() && data.back() == '\n';

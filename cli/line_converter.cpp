@@ -126,7 +126,7 @@ void LineConverter::Replace(std::string_view line, Span span_a, Span span_b,
     std::memcpy(p, line.data() + from, to - from);
     p += to - from;
   };
-  auto put = [&p, this](const Value& value) {
+  auto put = [&](const Value& value) {
     if constexpr (std::is_same_v<Value, double>) {
       p = FormatNumber(p, p + kNumberBufferSize, value, options_.decimals);
     } else {

@@ -10,6 +10,17 @@
 // The series are evaluated with s = sin B and c2 = cos^2 B = 1 - s^2 so that
 // nothing is divided by cos B and nothing forms tan B: the poles stay finite.
 // The evaluation order below is the reference order; keep it.
+//
+// Symbols (one meaning each):
+//   b, l      latitude and longitude difference in radians (forward factor)
+//   s         sin b
+//   s2, c2    sin^2 b and cos^2 b = 1 - s2;   c4 = c2^2
+//   eta2      eta^2 = e'^2 cos^2 b
+//   Nc        N cos b, the prime-vertical radius times cos b, metres
+//   m         Nc l;   l2 = l^2, l3 = l^3
+//   X         meridian arc from the equator to b, metres
+//   P, Q      brackets of the higher northing and easting terms
+//   term0..8  the meridian-arc terms K0 b, K2 sin 2b, ..., K8 sin 8b
 #include <cmath>
 
 #include "constants.hpp"
@@ -50,13 +61,15 @@ double MeridianArcBySines(double b) {
 // double.  Returns false when the ends differ.
 bool MeridianArcWithin(double b, const MultipleAngles& m,
                        const TermBounds& bounds, double* X) {
-  const double b0 = K0 * b;
-  const double t2 = K2 * m.s2, t4 = K4 * m.s4, t6 = K6 * m.s6, t8 = K8 * m.s8;
+  const double term0 = K0 * b;
+  const double term2 = K2 * m.sin2, term4 = K4 * m.sin4, term6 = K6 * m.sin6,
+               term8 = K8 * m.sin8;
   const Bounds e =
-      TermErrorBounds(bounds, kArcSineCoefficients, b, std::fabs(m.s2));
-  const double low = b0 - (t2 + e.e2) + (t4 - e.e4) - (t6 + e.e6) + (t8 - e.e8);
-  const double high =
-      b0 - (t2 - e.e2) + (t4 + e.e4) - (t6 - e.e6) + (t8 + e.e8);
+      TermErrorBounds(bounds, kArcSineCoefficients, b, std::fabs(m.sin2));
+  const double low = term0 - (term2 + e.e2) + (term4 - e.e4) -
+                     (term6 + e.e6) + (term8 - e.e8);
+  const double high = term0 - (term2 - e.e2) + (term4 + e.e4) -
+                      (term6 - e.e6) + (term8 + e.e8);
   *X = low;
   return low == high;
 }
@@ -65,11 +78,13 @@ bool MeridianArcWithin(double b, const MultipleAngles& m,
 // without calling the sine: from sin b and cos b (about 97 calls in 100),
 // else from the sine and cosine of 2b (nearly all the rest), else by the
 // four sines.
-double MeridianArc(double b, double s, double c) {
+double MeridianArc(double b, double sin_b, double cos_b) {
   double X;
-  if (MeridianArcWithin(b, FromAngle(s, c), kFromAngleBounds, &X)) return X;
-  const double s2 = std::sin(b + b), c2 = std::cos(b + b);
-  if (MeridianArcWithin(b, FromDoubleAngle(s2, c2), kFromDoubleAngleBounds, &X))
+  if (MeridianArcWithin(b, FromAngle(sin_b, cos_b), kFromAngleBounds, &X))
+    return X;
+  const double sin2b = std::sin(b + b), cos2b = std::cos(b + b);
+  if (MeridianArcWithin(b, FromDoubleAngle(sin2b, cos2b),
+                        kFromDoubleAngleBounds, &X))
     return X;
   return MeridianArcBySines(b);
 }
@@ -102,12 +117,11 @@ void CoreLBToXY(double dL, double B, double* x_out, double* y_out) {
   const double b = B * DegToRad;
   const double l = dL * DegToRad;
   const double s = std::sin(b);
-  const double cb = std::cos(b);
+  const double cos_b = std::cos(b);  // the one cosine of the call
   const double s2 = s * s;
   const double c2 = 1 - s2;
   // Nc = N cos B = a cos B / sqrt(1 - e^2 sin^2 B)
-  const double Nc =
-      SemiMajorAxis * std::cos(b) / std::sqrt(1 - EccentricitySq * s2);
+  const double Nc = SemiMajorAxis * cos_b / std::sqrt(1 - EccentricitySq * s2);
   const double eta2 = SecondEccentricitySq * c2;
   const double c4 = c2 * c2;
   const double m = Nc * l;
@@ -116,7 +130,7 @@ void CoreLBToXY(double dL, double B, double* x_out, double* y_out) {
 
   const double P = NorthingBracket(s2, c2, c4, eta2, l2);
   const double x =
-      MeridianArc(b, s, cb) + s * l * (m * 0.5 + Nc * l3 * P * OneTwentyFourth);
+      MeridianArc(b, s, cos_b) + s * l * (m * 0.5 + Nc * l3 * P * OneTwentyFourth);
 
   const double Q = EastingBracket(s2, c2, c4, eta2, l2);
   const double y = m + Nc * l3 * Q * OneSixth;

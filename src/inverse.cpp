@@ -10,6 +10,17 @@
 //   l = (D - (1 + 2t^2 + eta^2) D^3/6
 //          + (5 + 28t^2 + 24t^4 + 6eta^2 + 8eta^2 t^2) D^5/120) / cos Bf
 // The evaluation order below is the reference order; keep it.
+//
+// Symbols (one meaning each):
+//   beta      footpoint argument x F0, radians
+//   term2..8  the footpoint terms F2 sin 2beta, ..., F8 sin 8beta
+//   Bf        footpoint latitude, radians;  sf, cf = sin Bf, cos Bf
+//   Nf        prime-vertical radius at Bf, metres
+//   t         tan Bf = sf / cf;  t2 = t^2, t4 = t^4
+//   eta       e' cos Bf;  eta2 = eta^2
+//   D         yr / Nf;  D2 = D^2, D4 = D^4
+//   U, V      brackets of the latitude and longitude series
+//   l         longitude difference, radians
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -54,13 +65,14 @@ double FootpointLatitudeBySines(double beta) {
 // inside them, the sine function's included.  Returns false otherwise.
 bool FootpointLatitudeWithin(double beta, const MultipleAngles& m,
                              const TermBounds& bounds, double* Bf) {
-  const double t2 = F2 * m.s2, t4 = F4 * m.s4, t6 = F6 * m.s6, t8 = F8 * m.s8;
+  const double term2 = F2 * m.sin2, term4 = F4 * m.sin4, term6 = F6 * m.sin6,
+               term8 = F8 * m.sin8;
   const Bounds e = TermErrorBounds(bounds, kFootpointSineCoefficients, beta,
-                                   std::fabs(m.s2));
-  const double low =
-      (t2 - e.e2) + (t8 - e.e8) + (t6 - e.e6) + (t4 - e.e4) + beta;
-  const double high =
-      (t2 + e.e2) + (t8 + e.e8) + (t6 + e.e6) + (t4 + e.e4) + beta;
+                                   std::fabs(m.sin2));
+  const double low = (term2 - e.e2) + (term8 - e.e8) + (term6 - e.e6) +
+                     (term4 - e.e4) + beta;
+  const double high = (term2 + e.e2) + (term8 + e.e8) + (term6 + e.e6) +
+                      (term4 + e.e4) + beta;
   *Bf = low;
   return low == high;
 }
@@ -70,9 +82,10 @@ bool FootpointLatitudeWithin(double beta, const MultipleAngles& m,
 // multiple-angle identities, and the four sines only in the rare case the
 // check leaves open.
 double FootpointLatitude(double beta) {
-  const double s2 = std::sin(beta + beta), c2 = std::cos(beta + beta);
+  const double sin2beta = std::sin(beta + beta),
+               cos2beta = std::cos(beta + beta);
   double Bf;
-  if (FootpointLatitudeWithin(beta, FromDoubleAngle(s2, c2),
+  if (FootpointLatitudeWithin(beta, FromDoubleAngle(sin2beta, cos2beta),
                               kFromDoubleAngleBounds, &Bf))
     return Bf;
   return FootpointLatitudeBySines(beta);

@@ -23,22 +23,23 @@
 
 namespace vorquen {
 
+// sin 2a, sin 4a, sin 6a, sin 8a.
 struct MultipleAngles {
-  double s2, s4, s6, s8;
+  double sin2, sin4, sin6, sin8;
 };
 
-inline MultipleAngles FromDoubleAngle(double s2, double c2) {
+inline MultipleAngles FromDoubleAngle(double sin2a, double cos2a) {
   MultipleAngles m;
-  m.s2 = s2;
-  m.s4 = 2 * (s2 * c2);
-  const double c4 = 1 - 2 * (s2 * s2);
-  m.s6 = m.s4 * c2 + c4 * s2;
-  m.s8 = 2 * (m.s4 * c4);
+  m.sin2 = sin2a;
+  m.sin4 = 2 * (sin2a * cos2a);
+  const double cos4a = 1 - 2 * (sin2a * sin2a);
+  m.sin6 = m.sin4 * cos2a + cos4a * sin2a;
+  m.sin8 = 2 * (m.sin4 * cos4a);
   return m;
 }
 
-inline MultipleAngles FromAngle(double s, double c) {
-  return FromDoubleAngle(2 * (s * c), 1 - 2 * (s * s));
+inline MultipleAngles FromAngle(double sin_a, double cos_a) {
+  return FromDoubleAngle(2 * (sin_a * cos_a), 1 - 2 * (sin_a * sin_a));
 }
 
 // Error bounds of the series terms T_k = K_k sin(ka), k = 2, 4, 6, 8,
@@ -61,7 +62,7 @@ struct TermBounds {
 constexpr TermBounds kFromAngleBounds = {{8, 37, 91, 158}};
 constexpr TermBounds kFromDoubleAngleBounds = {{0, 16, 41, 74}};
 
-// The four bounds for coefficients K and angle a with |sin 2a| = abs_s2.
+// The four bounds for coefficients K and angle a with |sin 2a| = abs_sin2a.
 // The reference forms 6a as the rounded product 6*a (2a, 4a and 8a are
 // exact), which moves its sine by up to 6u|a| more.  The last bound also
 // gets 2^-1000, so that underflow, where relative bounds fail, never
@@ -70,11 +71,12 @@ struct Bounds {
   double e2, e4, e6, e8;
 };
 inline Bounds TermErrorBounds(const TermBounds& b, const double (&K)[4],
-                              double a, double abs_s2) {
+                              double a, double abs_sin2a) {
   constexpr double u = 0x1p-53;
-  return {u * K[0] * b.factor[0] * abs_s2, u * K[1] * b.factor[1] * abs_s2,
-          u * K[2] * (b.factor[2] * abs_s2 + 7 * std::fabs(a)),
-          u * K[3] * b.factor[3] * abs_s2 + 0x1p-1000};
+  return {u * K[0] * b.factor[0] * abs_sin2a,
+          u * K[1] * b.factor[1] * abs_sin2a,
+          u * K[2] * (b.factor[2] * abs_sin2a + 7 * std::fabs(a)),
+          u * K[3] * b.factor[3] * abs_sin2a + 0x1p-1000};
 }
 
 }  // namespace vorquen

@@ -1,8 +1,8 @@
 // The library evaluates the series faster than the straightforward way
 // (multiple-angle identities with a rounding check, a correctly rounded
-// fourth power); its answers must stay within 2 units in the last place of
-// the straightforward evaluation, and are expected to be identical almost
-// everywhere.  Random points inside the zone and far outside it.
+// fourth power); its answers must be identical to the bit to the
+// straightforward evaluation, as the README promises.  Random points inside
+// the zone and far outside it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -40,7 +40,7 @@ const Range kRanges[] = {{"in-zone", 3.5, 89, 4e5, 9.9e6},
 
 class FastPath : public ::testing::TestWithParam<Range> {};
 
-TEST_P(FastPath, WithinTwoUlpOfTheStraightforwardEvaluation) {
+TEST_P(FastPath, IdenticalToTheStraightforwardEvaluation) {
   const Range r = GetParam();
   std::mt19937_64 rng(0x5eed);
   std::uniform_real_distribution<double> unit(-1, 1);
@@ -73,7 +73,7 @@ TEST_P(FastPath, WithinTwoUlpOfTheStraightforwardEvaluation) {
     std::printf("%s %s: %ld of %ld differ, worst %llu ulp\n", r.name, row.what,
                 row.t.differing, row.t.calls,
                 static_cast<unsigned long long>(row.t.worst));
-    EXPECT_LE(row.t.worst, 2u) << r.name << " " << row.what;
+    EXPECT_EQ(row.t.differing, 0) << r.name << " " << row.what;
   }
 }
 

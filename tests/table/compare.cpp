@@ -1,9 +1,9 @@
 // Compares two outputs of the point table (hex bits of every input and
 // output) and reports how far apart they are in units in the last place,
-// separately for rows inside the zone (tags F, I) and far outside (f, i).
-// Inputs must match exactly; outputs may differ by at most --max-ulps
-// inside the zone and --far-max-ulps outside (both default 0).  Any NaN
-// equals any NaN.
+// separately for rows inside the zone (tags F, I) and far outside or at
+// the edges (f, i).  Inputs must match exactly; outputs may differ by at
+// most --max-ulps inside the zone and --far-max-ulps outside (both default
+// 0: the same bits, NaN signs included).
 //   vorquen-table-compare reference.txt other.txt [--max-ulps N]
 //                         [--far-max-ulps M]
 #include <algorithm>
@@ -96,7 +96,14 @@ int main(int argc, char** argv) {
     Group& g = (fa[0] == "f" || fa[0] == "i") ? far : in_zone;
     std::uint64_t d = 0;
     for (int k = 4; k < 6; ++k) {
-      d = std::max(d, UlpDistance(FromHex(fa[k]), FromHex(fb[k])));
+      // Bits that differ are at least 1 ulp apart, NaNs of another sign or
+      // payload included.
+      const std::uint64_t ulps =
+          fa[k] == fb[k]
+              ? 0
+              : std::max<std::uint64_t>(
+                    1, UlpDistance(FromHex(fa[k]), FromHex(fb[k])));
+      d = std::max(d, ulps);
     }
     ++g.rows;
     if (d > 0) ++g.differing;

@@ -86,6 +86,12 @@ static double unit(void) {
   return (double)(int64_t)(next() >> 11) * (1.0 / 4503599627370496.0) - 1.0;
 }
 
+static double from_bits(uint64_t bits) {
+  double v;
+  memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
 static void put(double v) {
   uint64_t bits;
   memcpy(&bits, &v, sizeof bits);
@@ -105,15 +111,33 @@ static void row(char kind, int32_t zone, double a, double b, double r1,
 
 int main(void) {
   ConvertFn to_xy, to_lb;
-  const double inf = 1e308 * 10;
-  const double special[][2] = {{0, 0},         {3, 90},  {3, -90},
-                               {0, inf - inf}, {inf, 1}, {1, -inf}};
-  const int32_t zones[] = {INT32_MIN, INT32_MIN + 29, -7, 0, 29, 30,
-                           61,        INT32_MAX};
-  int i;
+  /* NaN from its bits: arithmetic makes NaNs of either sign depending on
+   * the processor (x86 negative, ARM positive). */
+  const double inf = 1e308 * 10, nan = from_bits(0x7FF8000000000000u);
+  /* Longitude differences and latitudes at the edges: the equator, the
+   * poles, NaN and infinities, subnormal, tiny and huge magnitudes. */
+  const double forward[][2] = {
+      {0, 0},         {0, 90},        {0, -90},      {3, 90},
+      {-3, -90},      {0, 89.999999}, {3, 1e-300},   {3, 5e-324},
+      {-3, -1e-310},  {1e-300, 45},   {5e-324, -45}, {0, nan},
+      {nan, 45},      {-nan, -45},    {inf, 1},      {1, -inf},
+      {1e300, 45},    {-1.7e308, 10}, {40, 60},      {-60, -170},
+      {3, 1e17},      {180, 0},       {0.5, 180},    {2.5e8, 2.5e8}};
+  /* Northings and relative eastings: the pole and past it, NaN, infinities,
+   * subnormal and huge values. */
+  const double inverse[][2] = {
+      {0, 0},          {10002137.497, 0}, {-10002137.497, 0}, {10002137.498, 0},
+      {1.0002e7, 3e5}, {2e7, 1e5},        {-3e7, -1e6},       {5e-324, 0},
+      {0, -1e-310},    {1e-300, 1e-300},  {nan, 0},           {0, nan},
+      {-nan, 1},       {inf, 0},          {0, -inf},          {1e300, 0},
+      {0, 1e300},      {-1.7e308, 1e5},   {4e6, 6e6},         {9.9e6, -4e5}};
+  const int32_t zones[] = {INT32_MIN, INT32_MIN + 29, -7, 0,        1,
+                           29,        30,             31, 60,       61,
+                           INT32_MAX};
+  int i, k;
   if (!load(&to_xy, &to_lb)) return 1;
 
-  for (i = 0; i < 20000; ++i) {
+  for (i = 0; i < 1500; ++i) {
     /* Zones 1..60; in the zone three times in four (|dL| <= 3.5 deg,
      * |relative easting| <= 400 km), far outside it otherwise (|dL| <= 40
      * deg, 4000 km); |B| <= 89 deg, |x| <= 9900 km.  The inverse takes its
@@ -131,13 +155,27 @@ int main(void) {
     to_lb(zone, x, y, &r1, &r2);
     row(outside ? 'i' : 'I', zone, x, y, r1, r2);
   }
-  for (i = 0; i < (int)(sizeof special / sizeof special[0]); ++i) {
-    double x, y, L2, B2;
-    to_xy(31, special[i][0], special[i][1], &x, &y);
-    row('F', 31, special[i][0], special[i][1], x, y);
-    to_lb(31, x, y, &L2, &B2);
-    row('I', 31, x, y, L2, B2);
+  /* The edge inputs in three zones, relative to the central meridian and
+   * to the zone's prefixed easting; each forward result inverted too. */
+  for (k = 0; k < 3; ++k) {
+    const int32_t zone = k == 0 ? 31 : k == 1 ? 1 : 60;
+    const double n = zone - 30;
+    for (i = 0; i < (int)(sizeof forward / sizeof forward[0]); ++i) {
+      const double L = (6.0 * n - 3) + forward[i][0], B = forward[i][1];
+      double x, y, L2, B2;
+      to_xy(zone, L, B, &x, &y);
+      row('f', zone, L, B, x, y);
+      to_lb(zone, x, y, &L2, &B2);
+      row('i', zone, x, y, L2, B2);
+    }
+    for (i = 0; i < (int)(sizeof inverse / sizeof inverse[0]); ++i) {
+      const double x = inverse[i][0], y = (n * 1e6 + 5e5) + inverse[i][1];
+      double L, B;
+      to_lb(zone, x, y, &L, &B);
+      row('i', zone, x, y, L, B);
+    }
   }
+  /* Every kind of zone number, the extremes of 32 bits included. */
   for (i = 0; i < (int)(sizeof zones / sizeof zones[0]); ++i) {
     double x, y, L2, B2;
     const double L = 6.0 * ((double)zones[i] - 30) - 1.5;

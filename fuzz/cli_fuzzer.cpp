@@ -1,0 +1,344 @@
+// libFuzzer target over the tool's whole text path: options that change
+// parsing, the text split into one to four files, read in chunks of any
+// size with a small line limit so that every boundary is reached with
+// little text.  Each input is run several ways and checked against
+// properties that must hold whatever the text:
+//   - no crash, no sanitizer report;
+//   - the same output, messages and exit status for tiny chunks on one
+//     thread as for large chunks on three;
+//   - with --keep-going, the output of all files is the output of each
+//     file alone, concatenated;
+//   - every line is either converted or reported at its own FILE:LINE and
+//     passed through unchanged; a converted line keeps every other field
+//     and separator, and its two numbers read back as exactly what the
+//     library gives for the two input numbers.
+// The line model below is written from the tool's documentation, apart
+// from the zone rules, which it shares with the tool (they have their own
+// tests).
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "options.hpp"
+#include "pipeline.hpp"
+#include "vorquen.h"
+#include "zones.hpp"
+
+namespace {
+
+using vorquen::cli::Direction;
+using vorquen::cli::Options;
+using vorquen::cli::RunSettings;
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "property violated: %s\n", what.c_str());
+  std::abort();
+}
+void Check(bool ok, const std::string& what) {
+  if (!ok) Fail(what);
+}
+
+const std::string& Scratch() {
+  static const std::string dir = [] {
+    const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string templ = std::string(base) + "/vorquen-fuzz-XXXXXX";
+    if (!::mkdtemp(templ.data())) std::abort();
+    return templ;
+  }();
+  return dir;
+}
+
+void WriteFile(const std::string& path, std::string_view text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct Outcome {
+  int status;
+  std::string out, messages;
+  bool operator==(const Outcome& o) const {
+    return status == o.status && out == o.out && messages == o.messages;
+  }
+};
+
+Outcome RunTool(Options options, const std::vector<std::string>& inputs,
+                std::size_t chunk_size, std::size_t max_line,
+                unsigned threads) {
+  const std::string out = Scratch() + "/out";
+  ::unlink(out.c_str());
+  options.inputs = inputs;
+  options.output = out;
+  options.threads = threads;
+  options.progress = false;
+  char* text = nullptr;
+  std::size_t length = 0;
+  std::FILE* messages = ::open_memstream(&text, &length);
+  RunSettings settings;
+  settings.chunk_size = chunk_size;
+  settings.max_line = max_line;
+  settings.messages = messages;
+  Outcome r;
+  r.status = vorquen::cli::Run(options, settings);
+  std::fclose(messages);
+  r.messages.assign(text, length);
+  std::free(text);
+  r.out = ReadFile(out);
+  return r;
+}
+
+// Fields as the documentation describes them: blanks before the first
+// field are not a field; a run of blanks, or a comma or semicolon with any
+// blanks around it, separates two fields.
+struct Span {
+  std::size_t begin, end;
+};
+bool Blank(char c) { return c == ' ' || c == '\t'; }
+bool Delimiter(char c) { return c == ',' || c == ';'; }
+std::vector<Span> Fields(std::string_view line) {
+  std::vector<Span> fields;
+  std::size_t i = 0;
+  while (i < line.size() && Blank(line[i])) ++i;
+  while (true) {
+    const std::size_t start = i;
+    while (i < line.size() && !Blank(line[i]) && !Delimiter(line[i])) ++i;
+    fields.push_back({start, i});
+    std::size_t j = i;
+    while (j < line.size() && Blank(line[j])) ++j;
+    const bool delimited = j < line.size() && Delimiter(line[j]);
+    if (delimited) {
+      ++j;
+      while (j < line.size() && Blank(line[j])) ++j;
+    }
+    if (j == line.size() && !delimited) return fields;
+    i = j;
+  }
+}
+
+bool NotAPoint(std::string_view content) {
+  const auto first = content.find_first_not_of(" \t");
+  return first == std::string_view::npos || content[first] == '#';
+}
+
+double ReadBack(std::string_view text, bool* ok) {
+  const std::string s(text);
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  *ok = !s.empty() && end == s.c_str() + s.size();
+  return v;
+}
+
+std::string Bits(double v) {
+  std::uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  char text[32];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(b));
+  return text;
+}
+
+// A converted line against the library called directly.
+void CheckConverted(const Options& o, std::string_view in, std::string_view out,
+                    const std::string& where) {
+  const auto fin = Fields(in), fout = Fields(out);
+  const int a = o.first_column, b = o.second_column;
+  Check(fin.size() == fout.size() && static_cast<int>(fin.size()) > std::max(a, b),
+        where + ": fields changed");
+  for (std::size_t k = 0; k < fin.size(); ++k) {
+    // What lies between the fields is kept; so is every other field.
+    const std::size_t in_gap = k ? fin[k].begin - fin[k - 1].end : fin[k].begin;
+    const std::size_t out_gap =
+        k ? fout[k].begin - fout[k - 1].end : fout[k].begin;
+    Check(in.substr(k ? fin[k - 1].end : 0, in_gap) ==
+              out.substr(k ? fout[k - 1].end : 0, out_gap),
+          where + ": a separator changed");
+    if (static_cast<int>(k) != a && static_cast<int>(k) != b) {
+      Check(in.substr(fin[k].begin, fin[k].end - fin[k].begin) ==
+                out.substr(fout[k].begin, fout[k].end - fout[k].begin),
+            where + ": a field changed");
+    }
+  }
+  Check(in.substr(fin.back().end) == out.substr(fout.back().end),
+        where + ": the line's end changed");
+  bool ok_u, ok_v;
+  double u = ReadBack(in.substr(fin[a].begin, fin[a].end - fin[a].begin), &ok_u);
+  const double v =
+      ReadBack(in.substr(fin[b].begin, fin[b].end - fin[b].begin), &ok_v);
+  Check(ok_u && ok_v, where + ": converted a field that is not a number");
+  double r[2];
+  if (o.direction == Direction::kForward) {
+    std::int32_t zone;
+    if (o.zone) {
+      zone = *o.zone;
+    } else {
+      u = vorquen::cli::WrapLongitude(u);
+      zone = vorquen::cli::ZoneOfLongitude(u);
+    }
+    vLBToXY(zone, u, v, &r[0], &r[1]);
+  } else {
+    const auto zone = o.zone ? o.zone : vorquen::cli::ZoneOfEasting(v);
+    Check(zone.has_value(), where + ": converted an easting with no zone");
+    vXYToLB(*zone, u, v, &r[0], &r[1]);
+  }
+  for (int k = 0; k < 2; ++k) {
+    const Span s = fout[k == 0 ? a : b];
+    const std::string_view text = out.substr(s.begin, s.end - s.begin);
+    if (o.decimals && std::fabs(r[k]) < 1e21) {
+      char expected[64];
+      const auto end = std::to_chars(expected, expected + sizeof expected, r[k],
+                                     std::chars_format::fixed, *o.decimals)
+                           .ptr;
+      Check(text == std::string_view(expected, end - expected),
+            where + ": wrong rounded number " + std::string(text));
+    } else {
+      bool ok;
+      const double got = ReadBack(text, &ok);
+      Check(ok && Bits(got) == Bits(r[k]),
+            where + ": number " + std::string(text) + " is not " + Bits(r[k]));
+    }
+  }
+}
+
+// Every line of every file, converted or reported, in order.
+void CheckLines(const Options& o, const std::vector<std::string>& names,
+                const std::vector<std::string>& texts, std::size_t max_line,
+                const Outcome& r) {
+  std::size_t out_pos = 0;
+  for (std::size_t f = 0; f < texts.size(); ++f) {
+    std::string text = texts[f];
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    bool header_pending = o.header;
+    std::size_t line_number = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+      const std::size_t nl = text.find('\n', pos);
+      std::string_view line = std::string_view(text).substr(pos, nl + 1 - pos);
+      pos = nl + 1;
+      ++line_number;
+      const std::string where = names[f] + ":" + std::to_string(line_number);
+      std::string_view content = line.substr(0, line.size() - 1);
+      if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
+      const bool overlong = content.size() > max_line;
+      if (line_number == 1 && !overlong && content.substr(0, 3) == "\xEF\xBB\xBF") {
+        Check(r.out.compare(out_pos, 3, "\xEF\xBB\xBF") == 0, where + ": BOM");
+        out_pos += 3;
+        line.remove_prefix(3);
+        content.remove_prefix(3);
+      }
+      const std::size_t out_nl = r.out.find('\n', out_pos);
+      Check(out_nl != std::string::npos, where + ": output ends early");
+      const std::string_view out_line =
+          std::string_view(r.out).substr(out_pos, out_nl + 1 - out_pos);
+      out_pos = out_nl + 1;
+      // Messages start lines (a quoted line has its line ends escaped).
+      const bool reported = ("\n" + r.messages).find("\nvorquen: " + where +
+                                                     ": ") != std::string::npos;
+      if (overlong || (!NotAPoint(content) && !header_pending && reported)) {
+        Check(reported, where + ": an over-long line was not reported");
+        Check(out_line == line, where + ": a bad line was changed");
+        header_pending = false;
+      } else if (NotAPoint(content)) {
+        Check(out_line == line, where + ": a comment or blank line changed");
+      } else if (header_pending) {
+        header_pending = false;
+        if (o.keep_header_names) Check(out_line == line, where + ": header");
+      } else {
+        // The text without its line end on both sides; the ends must match.
+        const std::size_t end_length = line.size() - content.size();
+        Check(out_line.size() >= end_length &&
+                  out_line.substr(out_line.size() - end_length) ==
+                      line.substr(content.size()),
+              where + ": the line end changed");
+        CheckConverted(o, content,
+                       out_line.substr(0, out_line.size() - end_length), where);
+      }
+    }
+  }
+  Check(out_pos == r.out.size(), "output has more lines than the input");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  if (size < 6) return 0;
+  const std::uint8_t flags = data[0], value = data[1], shape = data[2],
+                     limit = data[3];
+  Options o;
+  o.direction = flags & 1 ? Direction::kInverse : Direction::kForward;
+  o.header = flags & 2;
+  o.keep_going = flags & 4;
+  o.keep_header_names = flags & 8;
+  if (flags & 16) o.zone = 1 + value % 60;
+  if (flags & 32) o.decimals = value % 18;
+  if (flags & 64) {
+    o.first_column = value % 4;
+    o.second_column = (o.first_column + 1 + (value >> 4) % 3) % 4;
+  }
+  // One to four files, cut at places the input chooses.
+  const std::string_view text(reinterpret_cast<const char*>(data) + 6,
+                              size - 6);
+  const std::size_t files = 1 + shape % 4;
+  std::vector<std::size_t> cuts = {0};
+  for (std::size_t k = 1; k < files; ++k) {
+    cuts.push_back(std::max(cuts.back(),
+                            text.size() * data[3 + k % 3] / 256));
+  }
+  cuts.push_back(text.size());
+  std::vector<std::string> names, texts;
+  for (std::size_t k = 0; k < files; ++k) {
+    names.push_back(Scratch() + "/in" + std::to_string(k));
+    texts.emplace_back(text.substr(cuts[k], cuts[k + 1] - cuts[k]));
+    WriteFile(names.back(), texts.back());
+  }
+  const std::size_t max_line = 8 + limit % 64;
+  const std::size_t small_chunk = 1 + (shape >> 2) % 48;
+
+  const Outcome one = RunTool(o, names, small_chunk, max_line, 1);
+  const Outcome three = RunTool(o, names, 1 << 16, max_line, 3);
+  if (!(one == three)) {
+    std::fprintf(stderr,
+                 "small chunks, one thread: status %d\n%s\n%s\n"
+                 "large chunks, three threads: status %d\n%s\n%s\n",
+                 one.status, one.out.c_str(), one.messages.c_str(),
+                 three.status, three.out.c_str(), three.messages.c_str());
+    Fail("chunk size or thread count changed the result");
+  }
+  Check(one.status == 0 || one.status == 1, "unexpected exit status");
+  if (o.keep_going || one.status == 0) {
+    CheckLines(o, names, texts, max_line, one);
+    std::string alone;
+    for (const std::string& name : names)
+      alone += RunTool(o, {name}, small_chunk, max_line, 1).out;
+    Check(alone == one.out, "files converted together differ from alone");
+  } else {
+    // Stopped at the first bad line: it is reported, and the output is a
+    // prefix of the --keep-going output.
+    Options going = o;
+    going.keep_going = true;
+    const Outcome all = RunTool(going, names, small_chunk, max_line, 2);
+    Check(all.out.compare(0, one.out.size(), one.out) == 0,
+          "a stopped run wrote something else than a full run");
+    Check(std::count(one.messages.begin(), one.messages.end(), '\n') == 1,
+          "a stopped run reported more than one line");
+    Check(all.messages.compare(0, one.messages.size(), one.messages) == 0,
+          "a stopped run reported another line first");
+  }
+  return 0;
+}
