@@ -156,17 +156,16 @@ int main(void) {
     row(outside ? 'i' : 'I', zone, x, y, r1, r2);
   }
   /* The edge inputs in three zones, relative to the central meridian and
-   * to the zone's prefixed easting; each forward result inverted too. */
+   * to the zone's prefixed easting.  Every input is fixed here, never a
+   * result, so that the inputs are the same bits on every platform. */
   for (k = 0; k < 3; ++k) {
     const int32_t zone = k == 0 ? 31 : k == 1 ? 1 : 60;
     const double n = zone - 30;
     for (i = 0; i < (int)(sizeof forward / sizeof forward[0]); ++i) {
       const double L = (6.0 * n - 3) + forward[i][0], B = forward[i][1];
-      double x, y, L2, B2;
+      double x, y;
       to_xy(zone, L, B, &x, &y);
       row('f', zone, L, B, x, y);
-      to_lb(zone, x, y, &L2, &B2);
-      row('i', zone, x, y, L2, B2);
     }
     for (i = 0; i < (int)(sizeof inverse / sizeof inverse[0]); ++i) {
       const double x = inverse[i][0], y = (n * 1e6 + 5e5) + inverse[i][1];
@@ -177,12 +176,13 @@ int main(void) {
   }
   /* Every kind of zone number, the extremes of 32 bits included. */
   for (i = 0; i < (int)(sizeof zones / sizeof zones[0]); ++i) {
-    double x, y, L2, B2;
-    const double L = 6.0 * ((double)zones[i] - 30) - 1.5;
-    to_xy(zones[i], L, 47.5, &x, &y);
-    row('F', zones[i], L, 47.5, x, y);
-    to_lb(zones[i], x, y, &L2, &B2);
-    row('I', zones[i], x, y, L2, B2);
+    const double n = (double)zones[i] - 30;
+    const double L = 6.0 * n - 1.5, x = 5262731.5, y = n * 1e6 + 614370.25;
+    double r1, r2;
+    to_xy(zones[i], L, 47.5, &r1, &r2);
+    row('F', zones[i], L, 47.5, r1, r2);
+    to_lb(zones[i], x, y, &r1, &r2);
+    row('I', zones[i], x, y, r1, r2);
   }
   return fflush(stdout) == 0 ? 0 : 1;
 }
