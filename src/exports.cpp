@@ -1,5 +1,7 @@
 // The two exported functions: the zone convention around the series cores,
 // and on Windows the module's load notification.
+#include <limits>
+
 #include "core.hpp"
 #include "vorquen.h"
 #include "zone.hpp"
@@ -11,6 +13,14 @@
 // for every reason (process/thread attach and detach).
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
 #endif
+
+// Every NaN result is the positive quiet NaN, whatever NaN came in or
+// arose on the way: processors differ in the sign of the NaN their
+// arithmetic makes (x86 negative, ARM positive), and a result must be the
+// same bits everywhere.
+static void CanonicalNaN(double* v) {
+  if (*v != *v) *v = std::numeric_limits<double>::quiet_NaN();
+}
 
 using vorquen::FalseEasting;
 using vorquen::HalfZoneWidth;
@@ -25,6 +35,8 @@ extern "C" VORQUEN_API void VORQUEN_CALL vLBToXY(int32_t zone, double L,
   const double n = ZoneOffset(zone);
   vorquen::CoreLBToXY(L - (n * ZoneWidth - HalfZoneWidth), B, x, y);
   *y = (n * ZonePrefixPerOffset + *y) + FalseEasting;
+  CanonicalNaN(x);
+  CanonicalNaN(y);
 }
 
 // E = (y - n*1000000) - 500000, subtracted in that order; the core adds the
@@ -35,4 +47,6 @@ extern "C" VORQUEN_API void VORQUEN_CALL vXYToLB(int32_t zone, double x,
   const double n = ZoneOffset(zone);
   vorquen::CoreXYToLB(zone, x, (y - n * ZonePrefixPerOffset) - FalseEasting, L,
                       B);
+  CanonicalNaN(L);
+  CanonicalNaN(B);
 }

@@ -27,6 +27,7 @@
 #include "core.hpp"
 #include "multiple_angles.hpp"
 #include "numerics.hpp"
+#include "sin_cos.hpp"
 
 namespace vorquen {
 namespace {
@@ -49,8 +50,8 @@ constexpr double OneSixth = 1.0 / 6;
 //   X = K0 b - K2 sin 2b + K4 sin 4b - K6 sin 6b + K8 sin 8b
 // summed left to right, each sine evaluated at its multiple angle.
 double MeridianArcBySines(double b) {
-  return K0 * b - K2 * std::sin(b + b) + K4 * std::sin(4 * b) -
-         K6 * std::sin(6 * b) + K8 * std::sin(8 * b);
+  return K0 * b - K2 * Sin(b + b) + K4 * Sin(4 * b) - K6 * Sin(6 * b) +
+         K8 * Sin(8 * b);
 }
 
 // The same sum from multiple-angle sines m that carry the error bounds
@@ -82,8 +83,8 @@ double MeridianArc(double b, double sin_b, double cos_b) {
   double X;
   if (MeridianArcWithin(b, FromAngle(sin_b, cos_b), kFromAngleBounds, &X))
     return X;
-  const double sin2b = std::sin(b + b), cos2b = std::cos(b + b);
-  if (MeridianArcWithin(b, FromDoubleAngle(sin2b, cos2b),
+  const SineCosine at2b = SinCos(b + b);
+  if (MeridianArcWithin(b, FromDoubleAngle(at2b.sin, at2b.cos),
                         kFromDoubleAngleBounds, &X))
     return X;
   return MeridianArcBySines(b);
@@ -116,8 +117,9 @@ double EastingBracket(double s2, double c2, double c4, double eta2, double l2) {
 void CoreLBToXY(double dL, double B, double* x_out, double* y_out) {
   const double b = B * DegToRad;
   const double l = dL * DegToRad;
-  const double s = std::sin(b);
-  const double cos_b = std::cos(b);  // the one cosine of the call
+  const SineCosine at_b = SinCos(b);  // one reduction for both
+  const double s = at_b.sin;
+  const double cos_b = at_b.cos;  // the one cosine of the call
   const double s2 = s * s;
   const double c2 = 1 - s2;
   // Nc = N cos B = a cos B / sqrt(1 - e^2 sin^2 B)

@@ -1,16 +1,19 @@
-// x^4 as the power function gives it, mostly without calling it.
+// x^4, correctly rounded (round to nearest, ties to even), without the
+// platform's power function.
 //
-// The inverse series takes t^4 and D^4 from the power function.  Squaring
-// twice rounds twice and can land an ulp or two away; the power function
-// costs as much as a sine.  Here x^2 is formed exactly as a double-double
-// (Dekker's product with Veltkamp's split, no fused multiply-add needed)
-// and squared again to about 2^-100 relative: rounding that once gives x^4
-// correctly rounded.  glibc's power function, accurate to 0.54 ulp, returns
-// the same double unless x^4 lies within 0.04 ulp of a tie between two
-// doubles; with glibc, in that band (0.45 ulp or more from the rounded
-// result) the power function itself answers, so the result is pow(x, 4) to
-// the bit.  Elsewhere (mingw-w64's power function is often an ulp or two
-// off) the correctly rounded value stands.
+// The inverse series takes t^4 and D^4 from the power function; the
+// correctly rounded value is the one every platform can agree on.  Fast
+// path: x^2 = x2 + x2e exactly (Dekker's product), then
+//   x^4 = x2^2 + 2 x2 x2e + x2e^2,  x2^2 = p + pe exactly,
+// and rounded = fl(p + tail) with tail = fl(pe + 2 x2 x2e); what is left
+// out (x2e^2 and the rounding of tail) is below 2^-100 of x^4.  rounded is
+// the correctly rounded x^4 unless p + tail lies within that much of a
+// midpoint between two doubles; off, the distance of p + tail from
+// rounded, tells: below 0.4375 ulp the answer stands.  Otherwise (about
+// one call in eight), and outside 2^-900..2^900 where the error terms
+// could underflow or overflow, x^4 = m^4 2^(4e) is formed exactly in
+// integers and rounded once.  Exact ties happen (x = 9999 2^k has a
+// 54-bit fourth power) and go to the even neighbour.
 #ifndef VORQUEN_FOURTH_POWER_HPP
 #define VORQUEN_FOURTH_POWER_HPP
 
@@ -18,18 +21,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "exact_arithmetic.hpp"
+#include "exact_rounding.hpp"
+#include "wide_number.hpp"
+
 namespace vorquen {
 
-// Error of the rounded product p = fl(a b): a b - p, exactly (Dekker).
-inline double ProductError(double a, double b, double p) {
-  constexpr double kSplitter = 134217729.0;  // 2^27 + 1
-  const double ca = kSplitter * a, cb = kSplitter * b;
-  const double a_hi = ca - (ca - a), a_lo = a - a_hi;
-  const double b_hi = cb - (cb - b), b_lo = b - b_hi;
-  return ((a_hi * b_hi - p) + a_hi * b_lo + a_lo * b_hi) + a_lo * b_lo;
-}
-
-#if defined(__GLIBC__)
 // The unit in the last place of a positive normal v >= 2^-969.
 inline double Ulp(double v) {
   std::uint64_t bits;
@@ -39,26 +36,36 @@ inline double Ulp(double v) {
   std::memcpy(&ulp, &bits, sizeof ulp);
   return ulp;
 }
-#endif
 
-// x^4 = (x2 + x2e)^2 = x2^2 + 2 x2 x2e + x2e^2, with x2^2 = p + pe exactly;
-// x2e^2 is below 2^-104 of the result and dropped.  Outside 2^-900..2^900
-// the error terms could overflow or underflow, and NaN, infinity and zero
-// need no care: there the power function answers.
+// x^4 from the exact integer m^4, for any x.
+inline double FourthPowerExact(double x) {
+  if (x != x) return x * x;  // NaN
+  if (std::isinf(x)) return x * x;
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) |
+                          (biased ? std::uint64_t{1} << 52 : 0);
+  const int e = (biased ? biased : 1) - 1075;
+  Wide<2> mantissa;
+  mantissa.w[0] = static_cast<std::uint32_t>(m);
+  mantissa.w[1] = static_cast<std::uint32_t>(m >> 32);
+  const Wide<4> m2 = Multiply(mantissa, mantissa);
+  return RoundToDouble(Multiply(m2, m2), 4 * e, false);
+}
+
 inline double FourthPower(double x) {
   const double x2 = x * x;
   const double p = x2 * x2;
-  if (!(p < 0x1p900 && p > 0x1p-900)) return std::pow(x, 4);
-  const double x2e = ProductError(x, x, x2);
-  const double pe = ProductError(x2, x2, p);
+  if (!(p < 0x1p900 && p > 0x1p-900)) return FourthPowerExact(x);
+  const double x2e = TwoProduct(x, x).lo;
+  const double pe = TwoProduct(x2, x2).lo;
   const double tail = pe + 2 * x2 * x2e;
   const double rounded = p + tail;
-  // x^4 - rounded, to far better than an ulp: p - rounded is exact.
-#if defined(__GLIBC__)
+  // (p + tail) - rounded: p - rounded is exact (Sterbenz).
   const double off = (p - rounded) + tail;
-  if (std::fabs(off) >= 0.45 * Ulp(rounded)) return std::pow(x, 4);
-#endif
-  return rounded;
+  if (std::fabs(off) < 0.4375 * Ulp(rounded)) return rounded;
+  return FourthPowerExact(x);
 }
 
 }  // namespace vorquen

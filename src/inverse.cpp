@@ -30,6 +30,7 @@
 #include "fourth_power.hpp"
 #include "multiple_angles.hpp"
 #include "numerics.hpp"
+#include "sin_cos.hpp"
 #include "zone.hpp"
 
 namespace vorquen {
@@ -55,8 +56,8 @@ constexpr double OneThreeHundredSixtieth = 1.0 / 360;
 // the small terms first, so that beta is added last; each sine evaluated at
 // its multiple angle.
 double FootpointLatitudeBySines(double beta) {
-  return F2 * std::sin(beta + beta) + F8 * std::sin(8 * beta) +
-         F6 * std::sin(6 * beta) + F4 * std::sin(4 * beta) + beta;
+  return F2 * Sin(beta + beta) + F8 * Sin(8 * beta) + F6 * Sin(6 * beta) +
+         F4 * Sin(4 * beta) + beta;
 }
 
 // The same sum from multiple-angle sines m with error bounds `bounds`.  It
@@ -82,10 +83,9 @@ bool FootpointLatitudeWithin(double beta, const MultipleAngles& m,
 // multiple-angle identities, and the four sines only in the rare case the
 // check leaves open.
 double FootpointLatitude(double beta) {
-  const double sin2beta = std::sin(beta + beta),
-               cos2beta = std::cos(beta + beta);
+  const SineCosine at2beta = SinCos(beta + beta);
   double Bf;
-  if (FootpointLatitudeWithin(beta, FromDoubleAngle(sin2beta, cos2beta),
+  if (FootpointLatitudeWithin(beta, FromDoubleAngle(at2beta.sin, at2beta.cos),
                               kFromDoubleAngleBounds, &Bf))
     return Bf;
   return FootpointLatitudeBySines(beta);
@@ -143,8 +143,9 @@ Brackets SeriesBrackets(double t, double t2, double eta2, double D, double D2) {
 void CoreXYToLB(std::int32_t zone, double x, double yr, double* L_out,
                 double* B_out) {
   const double Bf = FootpointLatitude(x * F0);
-  const double sf = std::sin(Bf);
-  const double cf = std::cos(Bf);
+  const SineCosine at_Bf = SinCos(Bf);
+  const double sf = at_Bf.sin;
+  const double cf = at_Bf.cos;
 
   // A northing that is NaN or infinite is missing data, not a pole: answer
   // NaN rather than a valid-looking point.

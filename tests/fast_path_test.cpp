@@ -46,7 +46,7 @@ TEST_P(FastPath, IdenticalToTheStraightforwardEvaluation) {
   std::uniform_real_distribution<double> unit(-1, 1);
   std::uniform_int_distribution<int> zone_of(1, 60);
   Tally fx, fy, iL, iB;
-  for (int i = 0; i < 1000000; ++i) {
+  for (int i = 0; i < 300000; ++i) {
     const std::int32_t zone = zone_of(rng);
     const double n = zone - 30;
     const double L = (6 * n - 3) + r.dL * unit(rng), B = r.B * unit(rng);

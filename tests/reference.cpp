@@ -3,7 +3,18 @@
 #include <cmath>
 #include <limits>
 
+#include "mpfr_reference.hpp"
+
 namespace reference {
+
+using mpfr_reference::Cos;
+using mpfr_reference::FourthPower;
+using mpfr_reference::Sin;
+
+// A NaN result is the positive quiet NaN, on every platform.
+double Canonical(double v) {
+  return v != v ? std::numeric_limits<double>::quiet_NaN() : v;
+}
 
 void LBToXY(std::int32_t zone, double L, double B, double* x_out,
             double* y_out) {
@@ -13,12 +24,12 @@ void LBToXY(std::int32_t zone, double L, double B, double* x_out,
   const double dL = L - (n * 6 - 3);
 
   const double b = B * rho, l = dL * rho;
-  const double s = std::sin(b), s2 = s * s, c2 = 1 - s2;
-  const double Nc = a * std::cos(b) / std::sqrt(1 - e2 * s2);
+  const double s = Sin(b), s2 = s * s, c2 = 1 - s2;
+  const double Nc = a * Cos(b) / std::sqrt(1 - e2 * s2);
   const double eta2 = ep2 * c2, c4 = c2 * c2, m = Nc * l;
-  const double X = 6367558.4971 * b - 16036.4803 * std::sin(b + b) +
-                   16.8281 * std::sin(4 * b) - 0.02198 * std::sin(6 * b) +
-                   0.000031 * std::sin(8 * b);
+  const double X = 6367558.4971 * b - 16036.4803 * Sin(b + b) +
+                   16.8281 * Sin(4 * b) - 0.02198 * Sin(6 * b) +
+                   0.000031 * Sin(8 * b);
   const double P = (61 * c4 - (58 * c2 - s2) * s2) * (l * l) * (1.0 / 30) +
                    (9 + 4 * eta2) * eta2 * c2 + (5 * c2 - s2);
   const double l3 = l * l * l;
@@ -28,8 +39,8 @@ void LBToXY(std::int32_t zone, double L, double B, double* x_out,
           (1.0 / 20) +
       (c2 - s2) + eta2 * c2;
   const double y = m + Nc * l3 * Q * (1.0 / 6);
-  *x_out = x;
-  *y_out = (n * 1000000 + y) + 500000;
+  *x_out = Canonical(x);
+  *y_out = Canonical((n * 1000000 + y) + 500000);
 }
 
 void XYToLB(std::int32_t zone, double x, double y, double* L_out,
@@ -41,9 +52,9 @@ void XYToLB(std::int32_t zone, double x, double y, double* L_out,
 
   const double beta = x * 1.570460641219e-7;
   const double Bf =
-      0.0025184647783 * std::sin(beta + beta) + 1.828e-11 * std::sin(8 * beta) +
-      7.4449e-9 * std::sin(6 * beta) + 3.6998873e-6 * std::sin(4 * beta) + beta;
-  const double sf = std::sin(Bf), cf = std::cos(Bf);
+      0.0025184647783 * Sin(beta + beta) + 1.828e-11 * Sin(8 * beta) +
+      7.4449e-9 * Sin(6 * beta) + 3.6998873e-6 * Sin(4 * beta) + beta;
+  const double sf = Sin(Bf), cf = Cos(Bf);
   if (std::isnan(cf)) {  // missing northing: no answer
     *L_out = *B_out = std::numeric_limits<double>::quiet_NaN();
     return;
@@ -54,16 +65,26 @@ void XYToLB(std::int32_t zone, double x, double y, double* L_out,
     return;
   }
   const double Nf = a / std::sqrt(1 - e2 * sf * sf);
-  const double t = sf / cf, t2 = t * t, t4 = std::pow(t, 4);
+  const double t = sf / cf, t2 = t * t, t4 = FourthPower(t);
   const double eta = std::sqrt(ep2) * cf, eta2 = eta * eta;
-  const double D = yr / Nf, D2 = D * D, D4 = std::pow(D, 4);
+  const double D = yr / Nf, D2 = D * D, D4 = FourthPower(D);
   const double U = 1 - D2 * (3 * t2 + eta2 + 5 - 9 * eta2 * t2) * (1.0 / 12) +
                    (45 * t4 + 90 * t2 + 61) * D4 * (1.0 / 360);
-  *B_out = (Bf - U * (1 + eta2) * D2 * t * 0.5) * sigma;
+  *B_out = Canonical((Bf - U * (1 + eta2) * D2 * t * 0.5) * sigma);
   const double V =
       ((8 * t2 + 6) * eta2 + 24 * t4 + 28 * t2 + 5) * D4 * (1.0 / 120) +
       (1 - (2 * t2 + eta2 + 1) * D2 * (1.0 / 6));
-  *L_out = ((V * (yr / (Nf * cf))) * sigma + n * 6) - 3;
+  *L_out = Canonical(((V * (yr / (Nf * cf))) * sigma + n * 6) - 3);
 }
 
 }  // namespace reference
+
+// C entry points for the point table program.
+extern "C" void reference_lb_to_xy(std::int32_t zone, double a, double b,
+                                   double* out1, double* out2) {
+  reference::LBToXY(zone, a, b, out1, out2);
+}
+extern "C" void reference_xy_to_lb(std::int32_t zone, double a, double b,
+                                   double* out1, double* out2) {
+  reference::XYToLB(zone, a, b, out1, out2);
+}

@@ -1,7 +1,7 @@
 // The straightforward evaluation of both conversions: every sine at its own
-// multiple angle, t^4 and D^4 by the power function, each expression in the
-// order the formulas are written.  The library's faster evaluation must
-// agree with it to the last bit or within a unit or two in the last place.
+// multiple angle, each expression in the order the formulas are written,
+// in double arithmetic, with the sines, cosines and fourth powers
+// correctly rounded by MPFR.  The library must agree with it to the bit.
 #ifndef VORQUEN_TESTS_REFERENCE_HPP
 #define VORQUEN_TESTS_REFERENCE_HPP
 

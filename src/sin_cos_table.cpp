@@ -1,0 +1,68 @@
+// The constants of the fast sine and cosine, generated at compile time:
+// sin(i/256) and cos(i/256) as double-doubles, and pi/2 in four pieces
+// from the generated bits of pi.
+//
+// The table entries are Taylor sums in double-double arithmetic,
+//   sin a = sum_k (-1)^k a^(2k+1) / (2k+1)!,  cos a = sum_k (-1)^k a^2k / (2k)!,
+// with a = i/256 and a^2 exact; every term is formed from the last by one
+// multiplication by a^2 and one division, each good to a few units of
+// 2^-106, and the series is summed until its terms fall below 2^-120 of
+// the first.  Entries are within 2^-100 relative of the true values (the
+// tests check every one against MPFR).
+#include "exact_arithmetic.hpp"
+#include "pi_bits.hpp"
+#include "sin_cos.hpp"
+
+namespace vorquen {
+namespace sin_cos {
+namespace {
+
+constexpr DoubleDouble Times(const DoubleDouble& a, double b) {
+  const DoubleDouble p = TwoProduct(a.hi, b);
+  return FastTwoSum(p.hi, p.lo + a.lo * b);
+}
+
+constexpr DoubleDouble DividedBy(const DoubleDouble& a, double d) {
+  const double q1 = a.hi / d;
+  const DoubleDouble p = TwoProduct(q1, d);
+  const double q2 = (((a.hi - p.hi) - p.lo) + a.lo) / d;
+  return FastTwoSum(q1, q2);
+}
+
+constexpr DoubleDouble Plus(const DoubleDouble& a, const DoubleDouble& b) {
+  const DoubleDouble s = TwoSum(a.hi, b.hi);
+  return FastTwoSum(s.hi, s.lo + (a.lo + b.lo));
+}
+
+// sum of (-1)^k a^(2k+first) / (2k+first)!, first = 1 (sine) or 0 (cosine).
+constexpr DoubleDouble TaylorSum(double a, int first) {
+  const double a2 = a * a;  // exact: a = i/256
+  DoubleDouble term = {first ? a : 1.0, 0.0};
+  DoubleDouble sum = term;
+  for (int n = first + 2; term.hi > 0x1p-120 * (first ? a : 1.0); n += 2) {
+    term = DividedBy(Times(term, a2), double(n - 1) * n);
+    const DoubleDouble signed_term =
+        (n / 2) % 2 ? DoubleDouble{-term.hi, -term.lo} : term;
+    sum = Plus(sum, signed_term);
+  }
+  return sum;
+}
+
+constexpr Tables GenerateTables() {
+  Tables t{};
+  for (int i = 0; i < kTableSize; ++i) {
+    const double a = i / double(kTableSteps);
+    t.sin[i] = i ? TaylorSum(a, 1) : DoubleDouble{0, 0};
+    t.cos[i] = TaylorSum(a, 0);
+  }
+  return t;
+}
+
+}  // namespace
+
+constexpr Tables kTables = GenerateTables();
+constexpr double kHalfPi[4] = {HalfPiPiece(0, 32), HalfPiPiece(1, 32),
+                               HalfPiPiece(2, 32), HalfPiPiece(3, 53)};
+
+}  // namespace sin_cos
+}  // namespace vorquen
