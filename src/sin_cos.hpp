@@ -3,45 +3,49 @@
 // every processor gives the same bits: the library's results depend on no
 // platform's mathematical functions.
 //
-// Fast path (all but about one call in ten thousand):
+// Fast path (all but about one call in two thousand):
 //   1. Reduction.  x = k pi/2 + r with |r| <= pi/4 (a little more where
 //      the rounded quotient picks the neighbouring k), k = round(x 2/pi),
-//      r = x - k (C1 + C2 + C3 + C4) as a double-double, where C1..C3 are
-//      32-bit pieces of pi/2 (k C1..k C3 exact for |k| < 2^21) and C4 the
-//      next 53 bits.  For |x| <= kFastReductionLimit.
-//   2. Table.  r = a + t with a = i/256 and |t| <= 1/512;
+//      r = rh + rl = x - k (C1 + C2 + C3) where C1, C2 are 32-bit pieces of
+//      pi/2 (k C1, k C2 exact for |k| < 2^21) and C3 the next 53 bits.
+//      |x| <= pi/4 needs none (r = x); |x| > kFastReductionLimit goes to
+//      the slow path.
+//   2. Table.  rh = a + th with a = i/256 and |th| <= 1/512;
 //        sin(a + t) = sin a (1 + ct) + cos a (t + st)
 //        cos(a + t) = cos a (1 + ct) - sin a (t + st)
-//      with sin a, cos a from a table of double-doubles and
+//      with t = th + rl,
 //        st = sin t - t = t^3 (-1/6 + t^2/120 - t^4/5040)
 //        ct = cos t - 1 = t^2 (-1/2 + t^2/24 - t^4/720)
-//      where t = th + tl and tl (the low part of r) enters through the
-//      derivative, tl (cos a - sin a th) for the sine; the leading sum
-//      sin a + cos a th is kept exact (Dekker's product and Knuth's sum),
-//      the rest summed small terms first.
+//      evaluated at th, and rl entering through the derivative,
+//      rl (cos a - sin a th) for the sine.  The table holds sin a and
+//      cos a as a 26-bit head and a double tail; th = th1 + th2 is split
+//      into 26-bit halves (Veltkamp), so the head times th1 is exact, and
+//      head + head th1 is summed exactly (Dekker's Fast2Sum: the head is
+//      the larger); all the rest is small and summed in double, largest
+//      term last.
 //   3. Rounding test (Ziv).  The result y = yh + yl is within
 //      kRelativeError |yh| + the reduction's error of the true value; when
 //      both ends of that interval round to the same double, so does the
 //      true value, and that double is the correctly rounded result.
 // Slow path (SinCosExact): exact Payne-Hanek reduction with the generated
-// bits of 2/pi and Taylor series in 288-bit fixed point, then exact
+// bits of 2/pi and Taylor series in 224-bit fixed point, then exact
 // rounding.  Far more than enough: the hardest doubles to round for sine
 // and cosine need about 2^-120 relative accuracy.
 //
-// Error budget of the fast path (relative to the result, |t| <= 2^-9):
-//   table entries                      2^-100
-//   st, ct evaluated in double         2^-69.0 (ct), 2^-71.6 (st)
-//   products sin a ct, cos a st        2^-71
-//   sum of the small terms             2^-71
-//   terms dropped (t^9, t^8, tl t^2)   2^-71
+// Error budget of the fast path (relative to the result, |th| <= 2^-9):
+//   table tails (double)                2^-78
+//   st, ct evaluated in double          2^-69.0 (ct), 2^-71.6 (st)
+//   products with st, ct, th2, rl       2^-71
+//   sum of the small terms              2^-71
+//   terms dropped (t^9, t^8, rl th^2)   2^-71
 //   total below 2^-67.4; kRelativeError = 2^-66 leaves a factor 2.6,
 // which also covers the rounding of the test's own two sums.  The
-// reduction adds at most 2^-126 + 2^-102 |r| (see SinCos), carried to the
-// result unamplified (|d sin/dr| <= 1).
+// reduction adds at most 2^-94 + 2^-103 |r| absolute (see SinCos),
+// carried to the result unamplified (|d sin/dr| <= 1).
 //
 // Symbols: x argument; k, q = k mod 4 quadrant; r = rh + rl reduced
-// argument; a = i/256 table point; t = th + tl the rest; st, ct as above;
-// y = yh + yl unrounded result.
+// argument; a = i/256 table point; th = rh - a, th1 + th2 its split;
+// st, ct as above; y = yh + yl unrounded result.
 #ifndef VORQUEN_SIN_COS_HPP
 #define VORQUEN_SIN_COS_HPP
 
@@ -60,17 +64,24 @@ namespace sin_cos {
 
 constexpr int kTableSteps = 256;  // table points a = i / 256
 constexpr int kTableSize = 203;   // up to pi/4 + 2^-30: i <= 201.1
+// A value as a head of at most 26 significant bits and a tail.
+struct Split26 {
+  double head, tail;
+};
 struct Tables {
-  DoubleDouble sin[kTableSize], cos[kTableSize];  // at a = i / kTableSteps
+  Split26 sin[kTableSize], cos[kTableSize];  // at a = i / kTableSteps
 };
 extern const Tables kTables;
-// pi/2 = kHalfPi[0] + kHalfPi[1] + kHalfPi[2] + kHalfPi[3] + O(2^-148).
-extern const double kHalfPi[4];
+// pi/2 = kHalfPi[0] + kHalfPi[1] + kHalfPi[2] + O(2^-116): 32, 32 and 53
+// bits.
+extern const double kHalfPi[3];
 
 // Below 2^-27, sin x = x (x^3/6 is under a quarter ulp of x) and
 // cos x = 1 (x^2/2 < 2^-55, under half the gap below 1).
 constexpr double kTiny = 0x1p-27;
-// |k| < 2^20 < 2^21: the products k C1, k C2, k C3 are exact.
+// |x| <= pi/4 (rounded down): no reduction.
+constexpr double kQuarterPi = 0.7853981633974483;
+// |k| < 2^20 < 2^21: the products k C1, k C2 are exact.
 constexpr double kFastReductionLimit = 0x1p20;
 constexpr double kTwoOverPiApprox = 0.6366197723675814;  // any near double
 constexpr double kRelativeError = 0x1p-66;
@@ -88,12 +99,13 @@ inline bool RoundsUniquely(const DoubleDouble& y, double err, double* out) {
   return up == down;
 }
 
-// Sine and cosine of the reduced argument r (|rh| <= pi/4 + 2^-30) as
-// double-doubles.
-inline void SinCosReduced(const DoubleDouble& r, DoubleDouble* s,
+// Sine and cosine of the reduced argument r = rh + rl (|rh| <= pi/4 +
+// 2^-30) as double-doubles.
+inline void SinCosReduced(double rh_signed, double rl_signed, DoubleDouble* s,
                           DoubleDouble* c) {
-  const bool negative = r.hi < 0;
-  const double rh = negative ? -r.hi : r.hi, rl = negative ? -r.lo : r.lo;
+  const bool negative = rh_signed < 0;
+  const double rh = negative ? -rh_signed : rh_signed;
+  const double rl = negative ? -rl_signed : rl_signed;
   const int i = static_cast<int>(rh * kTableSteps + 0.5);
   // Exact: rh and a are multiples of ulp(rh) and |th| <= 2^-9 (for i = 0,
   // th = rh).
@@ -102,30 +114,32 @@ inline void SinCosReduced(const DoubleDouble& r, DoubleDouble* s,
   const double st =
       th * t2 * (-1.0 / 6 + t2 * (1.0 / 120 + t2 * (-1.0 / 5040)));
   const double ct = t2 * (-0.5 + t2 * (1.0 / 24 + t2 * (-1.0 / 720)));
-  DoubleDouble sin_r, cos_r;
-  if (i == 0) {
-    sin_r = FastTwoSum(th, rl + st);
-    cos_r = FastTwoSum(1.0, ct - th * rl);
-  } else {
-    const DoubleDouble sa = kTables.sin[i], ca = kTables.cos[i];
-    const DoubleDouble ps = TwoProduct(ca.hi, th);
-    const DoubleDouble ss = TwoSum(sa.hi, ps.hi);
-    // rl enters through the derivative at a + th: cos a - sin a th.
-    const double small_s = ((((sa.lo + ca.lo * th) + rl * (ca.hi - sa.hi * th)) +
-                             ps.lo + ss.lo) +
-                            ca.hi * st) +
-                           sa.hi * ct;
-    sin_r = FastTwoSum(ss.hi, small_s);
-    const DoubleDouble pc = TwoProduct(sa.hi, th);
-    const DoubleDouble sc = TwoSum(ca.hi, -pc.hi);
-    const double small_c = ((((ca.lo - sa.lo * th) - rl * (sa.hi + ca.hi * th)) -
-                             pc.lo + sc.lo) -
-                            sa.hi * st) +
-                           ca.hi * ct;
-    cos_r = FastTwoSum(sc.hi, small_c);
+  // Entry 0 is (0, 1): sin r = th1 + (th2 + rl + st), cos r = 1 + (ct -
+  // rl th), with the same code.
+  {
+    const Split26 sa = kTables.sin[i], ca = kTables.cos[i];
+    // The whole values (to 2^-53) for the small products: a 26-bit head
+    // alone would be off by 2^-27.
+    const double sin_a = sa.head + sa.tail, cos_a = ca.head + ca.tail;
+    const Split th_parts = VeltkampSplit(th);
+    const DoubleDouble head_s = FastTwoSum(sa.head, ca.head * th_parts.hi);
+    const DoubleDouble head_c = FastTwoSum(ca.head, -(sa.head * th_parts.hi));
+    const double small_s =
+        (((((sa.tail + ca.head * th_parts.lo) + ca.tail * th) +
+           rl * (cos_a - sin_a * th)) +
+          cos_a * st) +
+         head_s.lo) +
+        sin_a * ct;
+    const double small_c =
+        (((((ca.tail - sa.head * th_parts.lo) - sa.tail * th) -
+           rl * (sin_a + cos_a * th)) -
+          sin_a * st) +
+         head_c.lo) +
+        cos_a * ct;
+    const DoubleDouble sin_r = FastTwoSum(head_s.hi, small_s);
+    *s = negative ? DoubleDouble{-sin_r.hi, -sin_r.lo} : sin_r;
+    *c = FastTwoSum(head_c.hi, small_c);
   }
-  *s = negative ? DoubleDouble{-sin_r.hi, -sin_r.lo} : sin_r;
-  *c = cos_r;
 }
 
 }  // namespace sin_cos
@@ -135,28 +149,38 @@ inline SineCosine SinCos(double x) {
   using namespace sin_cos;
   const double magnitude = std::fabs(x);
   if (magnitude < kTiny) return {x, 1.0};
+  DoubleDouble s, c;
+  SineCosine result;
+  if (magnitude <= kQuarterPi) {
+    // No reduction: every error is relative.
+    SinCosReduced(x, 0.0, &s, &c);
+    if (RoundsUniquely(s, kRelativeError * std::fabs(s.hi), &result.sin) &&
+        RoundsUniquely(c, kRelativeError * c.hi, &result.cos)) {
+      return result;
+    }
+    return SinCosExact(x);
+  }
   if (!(magnitude <= kFastReductionLimit)) return SinCosExact(x);
   const double k = (x * kTwoOverPiApprox + kRoundingShift) - kRoundingShift;
-  // x - k C1 is exact (Sterbenz: x and k C1 are within a factor 2 for
-  // k != 0), so are k C2 and k C3; the rest is summed with its errors.
+  // x - k C1 is exact (both are multiples of ulp(x) and the difference is
+  // below 1), so is k C2; the last piece's product and the sums round by
+  // at most 2^-53 |k C3| < 2^-95 and 2^-104 |r|, and the pieces end
+  // 2^-116 |k| < 2^-96 short of pi/2.
   const double r1 = x - k * kHalfPi[0];
-  const DoubleDouble s2 = TwoSum(r1, -(k * kHalfPi[1]));
-  const DoubleDouble s3 = TwoSum(s2.hi, -(k * kHalfPi[2]));
-  const DoubleDouble p4 = TwoProduct(k, kHalfPi[3]);
-  const DoubleDouble r = TwoSum(s3.hi, ((s2.lo + s3.lo) - p4.hi) - p4.lo);
-  DoubleDouble s, c;
-  SinCosReduced(r, &s, &c);
-  // Quadrant q = k mod 4 (k is exact and |k| < 2^20).
+  const DoubleDouble r2 = TwoSum(r1, -(k * kHalfPi[1]));
+  const double rl = r2.lo - k * kHalfPi[2];
+  const DoubleDouble r = FastTwoSum(r2.hi, rl);
+  SinCosReduced(r.hi, r.lo, &s, &c);
+  const double reduction_error = 0x1p-94 + std::fabs(r.hi) * 0x1p-103;
+  // Quadrant q = k mod 4 (k is exact and |k| < 2^20): sin x, cos x are
+  // (s, c), (c, -s), (-s, -c), (-c, s).
   const int q = static_cast<int>(k) & 3;
-  const DoubleDouble neg_s = {-s.hi, -s.lo}, neg_c = {-c.hi, -c.lo};
-  const DoubleDouble sin_x = q == 0 ? s : q == 1 ? c : q == 2 ? neg_s : neg_c;
-  const DoubleDouble cos_x = q == 0 ? c : q == 1 ? neg_s : q == 2 ? neg_c : s;
-  // Exact for k = 0 (r = x); otherwise the pi/2 pieces end at 2^-148
-  // (|k| 2^-148 < 2^-128) and the sums of the small parts round by at most
-  // 2^-103 |r| + 2^-127.
-  const double reduction_error =
-      k == 0 ? 0.0 : 0x1p-126 + std::fabs(r.hi) * 0x1p-102;
-  SineCosine result;
+  const DoubleDouble& first = q & 1 ? c : s;
+  const DoubleDouble& second = q & 1 ? s : c;
+  const double sin_sign = q & 2 ? -1.0 : 1.0;
+  const double cos_sign = (q + 1) & 2 ? -1.0 : 1.0;
+  const DoubleDouble sin_x = {sin_sign * first.hi, sin_sign * first.lo};
+  const DoubleDouble cos_x = {cos_sign * second.hi, cos_sign * second.lo};
   if (RoundsUniquely(sin_x, kRelativeError * std::fabs(sin_x.hi) +
                                 reduction_error,
                      &result.sin) &&

@@ -1,5 +1,5 @@
 // The exact slow path of the sine and cosine: Payne-Hanek reduction with
-// the generated bits of 2/pi, Taylor series in fixed point with 288
+// the generated bits of 2/pi, Taylor series in fixed point with 224
 // fractional bits, exact rounding to the nearest double.
 //
 // Reduction.  |x| = m 2^e with m < 2^53 an integer.  Then
@@ -8,16 +8,16 @@
 // change neither sine nor cosine: only words w0 .. w0 + kWords - 1 are
 // multiplied.  The product P has F = 32 (w0 + kWords) - e fractional bits,
 // at least 351 for every double; its two lowest integer bits are the
-// quadrant q, its first 288 fractional bits the fraction f.  Rounded to
+// quadrant q, its first 224 fractional bits the fraction f.  Rounded to
 // the nearest quadrant, |f| <= 1/2 and r = f pi/2, |r| <= pi/4.  The words
 // left out below change f by less than 2^(53 - F) <= 2^-298.
 //
-// Accuracy.  r is good to about 2^-285 absolute; no double lies closer to
-// a multiple of pi/2 than about 2^-62, so r keeps over 220 correct bits,
-// and the series below lose a few units of 2^-288.  The hardest doubles
-// to round need about 120 bits; exact ties cannot occur (sin x and cos x
-// are transcendental for x != 0), so rounding the truncated sum is
-// correct.
+// Accuracy.  r is good to about 2^-220 absolute; no double lies closer to
+// a multiple of pi/2 than about 2^-62 (and |x| >= 2^-27 here), so r keeps
+// over 155 correct bits, and the series below lose a few units of
+// 2^-224.  The hardest doubles to round need about 120 bits; exact ties
+// cannot occur (sin x and cos x are transcendental for x != 0), so
+// rounding the truncated sum is correct.
 //
 // Symbols: m, e as above; q quadrant; f fraction; r reduced argument;
 // r2 = r^2; S, C the sums for sin r and cos r.
@@ -34,7 +34,7 @@ namespace vorquen {
 namespace sin_cos {
 namespace {
 
-constexpr int kFraction = 9;  // fractional limbs: 288 bits
+constexpr int kFraction = 7;  // fractional limbs: 224 bits
 using Fixed = Wide<kFraction + 1>;
 constexpr int kWords = 12;  // words of 2/pi multiplied
 

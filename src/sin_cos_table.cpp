@@ -7,8 +7,9 @@
 // with a = i/256 and a^2 exact; every term is formed from the last by one
 // multiplication by a^2 and one division, each good to a few units of
 // 2^-106, and the series is summed until its terms fall below 2^-120 of
-// the first.  Entries are within 2^-100 relative of the true values (the
-// tests check every one against MPFR).
+// the first: good to 2^-100.  Each entry is kept as a 26-bit head and a
+// double tail, within 2^-78 relative of the true value (the tests check
+// every one against MPFR).
 #include "exact_arithmetic.hpp"
 #include "pi_bits.hpp"
 #include "sin_cos.hpp"
@@ -48,12 +49,19 @@ constexpr DoubleDouble TaylorSum(double a, int first) {
   return sum;
 }
 
+// A double-double as a 26-bit head (Veltkamp) and the rest rounded to one
+// double: good to 2^-79 relative.
+constexpr Split26 HeadAndTail(const DoubleDouble& v) {
+  const double head = VeltkampSplit(v.hi).hi;
+  return {head, (v.hi - head) + v.lo};
+}
+
 constexpr Tables GenerateTables() {
   Tables t{};
   for (int i = 0; i < kTableSize; ++i) {
     const double a = i / double(kTableSteps);
-    t.sin[i] = i ? TaylorSum(a, 1) : DoubleDouble{0, 0};
-    t.cos[i] = TaylorSum(a, 0);
+    t.sin[i] = HeadAndTail(i ? TaylorSum(a, 1) : DoubleDouble{0, 0});
+    t.cos[i] = HeadAndTail(TaylorSum(a, 0));
   }
   return t;
 }
@@ -61,8 +69,8 @@ constexpr Tables GenerateTables() {
 }  // namespace
 
 constexpr Tables kTables = GenerateTables();
-constexpr double kHalfPi[4] = {HalfPiPiece(0, 32), HalfPiPiece(1, 32),
-                               HalfPiPiece(2, 32), HalfPiPiece(3, 53)};
+constexpr double kHalfPi[3] = {HalfPiPiece(0, 32), HalfPiPiece(1, 32),
+                               HalfPiPiece(2, 53)};
 
 }  // namespace sin_cos
 }  // namespace vorquen

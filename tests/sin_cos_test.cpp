@@ -154,24 +154,26 @@ TEST(SinCos, GeneratedConstants) {
     mpfr_sub_ui(v, v, word, MPFR_RNDN);
     EXPECT_EQ(vorquen::kTwoOverPi.word[i], word) << "word " << i;
   }
-  // The four pieces of pi/2 leave less than 2^-148.
+  // The three pieces of pi/2 leave less than 2^-116.
   mpfr_const_pi(v, MPFR_RNDN);
   mpfr_div_2ui(v, v, 1, MPFR_RNDN);
   for (double piece : vorquen::sin_cos::kHalfPi) mpfr_sub_d(v, v, piece, MPFR_RNDN);
   EXPECT_GE(mpfr_sgn(v), 0);
-  EXPECT_LT(mpfr_get_d(v, MPFR_RNDN), 0x1p-148);
-  // The table, within 2^-100 relative.
+  EXPECT_LT(mpfr_get_d(v, MPFR_RNDN), 0x1p-116);
+  // The table, heads of 26 bits, within 2^-78 relative.
   for (int i = 1; i < vorquen::sin_cos::kTableSize; ++i) {
     for (int cosine = 0; cosine < 2; ++cosine) {
       mpfr_set_d(v, i / 256.0, MPFR_RNDN);
       cosine ? mpfr_cos(v, v, MPFR_RNDN) : mpfr_sin(v, v, MPFR_RNDN);
-      const vorquen::DoubleDouble e = cosine ? vorquen::sin_cos::kTables.cos[i]
-                                             : vorquen::sin_cos::kTables.sin[i];
-      mpfr_set_d(w, e.hi, MPFR_RNDN);
-      mpfr_add_d(w, w, e.lo, MPFR_RNDN);
+      const vorquen::sin_cos::Split26 e = cosine
+                                               ? vorquen::sin_cos::kTables.cos[i]
+                                               : vorquen::sin_cos::kTables.sin[i];
+      EXPECT_EQ(e.head, vorquen::VeltkampSplit(e.head).hi) << i;  // 26 bits
+      mpfr_set_d(w, e.head, MPFR_RNDN);
+      mpfr_add_d(w, w, e.tail, MPFR_RNDN);
       mpfr_sub(w, w, v, MPFR_RNDN);
       mpfr_div(w, w, v, MPFR_RNDN);
-      EXPECT_LT(std::fabs(mpfr_get_d(w, MPFR_RNDN)), 0x1p-100) << i;
+      EXPECT_LT(std::fabs(mpfr_get_d(w, MPFR_RNDN)), 0x1p-78) << i;
     }
   }
   mpfr_clear(v);
