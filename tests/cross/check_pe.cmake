@@ -2,7 +2,11 @@
 #   - the object format (machine), e.g. pei-i386 or pei-x86-64;
 #   - exactly two exports: ordinal 1 vLBToXY, ordinal 2 vXYToLB, plain
 #     undecorated names;
-#   - imports from system DLLs only (no libgcc_s, libstdc++, winpthread);
+#   - imports from system DLLs only (no libgcc_s, libstdc++, winpthread),
+#     and none of the platform's mathematical functions (sin, cos, pow...);
+#   - no x87 transcendental instructions (fsin, fcos, fsincos, fptan,
+#     fpatan, fyl2x, fyl2xp1, f2xm1): every result is the library's own
+#     double arithmetic, the same bits as on every other platform;
 #   - with CDECL=ON, both functions return with a plain `ret`, leaving their
 #     28 bytes of arguments to the caller (stdcall would be `ret $0x1c`).
 #   cmake -DOBJDUMP= -DDLL= -DFORMAT= -DCDECL= -P check_pe.cmake
@@ -42,8 +46,18 @@ foreach(dll IN LISTS imports)
   endif()
 endforeach()
 
+string(REGEX MATCHALL "\n[ \t]+[0-9a-f]+[ \t]+[0-9]+[ \t]+(sin|cos|sincos|tan|pow|exp|log|atan|atan2|asin|acos)[fl]?\n" math_imports "${pe}")
+if(math_imports)
+  message(FATAL_ERROR "${DLL} imports mathematical functions: ${math_imports}")
+endif()
+
+execute_process(COMMAND ${OBJDUMP} -d ${DLL} OUTPUT_VARIABLE code)
+string(REGEX MATCHALL "\t(fsin|fcos|fsincos|fptan|fpatan|fyl2x|fyl2xp1|f2xm1)[ \n]" x87 "${code}")
+if(x87)
+  message(FATAL_ERROR "${DLL} contains x87 transcendental instructions: ${x87}")
+endif()
+
 if(CDECL)
-  execute_process(COMMAND ${OBJDUMP} -d ${DLL} OUTPUT_VARIABLE code)
   # The returns of a function's body (from its label to the next blank
   # line), following a tail call (`jmp <other function>`) into the callee,
   # whose return then is the exported function's.

@@ -3,7 +3,8 @@
 # stored table or another build's output, allowing MAX_ULPS units in the
 # last place inside the zone and FAR_MAX_ULPS outside it (default 0: the
 # same bits, NaN signs included).
-#   cmake -DPROGRAM= -DEXPECTED= -DCOMPARE= -DOUT= [-DRUNNER=]
+# In a cross build both programs run through the emulator, EMULATOR.
+#   cmake -DPROGRAM= -DEXPECTED= -DCOMPARE= -DOUT= [-DRUNNER=] [-DEMULATOR=]
 #         [-DMAX_ULPS=] [-DFAR_MAX_ULPS=] [-DWINEPREFIX=] -P check_table.cmake
 file(MAKE_DIRECTORY ${OUT})
 if(WINEPREFIX)
@@ -21,6 +22,9 @@ if(NOT FAR_MAX_ULPS)
 endif()
 
 get_filename_component(program_dir ${PROGRAM} DIRECTORY)
+if(EMULATOR)
+  set(RUNNER ${EMULATOR})
+endif()
 execute_process(COMMAND ${RUNNER} ${PROGRAM} OUTPUT_FILE ${OUT}/output.txt
                 ERROR_VARIABLE err RESULT_VARIABLE rc
                 WORKING_DIRECTORY ${program_dir})
@@ -32,7 +36,7 @@ file(READ ${OUT}/output.txt text)
 string(REPLACE "\r\n" "\n" text "${text}")
 file(WRITE ${OUT}/output.txt "${text}")
 
-execute_process(COMMAND ${COMPARE} ${EXPECTED} ${OUT}/output.txt
+execute_process(COMMAND ${EMULATOR} ${COMPARE} ${EXPECTED} ${OUT}/output.txt
                         --max-ulps ${MAX_ULPS} --far-max-ulps ${FAR_MAX_ULPS}
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
