@@ -142,25 +142,23 @@ inline void SinCosReduced(double rh_signed, double rl_signed, DoubleDouble* s,
   }
 }
 
-}  // namespace sin_cos
-
-// sin x and cos x, each correctly rounded, sharing one reduction.
-inline SineCosine SinCos(double x) {
-  using namespace sin_cos;
+// The fast path: true with both results correctly rounded in *out, false
+// where it cannot decide (about one call in two thousand in the zone) or
+// does not apply (|x| > kFastReductionLimit, NaN, infinity).
+inline bool SinCosFast(double x, SineCosine* out) {
   const double magnitude = std::fabs(x);
-  if (magnitude < kTiny) return {x, 1.0};
+  if (magnitude < kTiny) {
+    *out = {x, 1.0};
+    return true;
+  }
   DoubleDouble s, c;
-  SineCosine result;
   if (magnitude <= kQuarterPi) {
     // No reduction: every error is relative.
     SinCosReduced(x, 0.0, &s, &c);
-    if (RoundsUniquely(s, kRelativeError * std::fabs(s.hi), &result.sin) &&
-        RoundsUniquely(c, kRelativeError * c.hi, &result.cos)) {
-      return result;
-    }
-    return SinCosExact(x);
+    return RoundsUniquely(s, kRelativeError * std::fabs(s.hi), &out->sin) &&
+           RoundsUniquely(c, kRelativeError * c.hi, &out->cos);
   }
-  if (!(magnitude <= kFastReductionLimit)) return SinCosExact(x);
+  if (!(magnitude <= kFastReductionLimit)) return false;
   const double k = (x * kTwoOverPiApprox + kRoundingShift) - kRoundingShift;
   // x - k C1 is exact (both are multiples of ulp(x) and the difference is
   // below 1), so is k C2; the last piece's product and the sums round by
@@ -168,8 +166,7 @@ inline SineCosine SinCos(double x) {
   // 2^-116 |k| < 2^-96 short of pi/2.
   const double r1 = x - k * kHalfPi[0];
   const DoubleDouble r2 = TwoSum(r1, -(k * kHalfPi[1]));
-  const double rl = r2.lo - k * kHalfPi[2];
-  const DoubleDouble r = FastTwoSum(r2.hi, rl);
+  const DoubleDouble r = TwoSum(r2.hi, r2.lo - k * kHalfPi[2]);
   SinCosReduced(r.hi, r.lo, &s, &c);
   const double reduction_error = 0x1p-94 + std::fabs(r.hi) * 0x1p-103;
   // Quadrant q = k mod 4 (k is exact and |k| < 2^20): sin x, cos x are
@@ -181,15 +178,21 @@ inline SineCosine SinCos(double x) {
   const double cos_sign = (q + 1) & 2 ? -1.0 : 1.0;
   const DoubleDouble sin_x = {sin_sign * first.hi, sin_sign * first.lo};
   const DoubleDouble cos_x = {cos_sign * second.hi, cos_sign * second.lo};
-  if (RoundsUniquely(sin_x, kRelativeError * std::fabs(sin_x.hi) +
-                                reduction_error,
-                     &result.sin) &&
-      RoundsUniquely(cos_x, kRelativeError * std::fabs(cos_x.hi) +
-                                reduction_error,
-                     &result.cos)) {
-    return result;
-  }
-  return SinCosExact(x);
+  return RoundsUniquely(sin_x,
+                        kRelativeError * std::fabs(sin_x.hi) + reduction_error,
+                        &out->sin) &&
+         RoundsUniquely(cos_x,
+                        kRelativeError * std::fabs(cos_x.hi) + reduction_error,
+                        &out->cos);
+}
+
+}  // namespace sin_cos
+
+// sin x and cos x, each correctly rounded, sharing one reduction.
+inline SineCosine SinCos(double x) {
+  SineCosine result;
+  if (sin_cos::SinCosFast(x, &result)) return result;
+  return sin_cos::SinCosExact(x);
 }
 
 inline double Sin(double x) { return SinCos(x).sin; }

@@ -8,27 +8,20 @@
 
 namespace mpfr_reference {
 
-// sin x and cos x rounded to nearest: MPFR at 53 bits rounds once,
-// correctly (results of sine and cosine are never subnormal unless the
-// argument is, and then sin x rounds to x).
-inline double Sin(double x) {
+// f(x) rounded to nearest: MPFR at 53 bits rounds once, correctly (sine
+// and cosine are never subnormal unless the argument is, and then sin x
+// rounds to x).
+inline double Rounded(int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t), double x) {
   mpfr_t v;
   mpfr_init2(v, 53);
   mpfr_set_d(v, x, MPFR_RNDN);
-  mpfr_sin(v, v, MPFR_RNDN);
+  f(v, v, MPFR_RNDN);
   const double r = mpfr_get_d(v, MPFR_RNDN);
   mpfr_clear(v);
   return r;
 }
-inline double Cos(double x) {
-  mpfr_t v;
-  mpfr_init2(v, 53);
-  mpfr_set_d(v, x, MPFR_RNDN);
-  mpfr_cos(v, v, MPFR_RNDN);
-  const double r = mpfr_get_d(v, MPFR_RNDN);
-  mpfr_clear(v);
-  return r;
-}
+inline double Sin(double x) { return Rounded(mpfr_sin, x); }
+inline double Cos(double x) { return Rounded(mpfr_cos, x); }
 
 // x^4 exactly (212 bits hold it), rounded once to the nearest double,
 // subnormal and overflowing results included.

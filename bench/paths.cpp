@@ -1,0 +1,52 @@
+// Which path the correctly rounded sine and cosine take on the arguments
+// the conversions give them, for the same 1 000 000 random in-zone points
+// as bench/per_call.cpp (zone 50, |L - 117| <= 3 deg, |B| <= 84 deg; the
+// inverse points are the forward results): the share decided by the fast
+// path and the share left to the exact slow path.
+#include <cstdio>
+#include <random>
+
+#include "constants.hpp"
+#include "sin_cos.hpp"
+#include "vorquen.h"
+
+namespace {
+
+struct Tally {
+  long calls = 0, exact = 0;
+  void Add(double x) {
+    vorquen::SineCosine r;
+    ++calls;
+    exact += !vorquen::sin_cos::SinCosFast(x, &r);
+  }
+  void Print(const char* what) const {
+    std::printf("%-34s %8ld calls  fast %.4f%%  exact %.4f%%\n", what, calls,
+                100.0 * (calls - exact) / calls, 100.0 * exact / calls);
+  }
+};
+
+}  // namespace
+
+int main() {
+  std::mt19937_64 rng(20261214);  // bench/per_call.cpp's points
+  std::uniform_real_distribution<double> dL(-3, 3), lat(-84, 84);
+  // The footpoint series as the library evaluates it (the same bits).
+  const double F0 = 1.570460641219e-7, F2 = 0.0025184647783,
+               F4 = 3.6998873e-6, F6 = 7.4449e-9, F8 = 1.828e-11;
+  Tally forward, footpoint_argument, footpoint;
+  for (int i = 0; i < 1000000; ++i) {
+    const double L = 117 + dL(rng), B = lat(rng);
+    double x, y;
+    vLBToXY(50, L, B, &x, &y);
+    forward.Add(B * vorquen::DegToRad);
+    const double beta = x * F0;
+    footpoint_argument.Add(beta + beta);
+    using vorquen::Sin;
+    footpoint.Add(F2 * Sin(beta + beta) + F8 * Sin(8 * beta) +
+                  F6 * Sin(6 * beta) + F4 * Sin(4 * beta) + beta);
+  }
+  forward.Print("forward: latitude b");
+  footpoint_argument.Print("inverse: double footpoint arg 2beta");
+  footpoint.Print("inverse: footpoint latitude Bf");
+  return 0;
+}
