@@ -19,4 +19,13 @@
     "Vorquen needs double arithmetic evaluated in double (on 32-bit x86 build with -msse2 -mfpmath=sse)."
 #endif
 
+// Inlining that the compiler's heuristics would refuse for a function of
+// this size, where the caller's constants (a zero low part) make most of
+// it fold away.
+#if defined(__GNUC__)
+#define VORQUEN_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define VORQUEN_ALWAYS_INLINE
+#endif
+
 #endif  // VORQUEN_NUMERICS_HPP

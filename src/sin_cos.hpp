@@ -53,6 +53,7 @@
 #include <cstdint>
 
 #include "exact_arithmetic.hpp"
+#include "numerics.hpp"
 
 namespace vorquen {
 
@@ -101,7 +102,7 @@ inline bool RoundsUniquely(const DoubleDouble& y, double err, double* out) {
 
 // Sine and cosine of the reduced argument r = rh + rl (|rh| <= pi/4 +
 // 2^-30) as double-doubles.
-inline void SinCosReduced(double rh_signed, double rl_signed, DoubleDouble* s,
+VORQUEN_ALWAYS_INLINE inline void SinCosReduced(double rh_signed, double rl_signed, DoubleDouble* s,
                           DoubleDouble* c) {
   const bool negative = rh_signed < 0;
   const double rh = negative ? -rh_signed : rh_signed;
