@@ -8,7 +8,7 @@
 #include "fields.hpp"
 #include "numbers.hpp"
 #include "vorquen.h"
-#include "zones.hpp"
+#include "zone_rules.hpp"
 
 namespace vorquen::cli {
 
@@ -55,37 +55,28 @@ bool LineConverter::Convert(std::string_view line, TextBuffer& out,
 
   double r1, r2;
   if (options_.direction == Direction::kForward) {
-    // u = longitude, v = latitude.
-    if (!(std::fabs(v) <= 90)) {
+    // u = longitude, v = latitude (finite: the number reader refuses the
+    // rest).
+    const rules::ForwardPoint p = rules::CheckForward(u, v, options_.zone);
+    if (p.refusal != rules::Refusal::kNone) {
       error = "latitude " + NumberText(v) + " is outside -90..90";
       return false;
     }
-    std::int32_t zone;
-    if (options_.zone) {
-      zone = *options_.zone;
-    } else {
-      u = WrapLongitude(u);
-      zone = ZoneOfLongitude(u);
-    }
-    vLBToXY(zone, u, v, &r1, &r2);
+    vLBToXY(p.zone, p.L, v, &r1, &r2);
   } else {
     // u = northing x, v = zone-prefixed easting y.
-    std::int32_t zone;
-    if (options_.zone) {
-      zone = *options_.zone;
-    } else if (const auto z = ZoneOfEasting(v)) {
-      zone = *z;
-    } else {
+    const rules::InversePoint p = rules::CheckInverse(u, v, options_.zone);
+    if (p.refusal == rules::Refusal::kNoEastingZone) {
       error = "easting " + NumberText(v) +
               " has no zone from 1 to 60 in its millions";
       return false;
     }
-    if (!NorthingWithinPoles(u)) {
+    if (p.refusal != rules::Refusal::kNone) {
       error = "northing " + NumberText(u) + " lies beyond the pole (|x| > " +
-              NumberText(PoleNorthing()) + ")";
+              NumberText(rules::PoleNorthing()) + ")";
       return false;
     }
-    vXYToLB(zone, u, v, &r1, &r2);
+    vXYToLB(p.zone, u, v, &r1, &r2);
   }
   if (!std::isfinite(r1) || !std::isfinite(r2)) {
     error = "the point has no finite conversion";

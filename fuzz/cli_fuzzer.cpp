@@ -35,7 +35,7 @@
 #include "options.hpp"
 #include "pipeline.hpp"
 #include "vorquen.h"
-#include "zones.hpp"
+#include "zone_rules.hpp"
 
 namespace {
 
@@ -184,18 +184,13 @@ void CheckConverted(const Options& o, std::string_view in, std::string_view out,
   Check(ok_u && ok_v, where + ": converted a field that is not a number");
   double r[2];
   if (o.direction == Direction::kForward) {
-    std::int32_t zone;
-    if (o.zone) {
-      zone = *o.zone;
-    } else {
-      u = vorquen::cli::WrapLongitude(u);
-      zone = vorquen::cli::ZoneOfLongitude(u);
-    }
-    vLBToXY(zone, u, v, &r[0], &r[1]);
+    const auto p = vorquen::rules::CheckForward(u, v, o.zone);
+    vLBToXY(p.zone, p.L, v, &r[0], &r[1]);
   } else {
-    const auto zone = o.zone ? o.zone : vorquen::cli::ZoneOfEasting(v);
-    Check(zone.has_value(), where + ": converted an easting with no zone");
-    vXYToLB(*zone, u, v, &r[0], &r[1]);
+    const auto p = vorquen::rules::CheckInverse(u, v, o.zone);
+    Check(p.refusal == vorquen::rules::Refusal::kNone,
+          where + ": converted a point the rules refuse");
+    vXYToLB(p.zone, u, v, &r[0], &r[1]);
   }
   for (int k = 0; k < 2; ++k) {
     const Span s = fout[k == 0 ? a : b];
