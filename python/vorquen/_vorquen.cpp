@@ -1,0 +1,237 @@
+// The numpy ufuncs of the vorquen Python package: the library's two
+// conversions, the conversions with the command-line tool's zone rules,
+// and the zone rules themselves.  Each is a loop over strided arrays;
+// numpy broadcasts, casts, handles out= and where=, and releases the GIL
+// around the loops (no loop touches a Python object).
+//
+// The zone argument has an int32 and an int64 loop: narrower integers are
+// cast safely, a float zone is a TypeError (numpy's casting rules).  An
+// int64 zone outside 32 bits is not wrapped: its point gives NaN and the
+// loop raises the floating-point invalid flag, which numpy reports as a
+// RuntimeWarning (a FloatingPointError under np.errstate(invalid="raise")).
+// (numpy's legacy loops cannot raise a Python exception themselves, and it
+// caches type resolution, so a check there would run only once.)
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+#define NPY_NO_DEPRECATED_API NPY_1_7_API_VERSION
+#include <numpy/arrayobject.h>
+#include <numpy/ufuncobject.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+#include "vorquen.h"
+#include "zone_rules.hpp"
+
+namespace {
+
+using vorquen::rules::CheckForward;
+using vorquen::rules::CheckInverse;
+using vorquen::rules::Refusal;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+template <class T>
+T Load(const char* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <class T>
+void Store(char* p, T v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+// (zone, a, b) -> (out1, out2) with convert(zone, a, b, &out1, &out2), for
+// a zone of type Zone.
+template <class Zone,
+          void (*Convert)(std::int32_t, double, double, double*, double*)>
+void ZoneLoop(char** args, const npy_intp* dimensions, const npy_intp* steps,
+              void*) {
+  char *zone = args[0], *a = args[1], *b = args[2], *o1 = args[3],
+       *o2 = args[4];
+  for (npy_intp i = 0; i < dimensions[0]; ++i) {
+    const Zone z = Load<Zone>(zone);
+    double r1 = kNaN, r2 = kNaN;
+    if (z >= INT32_MIN && z <= INT32_MAX) {
+      Convert(static_cast<std::int32_t>(z), Load<double>(a), Load<double>(b),
+              &r1, &r2);
+    } else {
+      std::feraiseexcept(FE_INVALID);
+    }
+    Store(o1, r1);
+    Store(o2, r2);
+    zone += steps[0], a += steps[1], b += steps[2], o1 += steps[3],
+        o2 += steps[4];
+  }
+}
+
+// The tool's rules with a given zone: refused points give NaN.
+void ForwardInZone(std::int32_t zone, double L, double B, double* x,
+                   double* y) {
+  const auto p = CheckForward(L, B, zone);
+  if (p.refusal != Refusal::kNone) {
+    *x = *y = kNaN;
+  } else {
+    vLBToXY(p.zone, p.L, B, x, y);
+  }
+}
+void InverseInZone(std::int32_t zone, double x, double y, double* L,
+                   double* B) {
+  if (CheckInverse(x, y, zone).refusal != Refusal::kNone) {
+    *L = *B = kNaN;
+  } else {
+    vXYToLB(zone, x, y, L, B);
+  }
+}
+
+// (a, b) -> (out1, out2, zone): the tool's rules choose the zone; a
+// refused point gives NaN and zone 0.
+template <bool kForward>
+void AutomaticZoneLoop(char** args, const npy_intp* dimensions,
+                       const npy_intp* steps, void*) {
+  char *a = args[0], *b = args[1], *o1 = args[2], *o2 = args[3],
+       *oz = args[4];
+  for (npy_intp i = 0; i < dimensions[0]; ++i) {
+    const double u = Load<double>(a), v = Load<double>(b);
+    double r1 = kNaN, r2 = kNaN;
+    std::int32_t zone = 0;
+    if (kForward) {
+      const auto p = CheckForward(u, v, std::nullopt);
+      if (p.refusal == Refusal::kNone) {
+        zone = p.zone;
+        vLBToXY(zone, p.L, v, &r1, &r2);
+      }
+    } else {
+      const auto p = CheckInverse(u, v, std::nullopt);
+      if (p.refusal == Refusal::kNone) {
+        zone = p.zone;
+        vXYToLB(zone, u, v, &r1, &r2);
+      }
+    }
+    Store(o1, r1);
+    Store(o2, r2);
+    Store(oz, zone);
+    a += steps[0], b += steps[1], o1 += steps[2], o2 += steps[3],
+        oz += steps[4];
+  }
+}
+
+// double -> int32 zone by the tool's rules, 0 where there is none.
+std::int32_t ZoneOfLongitude(double L) {
+  if (!std::isfinite(L)) return 0;
+  return vorquen::rules::ZoneOfLongitude(vorquen::rules::WrapLongitude(L));
+}
+std::int32_t ZoneOfEasting(double y) {
+  if (!std::isfinite(y)) return 0;
+  return vorquen::rules::ZoneOfEasting(y).value_or(0);
+}
+template <std::int32_t (*Zone)(double)>
+void ZoneRuleLoop(char** args, const npy_intp* dimensions,
+                  const npy_intp* steps, void*) {
+  char *in = args[0], *out = args[1];
+  for (npy_intp i = 0; i < dimensions[0]; ++i) {
+    Store(out, Zone(Load<double>(in)));
+    in += steps[0], out += steps[1];
+  }
+}
+
+// Loops, their data and their type signatures must outlive the ufuncs.
+PyUFuncGenericFunction lb_to_xy_loops[] = {ZoneLoop<npy_int32, vLBToXY>,
+                                            ZoneLoop<npy_int64, vLBToXY>};
+PyUFuncGenericFunction xy_to_lb_loops[] = {ZoneLoop<npy_int32, vXYToLB>,
+                                            ZoneLoop<npy_int64, vXYToLB>};
+PyUFuncGenericFunction forward_zone_loops[] = {
+    ZoneLoop<npy_int32, ForwardInZone>, ZoneLoop<npy_int64, ForwardInZone>};
+PyUFuncGenericFunction inverse_zone_loops[] = {
+    ZoneLoop<npy_int32, InverseInZone>, ZoneLoop<npy_int64, InverseInZone>};
+PyUFuncGenericFunction forward_auto_loops[] = {AutomaticZoneLoop<true>};
+PyUFuncGenericFunction inverse_auto_loops[] = {AutomaticZoneLoop<false>};
+PyUFuncGenericFunction zone_of_longitude_loops[] = {
+    ZoneRuleLoop<ZoneOfLongitude>};
+PyUFuncGenericFunction zone_of_easting_loops[] = {
+    ZoneRuleLoop<ZoneOfEasting>};
+void* no_data[] = {nullptr, nullptr};
+char zone_types[] = {NPY_INT32, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE,
+                     NPY_DOUBLE, NPY_INT64,  NPY_DOUBLE, NPY_DOUBLE,
+                     NPY_DOUBLE, NPY_DOUBLE};
+char automatic_types[] = {NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE,
+                          NPY_INT32};
+char rule_types[] = {NPY_DOUBLE, NPY_INT32};
+
+struct UfuncSpec {
+  const char* name;
+  PyUFuncGenericFunction* loops;
+  char* types;
+  int ntypes, nin, nout;
+  const char* doc;
+};
+
+const UfuncSpec kUfuncs[] = {
+    {"lb_to_xy", lb_to_xy_loops, zone_types, 2, 3, 2,
+     "lb_to_xy(zone, lon, lat, /, out=(None, None), *, where=True, ...)\n\n"
+     "Longitude and latitude (decimal degrees) to northing x and zone-\n"
+     "prefixed easting y (metres) in the given zone, as vLBToXY: every\n"
+     "result the same bits as the C library.  zone counts like UTM\n"
+     "(zone 50: central meridian 117 E, y = 20 500 000 on it); integer\n"
+     "zones only (a float zone is a TypeError); a zone outside 32 bits\n"
+     "gives NaN and an 'invalid value' warning, never a wrapped zone.\n"
+     "Nothing else is checked: use forward() for the tool's rules.\n"
+     "Returns (x, y)."},
+    {"xy_to_lb", xy_to_lb_loops, zone_types, 2, 3, 2,
+     "xy_to_lb(zone, x, y, /, out=(None, None), *, where=True, ...)\n\n"
+     "Northing x and zone-prefixed easting y (metres) to longitude and\n"
+     "latitude (decimal degrees) in the given zone, as vXYToLB.  Nothing\n"
+     "is checked: use inverse() for the tool's rules.  Returns (lon, lat)."},
+    {"_forward_in_zone", forward_zone_loops, zone_types, 2, 3, 2,
+     "forward() with a given zone: refused points give NaN."},
+    {"_inverse_in_zone", inverse_zone_loops, zone_types, 2, 3, 2,
+     "inverse() with a given zone: refused points give NaN."},
+    {"_forward_automatic", forward_auto_loops, automatic_types, 1, 2, 3,
+     "forward() with automatic zones: (x, y, zone), NaN and 0 if refused."},
+    {"_inverse_automatic", inverse_auto_loops, automatic_types, 1, 2, 3,
+     "inverse() with automatic zones: (lon, lat, zone), NaN and 0 if "
+     "refused."},
+    {"zone_of_longitude", zone_of_longitude_loops, rule_types, 1, 1, 1,
+     "zone_of_longitude(lon, /, out=None, *, where=True, ...)\n\n"
+     "The zone the tool gives a longitude (decimal degrees): brought into\n"
+     "[-180, 180), zone floor((L + 180) / 6) + 1, so 114 <= L < 120 is\n"
+     "zone 50 and 180 is zone 1.  int32; 0 for NaN or infinity."},
+    {"zone_of_easting", zone_of_easting_loops, rule_types, 1, 1, 1,
+     "zone_of_easting(y, /, out=None, *, where=True, ...)\n\n"
+     "The zone in the millions of a zone-prefixed easting (metres):\n"
+     "floor(y / 1000000) + 30, so 20 585 396 is zone 50.  int32; 0 where\n"
+     "that is outside 1..60 and for NaN or infinity."},
+};
+
+PyModuleDef kModule = {PyModuleDef_HEAD_INIT, "_vorquen",
+                       "Vorquen's numpy ufuncs; see the vorquen package.", -1,
+                       nullptr, nullptr, nullptr, nullptr, nullptr};
+
+}  // namespace
+
+PyMODINIT_FUNC PyInit__vorquen(void) {
+  import_array();
+  import_umath();
+  PyObject* module = PyModule_Create(&kModule);
+  if (!module) return nullptr;
+  for (const UfuncSpec& spec : kUfuncs) {
+    PyObject* ufunc = PyUFunc_FromFuncAndData(
+        spec.loops, no_data, spec.types, spec.ntypes, spec.nin, spec.nout,
+        PyUFunc_None, spec.name, spec.doc, 0);
+    if (!ufunc) {
+      Py_DECREF(module);
+      return nullptr;
+    }
+    if (PyModule_AddObject(module, spec.name, ufunc) < 0) {
+      Py_DECREF(ufunc);
+      Py_DECREF(module);
+      return nullptr;
+    }
+  }
+  return module;
+}
