@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""Vorquen in Python against pyproj and the ctypes idiom, on the same
+1 000 000 random points of zone 50 (|L - 117| <= 3 deg, |B| <= 84 deg),
+all in one run: ns per point and ratios.
+
+    /usr/bin/python3 bench/python.py [build-dir]     (default: build)
+
+Needs the vorquen package importable (pip install, or PYTHONPATH=
+<build>/python), pyproj, and for the C figure <build>/bin/vorquen-bench;
+dask and distributed for the two-process figure."""
+
+import ctypes
+import json
+import os
+import subprocess
+import sys
+import time
+
+import numpy as np
+
+import vorquen
+
+N = 1_000_000
+BUILD = sys.argv[1] if len(sys.argv) > 1 else "build"
+
+
+def best_of(fn, repeat=5):
+    times = []
+    for _ in range(repeat):
+        t = time.perf_counter()
+        fn()
+        times.append(time.perf_counter() - t)
+    return min(times)
+
+
+def main():
+    rng = np.random.default_rng(20261214)
+    lon = 117 + rng.uniform(-3, 3, N)
+    lat = rng.uniform(-84, 84, N)
+    x, y = vorquen.lb_to_xy(50, lon, lat)
+    rows = []
+
+    def add(name, seconds, points=N):
+        rows.append((name, seconds / points * 1e9))
+
+    add("ufunc lb_to_xy", best_of(lambda: vorquen.lb_to_xy(50, lon, lat)))
+    add("ufunc xy_to_lb", best_of(lambda: vorquen.xy_to_lb(50, x, y)))
+    add("forward (automatic zones)", best_of(lambda: vorquen.forward(lon, lat)))
+    add("inverse (automatic zones)", best_of(lambda: vorquen.inverse(x, y)))
+
+    import pyproj
+    t = pyproj.Transformer.from_crs(
+        "+proj=longlat +ellps=krass",
+        "+proj=tmerc +ellps=krass +lon_0=117 +x_0=20500000", always_xy=True)
+    add("pyproj Transformer forward", best_of(lambda: t.transform(lon, lat), 3))
+    add("pyproj Transformer inverse",
+        best_of(lambda: t.transform(y, x, direction="INVERSE"), 3))
+
+    lib_path = os.path.join(BUILD, "bin", "libVorquen.so")
+    if os.path.exists(lib_path):
+        lib = ctypes.CDLL(lib_path)
+        fn = lib.vLBToXY
+        fn.argtypes = [ctypes.c_int32, ctypes.c_double, ctypes.c_double,
+                       ctypes.POINTER(ctypes.c_double), ctypes.POINTER(ctypes.c_double)]
+        m = 100_000  # per point, a tenth of the points is plenty
+
+        def per_point():
+            ox, oy = ctypes.c_double(), ctypes.c_double()
+            for i in range(m):
+                fn(50, lon[i], lat[i], ctypes.byref(ox), ctypes.byref(oy))
+
+        add("ctypes, one point per call", best_of(per_point, 1), m)
+
+    bench = os.path.join(BUILD, "bin", "vorquen-bench")
+    if os.path.exists(bench):
+        out = subprocess.run(
+            [bench, "--benchmark_filter=Vorquen_", "--benchmark_format=json",
+             "--benchmark_min_time=0.5"], capture_output=True, text=True, check=True)
+        for b in json.loads(out.stdout)["benchmarks"]:
+            rows.append((f"C, per call ({b['name']})", 1e9 / b["items_per_second"]))
+
+    try:
+        import dask.array as da
+        import distributed
+        n = 10_000_000
+        dlon = 117 + da.random.RandomState(1).uniform(-3, 3, n, chunks=n // 8)
+        dlat = da.random.RandomState(2).uniform(-84, 84, n, chunks=n // 8)
+        dlon, dlat = dlon.persist(scheduler="sync"), dlat.persist(scheduler="sync")
+        for workers in (1, 2):
+            with distributed.LocalCluster(n_workers=workers, threads_per_worker=1,
+                                          processes=True, host="127.0.0.1",
+                                          dashboard_address=None) as cluster, \
+                    distributed.Client(cluster) as client:
+                a, b = client.persist([dlon, dlat])
+                distributed.wait([a, b])
+                # Once: dask would reuse the results of the same graph.
+                seconds = best_of(lambda: distributed.wait(
+                    client.compute(list(vorquen.lb_to_xy(50, a, b)))), 1)
+                add(f"dask, {workers} worker process(es), 10M points", seconds, n)
+    except ImportError:
+        pass
+
+    ref = dict(rows)
+    print(f"{'':48} {'ns/point':>9}")
+    for name, ns in rows:
+        print(f"{name:48} {ns:9.1f}")
+    print()
+    ratios = [
+        ("pyproj forward / ufunc lb_to_xy", "pyproj Transformer forward", "ufunc lb_to_xy"),
+        ("pyproj inverse / ufunc xy_to_lb", "pyproj Transformer inverse", "ufunc xy_to_lb"),
+        ("ufunc lb_to_xy / C per call", "ufunc lb_to_xy", "C, per call (Vorquen_Forward)"),
+        ("ufunc xy_to_lb / C per call", "ufunc xy_to_lb", "C, per call (Vorquen_Inverse)"),
+        ("forward / ufunc", "forward (automatic zones)", "ufunc lb_to_xy"),
+        ("inverse / ufunc", "inverse (automatic zones)", "ufunc xy_to_lb"),
+        ("ctypes / ufunc", "ctypes, one point per call", "ufunc lb_to_xy"),
+        ("dask 1 process / 2 processes", "dask, 1 worker process(es), 10M points",
+         "dask, 2 worker process(es), 10M points"),
+    ]
+    for label, a, b in ratios:
+        if a in ref and b in ref:
+            print(f"{label:48} {ref[a] / ref[b]:9.2f}x")
+
+
+if __name__ == "__main__":
+    main()
