@@ -111,10 +111,13 @@ VORQUEN_ALWAYS_INLINE inline void SinCosReduced(double rh_signed, double rl_sign
   // Exact: rh and a are multiples of ulp(rh) and |th| <= 2^-9 (for i = 0,
   // th = rh).
   const double th = rh - i * (1.0 / kTableSteps);
-  const double t2 = th * th;
+  // The polynomials and sums below are arranged as short trees rather
+  // than long chains: the call is bound by latency, and every rounding
+  // stays within the budget (the largest term, sin a ct, is added last).
+  const double t2 = th * th, t4 = t2 * t2;
   const double st =
-      th * t2 * (-1.0 / 6 + t2 * (1.0 / 120 + t2 * (-1.0 / 5040)));
-  const double ct = t2 * (-0.5 + t2 * (1.0 / 24 + t2 * (-1.0 / 720)));
+      th * t2 * ((-1.0 / 6 + t2 * (1.0 / 120)) + t4 * (-1.0 / 5040));
+  const double ct = t2 * ((-0.5 + t2 * (1.0 / 24)) + t4 * (-1.0 / 720));
   // Entry 0 is (0, 1): sin r = th1 + (th2 + rl + st), cos r = 1 + (ct -
   // rl th), with the same code.
   {
@@ -126,16 +129,14 @@ VORQUEN_ALWAYS_INLINE inline void SinCosReduced(double rh_signed, double rl_sign
     const DoubleDouble head_s = FastTwoSum(sa.head, ca.head * th_parts.hi);
     const DoubleDouble head_c = FastTwoSum(ca.head, -(sa.head * th_parts.hi));
     const double small_s =
-        (((((sa.tail + ca.head * th_parts.lo) + ca.tail * th) +
-           rl * (cos_a - sin_a * th)) +
-          cos_a * st) +
-         head_s.lo) +
+        (((sa.tail + ca.head * th_parts.lo) +
+          (ca.tail * th + rl * (cos_a - sin_a * th))) +
+         (cos_a * st + head_s.lo)) +
         sin_a * ct;
     const double small_c =
-        (((((ca.tail - sa.head * th_parts.lo) - sa.tail * th) -
-           rl * (sin_a + cos_a * th)) -
-          sin_a * st) +
-         head_c.lo) +
+        (((ca.tail - sa.head * th_parts.lo) -
+          (sa.tail * th + rl * (sin_a + cos_a * th))) +
+         (head_c.lo - sin_a * st)) +
         cos_a * ct;
     const DoubleDouble sin_r = FastTwoSum(head_s.hi, small_s);
     *s = negative ? DoubleDouble{-sin_r.hi, -sin_r.lo} : sin_r;
