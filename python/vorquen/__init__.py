@@ -106,6 +106,19 @@ def _check(direction, result, a, b, zone, errcheck):
         _refuse(direction, index, a_bad, b_bad, zone)
 
 
+def _by_rules(direction, a, b, zone, errcheck):
+    """(r1, r2, zone) by the tool's rules, automatic or in a given zone."""
+    forward = direction == "forward"
+    if zone is None:
+        r1, r2, z = (_forward_automatic if forward else _inverse_automatic)(a, b)
+    else:
+        z = _given_zone(zone)
+        r1, r2 = (_forward_in_zone if forward else _inverse_in_zone)(z, a, b)
+        z = np.broadcast_to(z, np.shape(r1))
+    _check(direction, r1, a, b, zone, errcheck)
+    return r1, r2, z
+
+
 def forward(lon, lat, zone=None, *, errcheck=False):
     """Longitude and latitude to Gauss-Krueger x and y, by the tool's rules.
 
@@ -136,14 +149,7 @@ def forward(lon, lat, zone=None, *, errcheck=False):
     >>> r.zone
     array([50, 51], dtype=int32)
     """
-    if zone is None:
-        x, y, z = _forward_automatic(lon, lat)
-    else:
-        z = _given_zone(zone)
-        x, y = _forward_in_zone(z, lon, lat)
-        z = np.broadcast_to(z, np.shape(x))
-    _check("forward", x, lon, lat, zone, errcheck)
-    return ForwardResult(x, y, z)
+    return ForwardResult(*_by_rules("forward", lon, lat, zone, errcheck))
 
 
 def inverse(x, y, zone=None, *, errcheck=False):
@@ -170,14 +176,7 @@ def inverse(x, y, zone=None, *, errcheck=False):
         Longitude and latitude in decimal degrees (float64), and the zone
         of each point (int32, 0 where refused).
     """
-    if zone is None:
-        lon, lat, z = _inverse_automatic(x, y)
-    else:
-        z = _given_zone(zone)
-        lon, lat = _inverse_in_zone(z, x, y)
-        z = np.broadcast_to(z, np.shape(lon))
-    _check("inverse", lon, x, y, zone, errcheck)
-    return InverseResult(lon, lat, z)
+    return InverseResult(*_by_rules("inverse", x, y, zone, errcheck))
 
 
 _register_with_dask()

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Vorquen inside PostgreSQL against PostGIS ST_Transform, on one throwaway
+# cluster (postgres/test/cluster.sh) and the same 1 000 000-row table of
+# zone 50 points, jit off, serial and with two parallel workers; prints ns
+# per row and ratios.  The floor is a trivial C function, float8pl(lon,
+# lat) (the + of two float8).
+#   bench/postgres.sh [build-dir]      (default: build; the CMake build
+#                                       with -DVORQUEN_BUILD_POSTGRES=ON)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+SRC=$PWD BUILD=$(realpath "${1:-build}")/postgres
+source postgres/test/cluster.sh
+start_cluster "$BUILD" "$SRC"
+
+pg_psql <<'SQL' > /dev/null
+CREATE EXTENSION vorquen;
+CREATE EXTENSION postgis;
+CREATE EXTENSION vorquen_postgis;
+INSERT INTO spatial_ref_sys (srid, auth_name, auth_srid, proj4text)
+VALUES (990001, 'bench', 990001, '+proj=longlat +ellps=krass +no_defs'),
+       (990002, 'bench', 990002, '+proj=tmerc +ellps=krass +lon_0=117 +x_0=20500000 +no_defs');
+CREATE TABLE points AS
+  SELECT 117 + 6 * random() - 3 AS lon, 168 * random() - 84 AS lat
+    FROM generate_series(1, 1000000);
+ALTER TABLE points ADD COLUMN geom geometry;
+UPDATE points SET geom = ST_SetSRID(ST_MakePoint(lon, lat), 990001);
+VACUUM ANALYZE points;
+SQL
+
+QUERIES=(
+  "floor: float8pl(lon, lat)|SELECT sum(float8pl(lon, lat)) FROM points"
+  "vorquen_lb_to_xy|SELECT sum((vorquen_lb_to_xy(50, lon, lat)).x) FROM points"
+  "vorquen_forward|SELECT sum((vorquen_forward(lon, lat)).x) FROM points"
+  "vorquen_forward(geometry)|SELECT sum(ST_X(vorquen_forward(geom))) FROM points"
+  "ST_Transform(geometry)|SELECT sum(ST_X(ST_Transform(geom, 990002))) FROM points"
+)
+declare -A NS
+for workers in 0 2; do
+  for entry in "${QUERIES[@]}"; do
+    name=${entry%%|*} query=${entry#*|}
+    ms=$(pg_psql -At <<SQL | grep -E '^Time:' | tail -1 | awk '{print $2}'
+SET jit = off;
+SET max_parallel_workers_per_gather = $workers;
+SET parallel_setup_cost = 0;
+SET parallel_tuple_cost = 0;
+\timing on
+$query;
+$query;
+$query;
+SQL
+)
+    NS["$name/$workers"]=$(awk -v ms="$ms" 'BEGIN { printf "%.1f", ms * 1e6 / 1e6 }')
+  done
+done
+
+printf '%-28s %12s %12s %10s\n' "per row (1 000 000 rows)" "serial ns" "2 workers" "speed-up"
+for entry in "${QUERIES[@]}"; do
+  name=${entry%%|*}
+  s=${NS["$name/0"]} p=${NS["$name/2"]}
+  printf '%-28s %12s %12s %9.2fx\n' "$name" "$s" "$p" "$(awk -v s="$s" -v p="$p" 'BEGIN{print s/p}')"
+done
+f=${NS["floor: float8pl(lon, lat)/0"]} v=${NS["vorquen_lb_to_xy/0"]}
+g=${NS["vorquen_forward(geometry)/0"]} t=${NS["ST_Transform(geometry)/0"]}
+awk -v f="$f" -v v="$v" -v g="$g" -v t="$t" 'BEGIN {
+  printf "\nvorquen_lb_to_xy / floor                 %6.2fx\n", v / f
+  printf "ST_Transform / vorquen_lb_to_xy          %6.2fx\n", t / v
+  printf "ST_Transform / vorquen_forward(geometry) %6.2fx\n", t / g }'

@@ -1,0 +1,35 @@
+// libFuzzer target over the EWKB reader of the PostgreSQL extension: any
+// bytes, either direction, automatic or given zone.  Properties: no crash
+// and no sanitizer report; the result never exceeds the input by more than
+// the SRID it may add; a transformed geometry is itself well-formed EWKB
+// (transforming it back fails, if at all, only for a refused point).
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "vorquen_bridge.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  if (size < 2) return 0;
+  const int forward = data[0] & 1;
+  const std::int32_t zone = (data[0] >> 1) % 61;  // 0: automatic
+  const std::uint8_t* ewkb = data + 1;
+  const std::size_t n = size - 1;
+  std::vector<std::uint8_t> out(n + 4), back(n + 8);
+  std::size_t out_n = 0, back_n = 0;
+  int sqlstate = 0;
+  char error[160];
+  if (vorquen_transform_ewkb(ewkb, n, forward, zone, out.data(), &out_n,
+                             &sqlstate, error, sizeof error) != 0) {
+    return 0;
+  }
+  if (out_n > n + 4) std::abort();
+  if (vorquen_transform_ewkb(out.data(), out_n, !forward, 0, back.data(),
+                             &back_n, &sqlstate, error, sizeof error) == -1) {
+    std::fprintf(stderr, "transformed EWKB is malformed: %s\n", error);
+    std::abort();
+  }
+  return 0;
+}
