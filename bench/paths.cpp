@@ -31,8 +31,8 @@ int main() {
   std::mt19937_64 rng(20261214);  // bench/per_call.cpp's points
   std::uniform_real_distribution<double> dL(-3, 3), lat(-84, 84);
   // The footpoint series as the library evaluates it (the same bits).
-  const double F0 = 1.570460641219e-7, F2 = 0.0025184647783,
-               F4 = 3.6998873e-6, F6 = 7.4449e-9, F8 = 1.828e-11;
+  const double F0 = 1.570460641219e-7, F2 = 0.0025184647783, F4 = 3.6998873e-6,
+               F6 = 7.4449e-9, F8 = 1.828e-11;
   Tally forward, footpoint_argument, footpoint;
   for (int i = 0; i < 1000000; ++i) {
     const double L = 117 + dL(rng), B = lat(rng);

@@ -22,8 +22,8 @@ struct Chunk {
     kOverlongTail,  // more of that line, up to and including its "\n"
   };
   Kind kind = Kind::kLines;
-  std::size_t file = 0;         // index into the input list
-  std::size_t verbatim = 0;     // leading bytes passed as they are (a BOM)
+  std::size_t file = 0;            // index into the input list
+  std::size_t verbatim = 0;        // leading bytes passed as they are (a BOM)
   std::size_t header = kNoHeader;  // offset of the header line, if here
   std::string data;
 };

@@ -22,7 +22,8 @@ void ConvertChunk(const LineConverter& converter, std::size_t max_line,
     if (in.kind == Chunk::Kind::kOverlongHead) {
       out.bad.push_back(
           {0, 0, "line longer than " + std::to_string(max_line) + " bytes",
-           Excerpt(LineAt(data, 0).content, std::min(kExcerptBytes, max_line))});
+           Excerpt(LineAt(data, 0).content,
+                   std::min(kExcerptBytes, max_line))});
     }
     out.out.Append(data);
     out.lines = !data.empty() && data.back() == '\n';

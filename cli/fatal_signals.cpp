@@ -19,9 +19,9 @@ std::atomic<bool> g_installed{false};
 // SIGSTOP (which cannot be caught) and the ones a fault raises (SIGSEGV and
 // friends: after a fault nothing is trusted; an unnamed temporary needs no
 // cleanup anyway).
-constexpr int kSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM,
-                            SIGPIPE, SIGALRM,   SIGUSR1, SIGUSR2,
-                            SIGXCPU, SIGXFSZ,   SIGVTALRM, SIGPROF};
+constexpr int kSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM,
+                            SIGPIPE, SIGALRM, SIGUSR1,   SIGUSR2,
+                            SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
 
 extern "C" void CleanUpAndDie(int sig) {
   const int saved = errno;

@@ -32,9 +32,9 @@ std::size_t FirstOverlong(const std::string& data, std::size_t whole,
   while (whole - start > max_line + 1) {
     const char* line = data.data() + start;
     if (const void* nl = ::memrchr(line, '\n', max_line + 1)) {
-      start = static_cast<std::size_t>(static_cast<const char*>(nl) -
-                                       data.data()) +
-              1;
+      start =
+          static_cast<std::size_t>(static_cast<const char*>(nl) - data.data()) +
+          1;
     } else if (line[max_line] == '\r' && line[max_line + 1] == '\n') {
       start += max_line + 2;
     } else {
@@ -53,7 +53,8 @@ std::vector<InputFile> CheckInputs(const std::vector<std::string>& paths) {
     InputFile in{path, path == "-" ? "<stdin>" : Printable(path), -1};
     if (path != "-") {
       struct stat st;
-      if (::stat(path.c_str(), &st) != 0) throw Failure("cannot open", in, errno);
+      if (::stat(path.c_str(), &st) != 0)
+        throw Failure("cannot open", in, errno);
       if (S_ISDIR(st.st_mode)) throw Failure("cannot read", in, EISDIR);
       if (::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0)
         throw Failure("cannot open", in, errno);
@@ -192,8 +193,8 @@ bool ChunkReader::Next(Chunk& chunk) {
       // No line end in max_line + 2 bytes: the head of an over-long line.
       in_overlong_ = true;
       Deliver(chunk, Chunk::Kind::kOverlongHead, pending_.size());
-    } else if (const auto bad = FirstOverlong(pending_, last_nl + 1,
-                                              framing_.max_line);
+    } else if (const auto bad =
+                   FirstOverlong(pending_, last_nl + 1, framing_.max_line);
                bad == 0) {
       const auto nl = pending_.find('\n');
       Deliver(chunk, Chunk::Kind::kOverlongHead, nl + 1);

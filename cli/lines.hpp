@@ -21,8 +21,8 @@ struct Line {
 inline Line LineAt(std::string_view data, std::size_t pos) {
   const char* nl = static_cast<const char*>(
       std::memchr(data.data() + pos, '\n', data.size() - pos));
-  const std::size_t end = nl ? static_cast<std::size_t>(nl - data.data())
-                             : data.size();
+  const std::size_t end =
+      nl ? static_cast<std::size_t>(nl - data.data()) : data.size();
   std::size_t content_end = end;
   if (content_end > pos && data[content_end - 1] == '\r') --content_end;
   const std::size_t next = nl ? end + 1 : end;

@@ -45,7 +45,8 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t* cp) {
 // zero-width no-break space (byte-order mark).
 bool IsPrintable(char32_t cp) {
   if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return false;
-  if (cp == 0x200E || cp == 0x200F || cp == 0x2028 || cp == 0x2029) return false;
+  if (cp == 0x200E || cp == 0x200F || cp == 0x2028 || cp == 0x2029)
+    return false;
   if (cp >= 0x202A && cp <= 0x202E) return false;
   if (cp >= 0x2066 && cp <= 0x2069) return false;
   return cp != 0xFEFF && cp != '\\';

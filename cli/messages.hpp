@@ -24,7 +24,8 @@ std::string Printable(std::string_view text);
 // An input line as a message quotes it: the first `max_bytes` bytes (cut
 // back to a character boundary, "..." added when shortened), Printable.
 constexpr std::size_t kExcerptBytes = 60;
-std::string Excerpt(std::string_view line, std::size_t max_bytes = kExcerptBytes);
+std::string Excerpt(std::string_view line,
+                    std::size_t max_bytes = kExcerptBytes);
 
 }  // namespace vorquen::cli
 

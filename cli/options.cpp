@@ -91,8 +91,8 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
         } else if (arg == "inv") {
           o.direction = Direction::kInverse;
         } else {
-          return UsageError("expected 'fwd' or 'inv', not '" +
-                            Printable(arg) + "'");
+          return UsageError("expected 'fwd' or 'inv', not '" + Printable(arg) +
+                            "'");
         }
         have_direction = true;
       } else {

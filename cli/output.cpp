@@ -116,7 +116,8 @@ void Output::OpenTemporary(bool unnamed) {
         break;
       }
     }
-    if (fd_ < 0) throw Failure("cannot create a file beside " + display_, errno);
+    if (fd_ < 0)
+      throw Failure("cannot create a file beside " + display_, errno);
     mode_ = Mode::kNamed;
   } else {
     throw Failure("cannot create a file beside " + display_, errno);
@@ -161,10 +162,12 @@ void Output::LinkUnnamed() {
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = TemporaryName();
     if (link_as(name)) break;
-    if (errno != EEXIST) throw Failure("cannot create a file beside " + display_, errno);
+    if (errno != EEXIST)
+      throw Failure("cannot create a file beside " + display_, errno);
     name.clear();
   }
-  if (name.empty()) throw Failure("cannot create a file beside " + display_, EEXIST);
+  if (name.empty())
+    throw Failure("cannot create a file beside " + display_, EEXIST);
   temp_ = dir_ + "/" + name;
   fatal_signals::SetTemporaryFile(temp_.c_str());
   if (::renameat(dir_fd_, name.c_str(), dir_fd_, base_.c_str()) != 0) {

@@ -18,10 +18,11 @@
 #ifndef VORQUEN_CLI_OUTPUT_HPP
 #define VORQUEN_CLI_OUTPUT_HPP
 
+#include <sys/types.h>
+
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace vorquen::cli {
 
@@ -55,7 +56,7 @@ class Output {
   void LinkUnnamed();
 
   Mode mode_ = Mode::kStandardOutput;
-  std::string display_;  // as messages name the target
+  std::string display_;     // as messages name the target
   std::string dir_, base_;  // the resolved target: directory and name
   std::string temp_;        // a named temporary, while it exists
   int fd_ = -1, dir_fd_ = -1;

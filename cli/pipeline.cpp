@@ -40,8 +40,8 @@ struct Slot {
 // Worker threads converting the slots whose sequence numbers are queued.
 class Workers {
  public:
-  Workers(unsigned count, const LineConverter& converter,
-          std::size_t max_line, std::vector<Slot>& slots)
+  Workers(unsigned count, const LineConverter& converter, std::size_t max_line,
+          std::vector<Slot>& slots)
       : converter_(converter), max_line_(max_line), slots_(slots) {
     for (unsigned i = 0; i < count; ++i)
       threads_.emplace_back([this] { Work(); });
@@ -94,7 +94,8 @@ class Workers {
     const std::size_t slot = queue_.front();
     queue_.pop_front();
     lock.unlock();
-    ConvertChunk(converter_, max_line_, slots_[slot].chunk, slots_[slot].result);
+    ConvertChunk(converter_, max_line_, slots_[slot].chunk,
+                 slots_[slot].result);
     lock.lock();
     slots_[slot].done = true;
     slot_done_.notify_all();
@@ -180,8 +181,8 @@ bool Convert(const Options& options, const RunSettings& settings,
   std::vector<Slot> slots(window);
   std::unique_ptr<Workers> pool;
   if (workers)
-    pool = std::make_unique<Workers>(workers, converter, settings.max_line,
-                                     slots);
+    pool =
+        std::make_unique<Workers>(workers, converter, settings.max_line, slots);
 
   std::size_t next_read = 0, next_write = 0;
   bool eof = false;
@@ -222,8 +223,7 @@ int Run(const Options& options, const RunSettings& settings) {
       total = in.size < 0 || total < 0 ? -1 : total + in.size;
     Progress progress(ShowProgress(options, total), total);
     Writer writer(options, inputs, output, progress, settings.messages);
-    const bool completed =
-        Convert(options, settings, inputs, writer, progress);
+    const bool completed = Convert(options, settings, inputs, writer, progress);
     progress.Finish();
     if (!completed) {
       output.Abandon();

@@ -150,7 +150,8 @@ std::string Bits(double v) {
   std::uint64_t b;
   std::memcpy(&b, &v, sizeof b);
   char text[32];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(b));
+  std::snprintf(text, sizeof text, "%016llx",
+                static_cast<unsigned long long>(b));
   return text;
 }
 
@@ -159,7 +160,8 @@ void CheckConverted(const Options& o, std::string_view in, std::string_view out,
                     const std::string& where) {
   const auto fin = Fields(in), fout = Fields(out);
   const int a = o.first_column, b = o.second_column;
-  Check(fin.size() == fout.size() && static_cast<int>(fin.size()) > std::max(a, b),
+  Check(fin.size() == fout.size() &&
+            static_cast<int>(fin.size()) > std::max(a, b),
         where + ": fields changed");
   for (std::size_t k = 0; k < fin.size(); ++k) {
     // What lies between the fields is kept; so is every other field.
@@ -178,7 +180,8 @@ void CheckConverted(const Options& o, std::string_view in, std::string_view out,
   Check(in.substr(fin.back().end) == out.substr(fout.back().end),
         where + ": the line's end changed");
   bool ok_u, ok_v;
-  double u = ReadBack(in.substr(fin[a].begin, fin[a].end - fin[a].begin), &ok_u);
+  double u =
+      ReadBack(in.substr(fin[a].begin, fin[a].end - fin[a].begin), &ok_u);
   const double v =
       ReadBack(in.substr(fin[b].begin, fin[b].end - fin[b].begin), &ok_v);
   Check(ok_u && ok_v, where + ": converted a field that is not a number");
@@ -230,7 +233,8 @@ void CheckLines(const Options& o, const std::vector<std::string>& names,
       std::string_view content = line.substr(0, line.size() - 1);
       if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
       const bool overlong = content.size() > max_line;
-      if (line_number == 1 && !overlong && content.substr(0, 3) == "\xEF\xBB\xBF") {
+      if (line_number == 1 && !overlong &&
+          content.substr(0, 3) == "\xEF\xBB\xBF") {
         Check(r.out.compare(out_pos, 3, "\xEF\xBB\xBF") == 0, where + ": BOM");
         out_pos += 3;
         line.remove_prefix(3);
@@ -242,8 +246,9 @@ void CheckLines(const Options& o, const std::vector<std::string>& names,
           std::string_view(r.out).substr(out_pos, out_nl + 1 - out_pos);
       out_pos = out_nl + 1;
       // Messages start lines (a quoted line has its line ends escaped).
-      const bool reported = ("\n" + r.messages).find("\nvorquen: " + where +
-                                                     ": ") != std::string::npos;
+      const bool reported =
+          ("\n" + r.messages).find("\nvorquen: " + where + ": ") !=
+          std::string::npos;
       if (overlong || (!NotAPoint(content) && !header_pending && reported)) {
         Check(reported, where + ": an over-long line was not reported");
         Check(out_line == line, where + ": a bad line was changed");
@@ -292,8 +297,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::size_t files = 1 + shape % 4;
   std::vector<std::size_t> cuts = {0};
   for (std::size_t k = 1; k < files; ++k) {
-    cuts.push_back(std::max(cuts.back(),
-                            text.size() * data[3 + k % 3] / 256));
+    cuts.push_back(std::max(cuts.back(), text.size() * data[3 + k % 3] / 256));
   }
   cuts.push_back(text.size());
   std::vector<std::string> names, texts;

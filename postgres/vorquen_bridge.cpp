@@ -10,6 +10,8 @@
 // multi-types and collections a count of whole geometries.  Nothing read
 // is trusted: every count is checked against the bytes left before
 // anything is read, nesting is limited, and every read is bounds-checked.
+#include "vorquen_bridge.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -18,7 +20,6 @@
 #include <string>
 
 #include "vorquen.h"
-#include "vorquen_bridge.h"
 #include "zone_rules.hpp"
 
 namespace {
@@ -130,7 +131,8 @@ class EwkbTransform {
   // bytes left can hold.
   bool Count(std::uint32_t* count, std::size_t min_bytes) {
     if (!ReadU32(count)) return false;
-    if (*count > (n_ - pos_) / min_bytes) return Fail("WKB count exceeds its data");
+    if (*count > (n_ - pos_) / min_bytes)
+      return Fail("WKB count exceeds its data");
     PutU32(*count);
     return true;
   }

@@ -14,10 +14,10 @@ extern "C" {
 /* Why a point is refused (as the tool's rules say). */
 enum VorquenRefusal {
   kVorquenAccepted = 0,
-  kVorquenNotFinite = 1,      /* an input is NaN or infinite */
-  kVorquenLatitude = 2,       /* |lat| > 90 */
-  kVorquenNoEastingZone = 3,  /* floor(y / 1e6) + 30 outside 1..60 */
-  kVorquenBeyondPole = 4      /* |x| > the pole's northing */
+  kVorquenNotFinite = 1,     /* an input is NaN or infinite */
+  kVorquenLatitude = 2,      /* |lat| > 90 */
+  kVorquenNoEastingZone = 3, /* floor(y / 1e6) + 30 outside 1..60 */
+  kVorquenBeyondPole = 4     /* |x| > the pole's northing */
 };
 
 /* Forward by the tool's rules: zone 0 chooses the zone from the longitude.
@@ -25,8 +25,8 @@ enum VorquenRefusal {
 int vorquen_rules_forward(double lon, double lat, int32_t zone,
                           int32_t *zone_out, double *x, double *y);
 /* Inverse by the tool's rules: zone 0 chooses it from the easting. */
-int vorquen_rules_inverse(double x, double y, int32_t zone,
-                          int32_t *zone_out, double *lon, double *lat);
+int vorquen_rules_inverse(double x, double y, int32_t zone, int32_t *zone_out,
+                          double *lon, double *lat);
 /* The zone of a longitude (0 for NaN or infinity) and of an easting (0
  * when outside 1..60 or not finite). */
 int32_t vorquen_rules_zone_of_longitude(double lon);
@@ -47,8 +47,7 @@ int32_t vorquen_rules_zone_of_easting(double y);
  * for "numeric value out of range" (22003). */
 int vorquen_transform_ewkb(const uint8_t *in, size_t n, int forward,
                            int32_t zone, uint8_t *out, size_t *out_n,
-                           int *sqlstate_class, char *error,
-                           size_t error_size);
+                           int *sqlstate_class, char *error, size_t error_size);
 
 #ifdef __cplusplus
 }

@@ -3,7 +3,9 @@
  * transformation behind the PostGIS functions.  Every function is
  * immutable, strict and parallel safe: no state, no allocation beyond the
  * result. */
-#include "postgres.h"
+// clang-format off
+#include "postgres.h"  // first, as PostgreSQL requires
+// clang-format on
 
 #include <math.h>
 
@@ -11,7 +13,6 @@
 #include "fmgr.h"
 #include "funcapi.h"
 #include "utils/builtins.h"
-
 #include "vorquen.h"
 #include "vorquen_bridge.h"
 
@@ -20,186 +21,160 @@ PG_MODULE_MAGIC;
 /* The (a, b) or (zone, a, b) record a function returns.  Its descriptor
  * is looked up once per call site (the catalog lookup costs more than the
  * conversion) and kept in the call site's memory. */
-static Datum
-return_record(FunctionCallInfo fcinfo, int n, const Datum *values)
-{
-    TupleDesc desc = (TupleDesc) fcinfo->flinfo->fn_extra;
-    bool nulls[3] = {false, false, false};
+static Datum return_record(FunctionCallInfo fcinfo, int n,
+                           const Datum *values) {
+  TupleDesc desc = (TupleDesc)fcinfo->flinfo->fn_extra;
+  bool nulls[3] = {false, false, false};
 
-    if (desc == NULL)
-    {
-        MemoryContext old = MemoryContextSwitchTo(fcinfo->flinfo->fn_mcxt);
+  if (desc == NULL) {
+    MemoryContext old = MemoryContextSwitchTo(fcinfo->flinfo->fn_mcxt);
 
-        if (get_call_result_type(fcinfo, NULL, &desc) != TYPEFUNC_COMPOSITE)
-            ereport(ERROR, (errcode(ERRCODE_FEATURE_NOT_SUPPORTED),
-                            errmsg("function returning a record called in a context that cannot accept one")));
-        desc = BlessTupleDesc(CreateTupleDescCopy(desc));
-        MemoryContextSwitchTo(old);
-        fcinfo->flinfo->fn_extra = desc;
-    }
-    Assert(desc->natts == n);
-    return HeapTupleGetDatum(heap_form_tuple(desc, (Datum *) values, nulls));
+    if (get_call_result_type(fcinfo, NULL, &desc) != TYPEFUNC_COMPOSITE)
+      ereport(ERROR, (errcode(ERRCODE_FEATURE_NOT_SUPPORTED),
+                      errmsg("function returning a record called in a context "
+                             "that cannot accept one")));
+    desc = BlessTupleDesc(CreateTupleDescCopy(desc));
+    MemoryContextSwitchTo(old);
+    fcinfo->flinfo->fn_extra = desc;
+  }
+  Assert(desc->natts == n);
+  return HeapTupleGetDatum(heap_form_tuple(desc, (Datum *)values, nulls));
 }
 
-static Datum
-pair(FunctionCallInfo fcinfo, double a, double b)
-{
-    Datum values[2] = {Float8GetDatum(a), Float8GetDatum(b)};
-    return return_record(fcinfo, 2, values);
+static Datum pair(FunctionCallInfo fcinfo, double a, double b) {
+  Datum values[2] = {Float8GetDatum(a), Float8GetDatum(b)};
+  return return_record(fcinfo, 2, values);
 }
 
 PG_FUNCTION_INFO_V1(vorquen_lb_to_xy);
-Datum
-vorquen_lb_to_xy(PG_FUNCTION_ARGS)
-{
-    double x, y;
-    vLBToXY(PG_GETARG_INT32(0), PG_GETARG_FLOAT8(1), PG_GETARG_FLOAT8(2), &x, &y);
-    return pair(fcinfo, x, y);
+Datum vorquen_lb_to_xy(PG_FUNCTION_ARGS) {
+  double x, y;
+  vLBToXY(PG_GETARG_INT32(0), PG_GETARG_FLOAT8(1), PG_GETARG_FLOAT8(2), &x, &y);
+  return pair(fcinfo, x, y);
 }
 
 PG_FUNCTION_INFO_V1(vorquen_xy_to_lb);
-Datum
-vorquen_xy_to_lb(PG_FUNCTION_ARGS)
-{
-    double lon, lat;
-    vXYToLB(PG_GETARG_INT32(0), PG_GETARG_FLOAT8(1), PG_GETARG_FLOAT8(2), &lon, &lat);
-    return pair(fcinfo, lon, lat);
+Datum vorquen_xy_to_lb(PG_FUNCTION_ARGS) {
+  double lon, lat;
+  vXYToLB(PG_GETARG_INT32(0), PG_GETARG_FLOAT8(1), PG_GETARG_FLOAT8(2), &lon,
+          &lat);
+  return pair(fcinfo, lon, lat);
 }
 
 /* A given zone: 1..60, as the tool's --zone. */
-static int32
-given_zone(FunctionCallInfo fcinfo, int argument)
-{
-    int32 zone;
+static int32 given_zone(FunctionCallInfo fcinfo, int argument) {
+  int32 zone;
 
-    if (PG_NARGS() <= argument)
-        return 0;
-    zone = PG_GETARG_INT32(argument);
-    if (zone < 1 || zone > 60)
-        ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-                        errmsg("zone %d is outside 1..60", zone)));
-    return zone;
+  if (PG_NARGS() <= argument) return 0;
+  zone = PG_GETARG_INT32(argument);
+  if (zone < 1 || zone > 60)
+    ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                    errmsg("zone %d is outside 1..60", zone)));
+  return zone;
 }
 
 /* The error for a point the rules refuse, naming its values. */
-static void
-refuse(int refusal, const char *a_name, double a, const char *b_name, double b)
-{
-    switch (refusal)
-    {
-        case kVorquenLatitude:
-            ereport(ERROR, (errcode(ERRCODE_NUMERIC_VALUE_OUT_OF_RANGE),
-                            errmsg("latitude %.17g is outside -90..90", b)));
-            break;
-        case kVorquenNoEastingZone:
-            ereport(ERROR, (errcode(ERRCODE_NUMERIC_VALUE_OUT_OF_RANGE),
-                            errmsg("easting %.17g has no zone from 1 to 60 in its millions", b)));
-            break;
-        case kVorquenBeyondPole:
-            ereport(ERROR, (errcode(ERRCODE_NUMERIC_VALUE_OUT_OF_RANGE),
-                            errmsg("northing %.17g lies beyond the pole", a)));
-            break;
-        default:
-            ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-                            errmsg("%s %g and %s %g: a coordinate is NaN or infinite",
-                                   a_name, a, b_name, b)));
-    }
+static void refuse(int refusal, const char *a_name, double a,
+                   const char *b_name, double b) {
+  switch (refusal) {
+    case kVorquenLatitude:
+      ereport(ERROR, (errcode(ERRCODE_NUMERIC_VALUE_OUT_OF_RANGE),
+                      errmsg("latitude %.17g is outside -90..90", b)));
+      break;
+    case kVorquenNoEastingZone:
+      ereport(ERROR,
+              (errcode(ERRCODE_NUMERIC_VALUE_OUT_OF_RANGE),
+               errmsg("easting %.17g has no zone from 1 to 60 in its millions",
+                      b)));
+      break;
+    case kVorquenBeyondPole:
+      ereport(ERROR, (errcode(ERRCODE_NUMERIC_VALUE_OUT_OF_RANGE),
+                      errmsg("northing %.17g lies beyond the pole", a)));
+      break;
+    default:
+      ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                      errmsg("%s %g and %s %g: a coordinate is NaN or infinite",
+                             a_name, a, b_name, b)));
+  }
 }
 
 /* (zone, a, b) by the tool's rules, forward or inverse; an error for a
  * refused point. */
-static Datum
-by_rules(FunctionCallInfo fcinfo, int forward)
-{
-    const double a = PG_GETARG_FLOAT8(0), b = PG_GETARG_FLOAT8(1);
-    const int32 given = given_zone(fcinfo, 2);
-    int32 zone = 0;
-    double r1, r2;
-    int refusal = forward ? vorquen_rules_forward(a, b, given, &zone, &r1, &r2)
-                          : vorquen_rules_inverse(a, b, given, &zone, &r1, &r2);
-    Datum values[3];
+static Datum by_rules(FunctionCallInfo fcinfo, int forward) {
+  const double a = PG_GETARG_FLOAT8(0), b = PG_GETARG_FLOAT8(1);
+  const int32 given = given_zone(fcinfo, 2);
+  int32 zone = 0;
+  double r1, r2;
+  int refusal = forward ? vorquen_rules_forward(a, b, given, &zone, &r1, &r2)
+                        : vorquen_rules_inverse(a, b, given, &zone, &r1, &r2);
+  Datum values[3];
 
-    if (refusal != kVorquenAccepted)
-        refuse(refusal, forward ? "longitude" : "northing", a,
-               forward ? "latitude" : "easting", b);
-    values[0] = Int32GetDatum(zone);
-    values[1] = Float8GetDatum(r1);
-    values[2] = Float8GetDatum(r2);
-    return return_record(fcinfo, 3, values);
+  if (refusal != kVorquenAccepted)
+    refuse(refusal, forward ? "longitude" : "northing", a,
+           forward ? "latitude" : "easting", b);
+  values[0] = Int32GetDatum(zone);
+  values[1] = Float8GetDatum(r1);
+  values[2] = Float8GetDatum(r2);
+  return return_record(fcinfo, 3, values);
 }
 
 PG_FUNCTION_INFO_V1(vorquen_forward);
-Datum
-vorquen_forward(PG_FUNCTION_ARGS)
-{
-    return by_rules(fcinfo, 1);
-}
+Datum vorquen_forward(PG_FUNCTION_ARGS) { return by_rules(fcinfo, 1); }
 
 PG_FUNCTION_INFO_V1(vorquen_inverse);
-Datum
-vorquen_inverse(PG_FUNCTION_ARGS)
-{
-    return by_rules(fcinfo, 0);
-}
+Datum vorquen_inverse(PG_FUNCTION_ARGS) { return by_rules(fcinfo, 0); }
 
 PG_FUNCTION_INFO_V1(vorquen_zone_of_longitude);
-Datum
-vorquen_zone_of_longitude(PG_FUNCTION_ARGS)
-{
-    const double lon = PG_GETARG_FLOAT8(0);
-    const int32 zone = vorquen_rules_zone_of_longitude(lon);
+Datum vorquen_zone_of_longitude(PG_FUNCTION_ARGS) {
+  const double lon = PG_GETARG_FLOAT8(0);
+  const int32 zone = vorquen_rules_zone_of_longitude(lon);
 
-    if (zone == 0)
-        ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-                        errmsg("longitude %g is NaN or infinite", lon)));
-    PG_RETURN_INT32(zone);
+  if (zone == 0)
+    ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                    errmsg("longitude %g is NaN or infinite", lon)));
+  PG_RETURN_INT32(zone);
 }
 
 PG_FUNCTION_INFO_V1(vorquen_zone_of_easting);
-Datum
-vorquen_zone_of_easting(PG_FUNCTION_ARGS)
-{
-    const double y = PG_GETARG_FLOAT8(0);
-    const int32 zone = vorquen_rules_zone_of_easting(y);
+Datum vorquen_zone_of_easting(PG_FUNCTION_ARGS) {
+  const double y = PG_GETARG_FLOAT8(0);
+  const int32 zone = vorquen_rules_zone_of_easting(y);
 
-    if (zone == 0)
-        ereport(ERROR, (errcode(isfinite(y) ? ERRCODE_NUMERIC_VALUE_OUT_OF_RANGE
-                                            : ERRCODE_INVALID_PARAMETER_VALUE),
-                        errmsg("easting %.17g has no zone from 1 to 60 in its millions", y)));
-    PG_RETURN_INT32(zone);
+  if (zone == 0)
+    ereport(
+        ERROR,
+        (errcode(isfinite(y) ? ERRCODE_NUMERIC_VALUE_OUT_OF_RANGE
+                             : ERRCODE_INVALID_PARAMETER_VALUE),
+         errmsg("easting %.17g has no zone from 1 to 60 in its millions", y)));
+  PG_RETURN_INT32(zone);
 }
 
 /* EWKB in, EWKB out: the geometry transformed in one zone. */
-static Datum
-transform_ewkb(FunctionCallInfo fcinfo, int forward)
-{
-    bytea *in = PG_GETARG_BYTEA_PP(0);
-    const size_t n = VARSIZE_ANY_EXHDR(in);
-    bytea *out = (bytea *) palloc(VARHDRSZ + n + 4);
-    size_t out_n = 0;
-    int sqlstate_class = 1;
-    char error[160];
+static Datum transform_ewkb(FunctionCallInfo fcinfo, int forward) {
+  bytea *in = PG_GETARG_BYTEA_PP(0);
+  const size_t n = VARSIZE_ANY_EXHDR(in);
+  bytea *out = (bytea *)palloc(VARHDRSZ + n + 4);
+  size_t out_n = 0;
+  int sqlstate_class = 1;
+  char error[160];
 
-    if (vorquen_transform_ewkb((const uint8_t *) VARDATA_ANY(in), n, forward,
-                               given_zone(fcinfo, 1), (uint8_t *) VARDATA(out),
-                               &out_n, &sqlstate_class, error, sizeof error) != 0)
-        ereport(ERROR, (errcode(sqlstate_class == 2 ? ERRCODE_NUMERIC_VALUE_OUT_OF_RANGE
-                                                    : ERRCODE_INVALID_PARAMETER_VALUE),
-                        errmsg("%s", error)));
-    SET_VARSIZE(out, VARHDRSZ + out_n);
-    PG_RETURN_BYTEA_P(out);
+  if (vorquen_transform_ewkb((const uint8_t *)VARDATA_ANY(in), n, forward,
+                             given_zone(fcinfo, 1), (uint8_t *)VARDATA(out),
+                             &out_n, &sqlstate_class, error, sizeof error) != 0)
+    ereport(ERROR,
+            (errcode(sqlstate_class == 2 ? ERRCODE_NUMERIC_VALUE_OUT_OF_RANGE
+                                         : ERRCODE_INVALID_PARAMETER_VALUE),
+             errmsg("%s", error)));
+  SET_VARSIZE(out, VARHDRSZ + out_n);
+  PG_RETURN_BYTEA_P(out);
 }
 
 PG_FUNCTION_INFO_V1(vorquen_forward_ewkb);
-Datum
-vorquen_forward_ewkb(PG_FUNCTION_ARGS)
-{
-    return transform_ewkb(fcinfo, 1);
+Datum vorquen_forward_ewkb(PG_FUNCTION_ARGS) {
+  return transform_ewkb(fcinfo, 1);
 }
 
 PG_FUNCTION_INFO_V1(vorquen_inverse_ewkb);
-Datum
-vorquen_inverse_ewkb(PG_FUNCTION_ARGS)
-{
-    return transform_ewkb(fcinfo, 0);
+Datum vorquen_inverse_ewkb(PG_FUNCTION_ARGS) {
+  return transform_ewkb(fcinfo, 0);
 }

@@ -44,9 +44,8 @@ double RoundToDouble(const Wide<N>& a, int exp2, bool negative) {
     ++exponent;
   }
   if (exponent > 1023) return DoubleFromFields(negative, kInfinityBits);
-  return DoubleFromFields(
-      negative, (std::uint64_t(exponent + 1023) << 52) |
-                    (m & ((std::uint64_t{1} << 52) - 1)));
+  return DoubleFromFields(negative, (std::uint64_t(exponent + 1023) << 52) |
+                                        (m & ((std::uint64_t{1} << 52) - 1)));
 }
 
 }  // namespace vorquen

@@ -67,10 +67,10 @@ bool MeridianArcWithin(double b, const MultipleAngles& m,
                term8 = K8 * m.sin8;
   const Bounds e =
       TermErrorBounds(bounds, kArcSineCoefficients, b, std::fabs(m.sin2));
-  const double low = term0 - (term2 + e.e2) + (term4 - e.e4) -
-                     (term6 + e.e6) + (term8 - e.e8);
-  const double high = term0 - (term2 - e.e2) + (term4 + e.e4) -
-                      (term6 - e.e6) + (term8 + e.e8);
+  const double low =
+      term0 - (term2 + e.e2) + (term4 - e.e4) - (term6 + e.e6) + (term8 - e.e8);
+  const double high =
+      term0 - (term2 - e.e2) + (term4 + e.e4) - (term6 - e.e6) + (term8 + e.e8);
   *X = low;
   return low == high;
 }
@@ -131,8 +131,8 @@ void CoreLBToXY(double dL, double B, double* x_out, double* y_out) {
   const double l3 = l2 * l;
 
   const double P = NorthingBracket(s2, c2, c4, eta2, l2);
-  const double x =
-      MeridianArc(b, s, cos_b) + s * l * (m * 0.5 + Nc * l3 * P * OneTwentyFourth);
+  const double x = MeridianArc(b, s, cos_b) +
+                   s * l * (m * 0.5 + Nc * l3 * P * OneTwentyFourth);
 
   const double Q = EastingBracket(s2, c2, c4, eta2, l2);
   const double y = m + Nc * l3 * Q * OneSixth;

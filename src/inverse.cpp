@@ -70,10 +70,10 @@ bool FootpointLatitudeWithin(double beta, const MultipleAngles& m,
                term8 = F8 * m.sin8;
   const Bounds e = TermErrorBounds(bounds, kFootpointSineCoefficients, beta,
                                    std::fabs(m.sin2));
-  const double low = (term2 - e.e2) + (term8 - e.e8) + (term6 - e.e6) +
-                     (term4 - e.e4) + beta;
-  const double high = (term2 + e.e2) + (term8 + e.e8) + (term6 + e.e6) +
-                      (term4 + e.e4) + beta;
+  const double low =
+      (term2 - e.e2) + (term8 - e.e8) + (term6 - e.e6) + (term4 - e.e4) + beta;
+  const double high =
+      (term2 + e.e2) + (term8 + e.e8) + (term6 + e.e6) + (term4 + e.e4) + beta;
   *Bf = low;
   return low == high;
 }

@@ -102,8 +102,10 @@ inline bool RoundsUniquely(const DoubleDouble& y, double err, double* out) {
 
 // Sine and cosine of the reduced argument r = rh + rl (|rh| <= pi/4 +
 // 2^-30) as double-doubles.
-VORQUEN_ALWAYS_INLINE inline void SinCosReduced(double rh_signed, double rl_signed, DoubleDouble* s,
-                          DoubleDouble* c) {
+VORQUEN_ALWAYS_INLINE inline void SinCosReduced(double rh_signed,
+                                                double rl_signed,
+                                                DoubleDouble* s,
+                                                DoubleDouble* c) {
   const bool negative = rh_signed < 0;
   const double rh = negative ? -rh_signed : rh_signed;
   const double rl = negative ? -rl_signed : rl_signed;
@@ -128,16 +130,14 @@ VORQUEN_ALWAYS_INLINE inline void SinCosReduced(double rh_signed, double rl_sign
     const Split th_parts = VeltkampSplit(th);
     const DoubleDouble head_s = FastTwoSum(sa.head, ca.head * th_parts.hi);
     const DoubleDouble head_c = FastTwoSum(ca.head, -(sa.head * th_parts.hi));
-    const double small_s =
-        (((sa.tail + ca.head * th_parts.lo) +
-          (ca.tail * th + rl * (cos_a - sin_a * th))) +
-         (cos_a * st + head_s.lo)) +
-        sin_a * ct;
-    const double small_c =
-        (((ca.tail - sa.head * th_parts.lo) -
-          (sa.tail * th + rl * (sin_a + cos_a * th))) +
-         (head_c.lo - sin_a * st)) +
-        cos_a * ct;
+    const double small_s = (((sa.tail + ca.head * th_parts.lo) +
+                             (ca.tail * th + rl * (cos_a - sin_a * th))) +
+                            (cos_a * st + head_s.lo)) +
+                           sin_a * ct;
+    const double small_c = (((ca.tail - sa.head * th_parts.lo) -
+                             (sa.tail * th + rl * (sin_a + cos_a * th))) +
+                            (head_c.lo - sin_a * st)) +
+                           cos_a * ct;
     const DoubleDouble sin_r = FastTwoSum(head_s.hi, small_s);
     *s = negative ? DoubleDouble{-sin_r.hi, -sin_r.lo} : sin_r;
     *c = FastTwoSum(head_c.hi, small_c);

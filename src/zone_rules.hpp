@@ -63,15 +63,13 @@ inline bool NorthingWithinPoles(double x) {
   return std::fabs(x) <= PoleNorthing();
 }
 
-
-
 // Why a point is refused.
 enum class Refusal {
   kNone,
-  kNotFinite,        // an input is NaN or infinite
-  kLatitude,         // |B| > 90 (forward)
-  kNoEastingZone,    // floor(y / 1000000) + 30 outside 1..60 (inverse)
-  kBeyondThePole,    // |x| > the pole's northing (inverse)
+  kNotFinite,      // an input is NaN or infinite
+  kLatitude,       // |B| > 90 (forward)
+  kNoEastingZone,  // floor(y / 1000000) + 30 outside 1..60 (inverse)
+  kBeyondThePole,  // |x| > the pole's northing (inverse)
 };
 
 // A forward point: the zone (given, or from the longitude brought into
@@ -84,7 +82,8 @@ struct ForwardPoint {
 };
 inline ForwardPoint CheckForward(double L, double B,
                                  std::optional<std::int32_t> zone) {
-  if (!std::isfinite(L) || !std::isfinite(B)) return {Refusal::kNotFinite, 0, L};
+  if (!std::isfinite(L) || !std::isfinite(B))
+    return {Refusal::kNotFinite, 0, L};
   if (!(std::fabs(B) <= 90)) return {Refusal::kLatitude, 0, L};
   if (zone) return {Refusal::kNone, *zone, L};
   const double wrapped = WrapLongitude(L);

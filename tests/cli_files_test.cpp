@@ -49,9 +49,9 @@ TEST_F(Cli, OutputFileAppearsOnlyWhenTheRunCompletes) {
   EXPECT_EQ(r.status, 1);
   EXPECT_FALSE(fs::exists(Path("new.txt")));
   // A good run replaces it; files are read in order, line numbers per file.
-  r = Run("fwd -o " + Arg("out.txt") + " " + Arg("in.txt") + " - " +
-              Arg("in.txt"),
-          "116 40\n");
+  r = Run(
+      "fwd -o " + Arg("out.txt") + " " + Arg("in.txt") + " - " + Arg("in.txt"),
+      "116 40\n");
   EXPECT_EQ(r.status, 0) << r.err;
   const std::string once = Fwd(50, 118, 40) + "\n" + Fwd(50, 117, 40) + "\n";
   EXPECT_EQ(ReadFile("out.txt"), once + Fwd(50, 116, 40) + "\n" + once);
@@ -59,7 +59,8 @@ TEST_F(Cli, OutputFileAppearsOnlyWhenTheRunCompletes) {
   // "-o -" is standard output.
   r = Run("fwd -o - " + Arg("in.txt"));
   EXPECT_EQ(r.out, once);
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"bad.txt", "in.txt", "out.txt"}));
+  EXPECT_EQ(Entries(),
+            (std::vector<std::string>{"bad.txt", "in.txt", "out.txt"}));
 }
 
 TEST_F(Cli, OutputReplacementKeepsModeOwnerAndLinks) {
@@ -123,7 +124,8 @@ TEST_F(Cli, OutputIntoDevicesAndFifosWritesThemDirectly) {
     const int fd = ::open(Path("fifo").c_str(), O_RDONLY);
     char buffer[4096];
     ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) received.append(buffer, n);
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+      received.append(buffer, n);
     ::close(fd);
   });
   const Result r = Run("fwd -o " + Arg("fifo") + " " + Arg("in.txt"));
@@ -147,8 +149,8 @@ TEST_F(Cli, UnwritableTargetsAreUsageErrorsBeforeAnyInputIsRead) {
       {Path("missing/out.txt"), "does not exist"},
   };
   for (const auto& c : cases) {
-    const Result r = Run("fwd -o " + cli_test::Quote(c.target) + " " +
-                         Arg("no-such-input"));
+    const Result r =
+        Run("fwd -o " + cli_test::Quote(c.target) + " " + Arg("no-such-input"));
     EXPECT_EQ(r.status, 2) << c.target;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("no-such-input"), std::string::npos) << r.err;
@@ -190,14 +192,15 @@ TEST_F(Cli, InputsAreOpenedOneAtATime) {
 // must leave nothing: no temporary, no target, an old target untouched.
 TEST_F(Cli, KilledRunsLeaveNothingBehind) {
   const Points half = MakePoints(20000);
-  for (int sig : {SIGKILL, SIGQUIT, SIGUSR1, SIGALRM, SIGTERM, SIGINT, SIGHUP}) {
+  for (int sig :
+       {SIGKILL, SIGQUIT, SIGUSR1, SIGALRM, SIGTERM, SIGINT, SIGHUP}) {
     for (const bool existing : {false, true}) {
       fs::remove_all(dir_);
       fs::create_directories(dir_);
       if (existing) WriteFile("out.txt", "precious\n");
-      Child child(std::string("exec ") + VORQUEN_CLI + " fwd -o " +
-                      Arg("out.txt"),
-                  Path(".stdout"), Path(".stderr"));
+      Child child(
+          std::string("exec ") + VORQUEN_CLI + " fwd -o " + Arg("out.txt"),
+          Path(".stdout"), Path(".stderr"));
       child.Feed(half.text);
       ASSERT_TRUE(child.WaitForOpenFile(dir_.string())) << sig;
       child.Signal(sig);

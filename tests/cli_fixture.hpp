@@ -126,7 +126,8 @@ class Child {
       ::dup2(fds[0], STDIN_FILENO);
       ::close(fds[0]);
       ::close(fds[1]);
-      const std::string full = command + " > " + Quote(out) + " 2> " + Quote(err);
+      const std::string full =
+          command + " > " + Quote(out) + " 2> " + Quote(err);
       ::execl("/bin/sh", "sh", "-c", full.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }

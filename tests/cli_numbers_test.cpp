@@ -71,10 +71,12 @@ TEST(CliNumbers, WritesExactlyWhatToCharsWrites) {
   const struct {
     double v;
     const char* text;
-  } edges[] = {{1e-5, "0.00001"},       {9.99e-6, "9.99e-06"},
-               {-4.9e-324, "-5e-324"},  {1e21, "1e+21"},
-               {9.9e20, "990000000000000000000"}, {-1.7976931348623157e308,
-                                                   "-1.7976931348623157e+308"}};
+  } edges[] = {{1e-5, "0.00001"},
+               {9.99e-6, "9.99e-06"},
+               {-4.9e-324, "-5e-324"},
+               {1e21, "1e+21"},
+               {9.9e20, "990000000000000000000"},
+               {-1.7976931348623157e308, "-1.7976931348623157e+308"}};
   for (const auto& e : edges) EXPECT_EQ(Ours(e.v), e.text);
   EXPECT_EQ(Ours(1e300, 3), "1e+300");
   EXPECT_EQ(Ours(1e-7, 3), "0.000");
@@ -89,7 +91,7 @@ TEST(CliNumbers, ReadsExactlyWhatFromCharsReads) {
     std::string text;
     if (i % 2) {
       text = ToCharsText(Sample(rng, i),
-                          i % 3 ? std::optional<int>(i % 12) : std::nullopt);
+                         i % 3 ? std::optional<int>(i % 12) : std::nullopt);
     } else {
       const int n = digits(rng), dot = point(rng);
       for (int k = 0; k < n; ++k) {

@@ -146,8 +146,8 @@ TEST_F(Cli, InputsNeverRunTogether) {
   const Result r = Run("fwd " + Arg("a.csv") + " " + Arg("empty.csv") + " " +
                        Arg("c.csv") + " " + Arg("b.csv") + " " + Arg("a.csv"));
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, Fwd(50, 118, 40) + "\n# no line end\r\n" +
-                       Fwd(50, 117, 39) + "\n" + Fwd(50, 118, 40) + "\n");
+  EXPECT_EQ(r.out, Fwd(50, 118, 40) + "\n# no line end\r\n" + Fwd(50, 117, 39) +
+                       "\n" + Fwd(50, 118, 40) + "\n");
   std::string alone;
   for (const char* f : {"a.csv", "empty.csv", "c.csv", "b.csv", "a.csv"})
     alone += Run("fwd " + Arg(f)).out;
@@ -168,17 +168,21 @@ TEST_F(Cli, MessagesQuoteEveryByteThatIsNotPrintableUtf8) {
   // C0 and C1 controls (U+009B is the one-byte CSI), invalid UTF-8, a
   // direction override; ordinary UTF-8 stays readable.
   const Result r = Run("fwd --keep-going",
-                       "1 \x1b[2J\xc2\x9b" "31m\xff\xe2\x80\xaeGr\xc3\xbc\xc3\x9f" "e\n");
+                       "1 \x1b[2J\xc2\x9b"
+                       "31m\xff\xe2\x80\xaeGr\xc3\xbc\xc3\x9f"
+                       "e\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
             "vorquen: <stdin>:1: field 2 is not a decimal number: 1 "
-            "\\x1B[2J\\xC2\\x9B" "31m\\xFF\\xE2\\x80\\xAEGr\xc3\xbc\xc3\x9f"
+            "\\x1B[2J\\xC2\\x9B"
+            "31m\\xFF\\xE2\\x80\\xAEGr\xc3\xbc\xc3\x9f"
             "e\n");
   // File names and option values are quoted the same way.
   const Result name = Run("fwd " + Arg("no\x1b]0;pwned\x07.csv"));
   EXPECT_EQ(name.status, 1);
-  EXPECT_EQ(name.err, "vorquen: cannot open " + Path("no") +
-                          "\\x1B]0;pwned\\x07.csv: No such file or directory\n");
+  EXPECT_EQ(name.err,
+            "vorquen: cannot open " + Path("no") +
+                "\\x1B]0;pwned\\x07.csv: No such file or directory\n");
   const Result option = Run("fwd --\x9b\xff");
   EXPECT_EQ(option.status, 2);
   EXPECT_NE(option.err.find("unknown option '--\\x9B\\xFF'"), std::string::npos)
@@ -192,11 +196,11 @@ TEST_F(Cli, InverseRefusesNorthingsBeyondThePole) {
   const std::string at_pole = ToCharsText(pole) + " 20500000\n";
   Result r = Run("inv", at_pole + "-" + at_pole);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, Inv(50, pole, 20500000) + "\n" + Inv(50, -pole, 20500000) +
-                       "\n");
+  EXPECT_EQ(r.out,
+            Inv(50, pole, 20500000) + "\n" + Inv(50, -pole, 20500000) + "\n");
   const double beyond = std::nextafter(pole, 1e300);
-  for (const std::string& x :
-       {ToCharsText(beyond), "-" + ToCharsText(beyond), std::string("20004275")}) {
+  for (const std::string& x : {ToCharsText(beyond), "-" + ToCharsText(beyond),
+                               std::string("20004275")}) {
     r = Run("inv", x + " 20500000\n");
     EXPECT_EQ(r.status, 1) << x;
     EXPECT_EQ(r.out, "");
@@ -305,7 +309,7 @@ TEST_F(Cli, OverlongLinesAreBadAndPassThroughWithKeepGoing) {
     const Result go = Run("fwd --keep-going", input);
     EXPECT_EQ(go.status, 1);
     EXPECT_TRUE(go.out ==
-              Fwd(50, 118, 40) + "\n" + big + "\n" + Fwd(50, 117, 40) + "\n");
+                Fwd(50, 118, 40) + "\n" + big + "\n" + Fwd(50, 117, 40) + "\n");
   }
 }
 

@@ -28,17 +28,33 @@ TEST(FourthPower, CorrectlyRoundedOverTheDoubles) {
   for (int i = 0; i < 1000000; ++i) {
     const double x =
         std::ldexp(mantissa(rng), exponent(rng)) * (i % 2 ? 1 : -1);
-    ASSERT_EQ(Bits(vorquen::FourthPower(x)), Bits(mpfr_reference::FourthPower(x)))
+    ASSERT_EQ(Bits(vorquen::FourthPower(x)),
+              Bits(mpfr_reference::FourthPower(x)))
         << std::hexfloat << x;
   }
 }
 
 TEST(FourthPower, TiesSubnormalsOverflowAndSpecialValues) {
   const double inf = std::numeric_limits<double>::infinity();
-  std::vector<double> cases = {0.0,      -0.0,      1.0,     -1.0,    inf,
-                               -inf,     1e80,      -1e80,   1e-80,   1e-300,
-                               1e300,    0x1p225,   0x1p-225, 5e-324, 0x1p-269,
-                               0x1p-268, 0x1.8p-270, 0x1p256, 0x1.fffffffffffffp255,
+  std::vector<double> cases = {0.0,
+                               -0.0,
+                               1.0,
+                               -1.0,
+                               inf,
+                               -inf,
+                               1e80,
+                               -1e80,
+                               1e-80,
+                               1e-300,
+                               1e300,
+                               0x1p225,
+                               0x1p-225,
+                               5e-324,
+                               0x1p-269,
+                               0x1p-268,
+                               0x1.8p-270,
+                               0x1p256,
+                               0x1.fffffffffffffp255,
                                std::numeric_limits<double>::quiet_NaN()};
   // Odd m with 2^13.25 < m < 2^13.5 has a 54-bit fourth power: an exact
   // tie between two doubles, which must go to the even one.

@@ -51,9 +51,9 @@ void XYToLB(std::int32_t zone, double x, double y, double* L_out,
   const double yr = (y - n * 1000000) - 500000;
 
   const double beta = x * 1.570460641219e-7;
-  const double Bf =
-      0.0025184647783 * Sin(beta + beta) + 1.828e-11 * Sin(8 * beta) +
-      7.4449e-9 * Sin(6 * beta) + 3.6998873e-6 * Sin(4 * beta) + beta;
+  const double Bf = 0.0025184647783 * Sin(beta + beta) +
+                    1.828e-11 * Sin(8 * beta) + 7.4449e-9 * Sin(6 * beta) +
+                    3.6998873e-6 * Sin(4 * beta) + beta;
   const double sf = Sin(Bf), cf = Cos(Bf);
   if (std::isnan(cf)) {  // missing northing: no answer
     *L_out = *B_out = std::numeric_limits<double>::quiet_NaN();

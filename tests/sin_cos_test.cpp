@@ -87,8 +87,8 @@ TEST(SinCos, NextToMultiplesOfQuarterPi) {
   // Large arguments, among them 6381956970095103 2^797, the double
   // closest to a multiple of pi/2 (J.-M. Muller, Elementary Functions,
   // Birkhauser, chapter on range reduction).
-  for (double x : {6381956970095103.0 * 0x1p797, 0x1.921fb54442d18p+1023,
-                   1e22, 1e308, std::numeric_limits<double>::max()}) {
+  for (double x : {6381956970095103.0 * 0x1p797, 0x1.921fb54442d18p+1023, 1e22,
+                   1e308, std::numeric_limits<double>::max()}) {
     EXPECT_TRUE(Check(x));
     EXPECT_TRUE(Check(-x));
   }
@@ -118,8 +118,9 @@ TEST(SinCos, HardestToRoundArguments) {
 
 TEST(SinCos, SpecialValues) {
   const double inf = std::numeric_limits<double>::infinity();
-  for (double x : {0.0, -0.0, 5e-324, -5e-324, 0x1p-1022, 0x1p-27,
-                   -0x1.fffffffffffffp-28, 0x1p20, -0x1p20, 0x1.0000000000001p20}) {
+  for (double x :
+       {0.0, -0.0, 5e-324, -5e-324, 0x1p-1022, 0x1p-27, -0x1.fffffffffffffp-28,
+        0x1p20, -0x1p20, 0x1.0000000000001p20}) {
     EXPECT_TRUE(Check(x));
   }
   EXPECT_EQ(Bits(SinCos(-0.0).sin), Bits(-0.0));
@@ -134,7 +135,8 @@ TEST(SinCos, ExactPathAlone) {
   std::uniform_real_distribution<double> mantissa(1, 2);
   std::uniform_int_distribution<int> exponent(-27, 40);
   for (int i = 0; i < 20000; ++i) {
-    const double x = std::ldexp(mantissa(rng), exponent(rng)) * (i % 2 ? -1 : 1);
+    const double x =
+        std::ldexp(mantissa(rng), exponent(rng)) * (i % 2 ? -1 : 1);
     const SineCosine e = vorquen::sin_cos::SinCosExact(x);
     ASSERT_EQ(Bits(e.sin), Bits(mpfr_reference::Sin(x))) << std::hexfloat << x;
     ASSERT_EQ(Bits(e.cos), Bits(mpfr_reference::Cos(x))) << std::hexfloat << x;
@@ -157,7 +159,8 @@ TEST(SinCos, GeneratedConstants) {
   // The three pieces of pi/2 leave less than 2^-116.
   mpfr_const_pi(v, MPFR_RNDN);
   mpfr_div_2ui(v, v, 1, MPFR_RNDN);
-  for (double piece : vorquen::sin_cos::kHalfPi) mpfr_sub_d(v, v, piece, MPFR_RNDN);
+  for (double piece : vorquen::sin_cos::kHalfPi)
+    mpfr_sub_d(v, v, piece, MPFR_RNDN);
   EXPECT_GE(mpfr_sgn(v), 0);
   EXPECT_LT(mpfr_get_d(v, MPFR_RNDN), 0x1p-116);
   // The table, heads of 26 bits, within 2^-78 relative.
@@ -165,9 +168,9 @@ TEST(SinCos, GeneratedConstants) {
     for (int cosine = 0; cosine < 2; ++cosine) {
       mpfr_set_d(v, i / 256.0, MPFR_RNDN);
       cosine ? mpfr_cos(v, v, MPFR_RNDN) : mpfr_sin(v, v, MPFR_RNDN);
-      const vorquen::sin_cos::Split26 e = cosine
-                                               ? vorquen::sin_cos::kTables.cos[i]
-                                               : vorquen::sin_cos::kTables.sin[i];
+      const vorquen::sin_cos::Split26 e =
+          cosine ? vorquen::sin_cos::kTables.cos[i]
+                 : vorquen::sin_cos::kTables.sin[i];
       EXPECT_EQ(e.head, vorquen::VeltkampSplit(e.head).hi) << i;  // 26 bits
       mpfr_set_d(w, e.head, MPFR_RNDN);
       mpfr_add_d(w, w, e.tail, MPFR_RNDN);

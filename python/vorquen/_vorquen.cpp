@@ -94,8 +94,7 @@ void InverseInZone(std::int32_t zone, double x, double y, double* L,
 template <bool kForward>
 void AutomaticZoneLoop(char** args, const npy_intp* dimensions,
                        const npy_intp* steps, void*) {
-  char *a = args[0], *b = args[1], *o1 = args[2], *o2 = args[3],
-       *oz = args[4];
+  char *a = args[0], *b = args[1], *o1 = args[2], *o2 = args[3], *oz = args[4];
   for (npy_intp i = 0; i < dimensions[0]; ++i) {
     const double u = Load<double>(a), v = Load<double>(b);
     double r1 = kNaN, r2 = kNaN;
@@ -142,9 +141,9 @@ void ZoneRuleLoop(char** args, const npy_intp* dimensions,
 
 // Loops, their data and their type signatures must outlive the ufuncs.
 PyUFuncGenericFunction lb_to_xy_loops[] = {ZoneLoop<npy_int32, vLBToXY>,
-                                            ZoneLoop<npy_int64, vLBToXY>};
+                                           ZoneLoop<npy_int64, vLBToXY>};
 PyUFuncGenericFunction xy_to_lb_loops[] = {ZoneLoop<npy_int32, vXYToLB>,
-                                            ZoneLoop<npy_int64, vXYToLB>};
+                                           ZoneLoop<npy_int64, vXYToLB>};
 PyUFuncGenericFunction forward_zone_loops[] = {
     ZoneLoop<npy_int32, ForwardInZone>, ZoneLoop<npy_int64, ForwardInZone>};
 PyUFuncGenericFunction inverse_zone_loops[] = {
@@ -153,12 +152,10 @@ PyUFuncGenericFunction forward_auto_loops[] = {AutomaticZoneLoop<true>};
 PyUFuncGenericFunction inverse_auto_loops[] = {AutomaticZoneLoop<false>};
 PyUFuncGenericFunction zone_of_longitude_loops[] = {
     ZoneRuleLoop<ZoneOfLongitude>};
-PyUFuncGenericFunction zone_of_easting_loops[] = {
-    ZoneRuleLoop<ZoneOfEasting>};
+PyUFuncGenericFunction zone_of_easting_loops[] = {ZoneRuleLoop<ZoneOfEasting>};
 void* no_data[] = {nullptr, nullptr};
-char zone_types[] = {NPY_INT32, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE,
-                     NPY_DOUBLE, NPY_INT64,  NPY_DOUBLE, NPY_DOUBLE,
-                     NPY_DOUBLE, NPY_DOUBLE};
+char zone_types[] = {NPY_INT32, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE,
+                     NPY_INT64, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE};
 char automatic_types[] = {NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE,
                           NPY_INT32};
 char rule_types[] = {NPY_DOUBLE, NPY_INT32};
@@ -208,9 +205,15 @@ const UfuncSpec kUfuncs[] = {
      "that is outside 1..60 and for NaN or infinity."},
 };
 
-PyModuleDef kModule = {PyModuleDef_HEAD_INIT, "_vorquen",
-                       "Vorquen's numpy ufuncs; see the vorquen package.", -1,
-                       nullptr, nullptr, nullptr, nullptr, nullptr};
+PyModuleDef kModule = {PyModuleDef_HEAD_INIT,
+                       "_vorquen",
+                       "Vorquen's numpy ufuncs; see the vorquen package.",
+                       -1,
+                       nullptr,
+                       nullptr,
+                       nullptr,
+                       nullptr,
+                       nullptr};
 
 }  // namespace
 

@@ -99,10 +99,9 @@ int main(int argc, char** argv) {
       // Bits that differ are at least 1 ulp apart, NaNs of another sign or
       // payload included.
       const std::uint64_t ulps =
-          fa[k] == fb[k]
-              ? 0
-              : std::max<std::uint64_t>(
-                    1, UlpDistance(FromHex(fa[k]), FromHex(fb[k])));
+          fa[k] == fb[k] ? 0
+                         : std::max<std::uint64_t>(
+                               1, UlpDistance(FromHex(fa[k]), FromHex(fb[k])));
       d = std::max(d, ulps);
     }
     ++g.rows;

@@ -131,12 +131,11 @@ int main(void) {
   /* Longitude differences and latitudes at the edges: the equator, the
    * poles, NaN and infinities, subnormal, tiny and huge magnitudes. */
   const double forward[][2] = {
-      {0, 0},         {0, 90},        {0, -90},      {3, 90},
-      {-3, -90},      {0, 89.999999}, {3, 1e-300},   {3, 5e-324},
-      {-3, -1e-310},  {1e-300, 45},   {5e-324, -45}, {0, nan},
-      {nan, 45},      {-nan, -45},    {inf, 1},      {1, -inf},
-      {1e300, 45},    {-1.7e308, 10}, {40, 60},      {-60, -170},
-      {3, 1e17},      {180, 0},       {0.5, 180},    {2.5e8, 2.5e8}};
+      {0, 0},         {0, 90},     {0, -90},       {3, 90},       {-3, -90},
+      {0, 89.999999}, {3, 1e-300}, {3, 5e-324},    {-3, -1e-310}, {1e-300, 45},
+      {5e-324, -45},  {0, nan},    {nan, 45},      {-nan, -45},   {inf, 1},
+      {1, -inf},      {1e300, 45}, {-1.7e308, 10}, {40, 60},      {-60, -170},
+      {3, 1e17},      {180, 0},    {0.5, 180},     {2.5e8, 2.5e8}};
   /* Northings and relative eastings: the pole and past it, NaN, infinities,
    * subnormal and huge values. */
   const double inverse[][2] = {
@@ -145,9 +144,8 @@ int main(void) {
       {0, -1e-310},    {1e-300, 1e-300},  {nan, 0},           {0, nan},
       {-nan, 1},       {inf, 0},          {0, -inf},          {1e300, 0},
       {0, 1e300},      {-1.7e308, 1e5},   {4e6, 6e6},         {9.9e6, -4e5}};
-  const int32_t zones[] = {INT32_MIN, INT32_MIN + 29, -7, 0,        1,
-                           29,        30,             31, 60,       61,
-                           INT32_MAX};
+  const int32_t zones[] = {INT32_MIN, INT32_MIN + 29, -7, 0, 1, 29, 30, 31, 60,
+                           61,        INT32_MAX};
   int i, k;
   if (!load(&to_xy, &to_lb)) return 1;
 
