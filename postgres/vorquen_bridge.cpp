@@ -80,6 +80,26 @@ class EwkbTransform {
     return false;
   }
 
+  // A refused point, named in the message (formatted only here: the
+  // conversion itself must not pay for it).
+  bool Refuse(int refusal, double x, double y) {
+    refused_ = true;
+    char where[96];
+    std::snprintf(where, sizeof where, "point (%.17g %.17g)", x, y);
+    switch (refusal) {
+      case kVorquenLatitude:
+        return Fail(std::string(where) + ": latitude outside -90..90", 2);
+      case kVorquenNoEastingZone:
+        return Fail(std::string(where) +
+                        ": easting has no zone from 1 to 60 in its millions",
+                    2);
+      case kVorquenBeyondPole:
+        return Fail(std::string(where) + ": northing lies beyond the pole", 2);
+      default:
+        return Fail(std::string(where) + ": NaN or infinite coordinate");
+    }
+  }
+
   bool Read(void* to, std::size_t bytes) {
     if (n_ - pos_ < bytes) return Fail("truncated WKB");
     std::memcpy(to, in_ + pos_, bytes);
@@ -144,30 +164,10 @@ class EwkbTransform {
     if (!(std::isnan(c[0]) && std::isnan(c[1]))) {  // NaN NaN: empty point
       double a, b;
       std::int32_t zone = 0;
-      char where[96];
-      std::snprintf(where, sizeof where, "point (%.17g %.17g)", c[0], c[1]);
-      int refusal;
-      if (forward_) {
-        refusal = vorquen_rules_forward(c[0], c[1], zone_, &zone, &b, &a);
-      } else {
-        refusal = vorquen_rules_inverse(c[1], c[0], zone_, &zone, &a, &b);
-      }
-      refused_ = refusal != kVorquenAccepted;
-      switch (refusal) {
-        case kVorquenAccepted:
-          break;
-        case kVorquenLatitude:
-          return Fail(std::string(where) + ": latitude outside -90..90", 2);
-        case kVorquenNoEastingZone:
-          return Fail(std::string(where) +
-                          ": easting has no zone from 1 to 60 in its millions",
-                      2);
-        case kVorquenBeyondPole:
-          return Fail(std::string(where) + ": northing lies beyond the pole",
-                      2);
-        default:
-          return Fail(std::string(where) + ": NaN or infinite coordinate");
-      }
+      const int refusal =
+          forward_ ? vorquen_rules_forward(c[0], c[1], zone_, &zone, &b, &a)
+                   : vorquen_rules_inverse(c[1], c[0], zone_, &zone, &a, &b);
+      if (refusal != kVorquenAccepted) return Refuse(refusal, c[0], c[1]);
       zone_ = zone;  // the first point's zone is the geometry's
       c[0] = a;
       c[1] = b;
