@@ -86,21 +86,21 @@ def test_narrower_and_integer_inputs_are_cast(zone, lon, lat):
     assert same_bits(np.ravel(x), np.ravel(ex)) and same_bits(np.ravel(y), np.ravel(ey))
 
 
-@pytest.mark.parametrize("zone", [50.0, np.array([50.0, 51.0]), np.uint64(50), "50"])
-def test_zones_that_are_not_integers_are_type_errors(zone):
-    with pytest.raises(TypeError):
+@pytest.mark.parametrize("zone,error", [
+    (50.0, TypeError),                      # no float to int under same_kind
+    (np.array([50.0, 51.0]), TypeError),
+    (np.uint64(50), TypeError),
+    ("50", TypeError),
+    (2 ** 40, ValueError),                  # outside 32 bits: never wrapped
+    (np.array([50, -2 ** 33]), ValueError),
+    (np.full((300, 2), 2 ** 40)[:, 1], ValueError),
+    (2 ** 70, TypeError),                   # beyond 64 bits numpy makes it an object
+])
+def test_bad_zones_are_errors(zone, error):
+    with pytest.raises(error):
         vorquen.lb_to_xy(zone, 118.0, 40.0)
-
-
-@pytest.mark.parametrize("zone", [2 ** 40, np.array([50, -2 ** 33])])
-def test_zones_outside_32_bits_are_never_wrapped(zone):
-    with np.errstate(invalid="raise"), pytest.raises(FloatingPointError):
-        vorquen.lb_to_xy(zone, 118.0, 40.0)
-    with pytest.warns(RuntimeWarning, match="invalid value"):
-        x, _ = vorquen.lb_to_xy(zone, 118.0, 40.0)
-    assert np.isnan(np.ravel(x)[-1])
-    with pytest.raises(TypeError):  # beyond 64 bits numpy makes it an object
-        vorquen.lb_to_xy(2 ** 70, 118.0, 40.0)
+    with pytest.raises(error):
+        vorquen.xy_to_lb(zone, 4e6, 2e7)
 
 
 def test_shape_mismatch_is_an_error():

@@ -6,18 +6,15 @@
 //
 // The zone argument has an int32 and an int64 loop: narrower integers are
 // cast safely, a float zone is a TypeError (numpy's casting rules).  An
-// int64 zone outside 32 bits is not wrapped: its point gives NaN and the
-// loop raises the floating-point invalid flag, which numpy reports as a
-// RuntimeWarning (a FloatingPointError under np.errstate(invalid="raise")).
-// (numpy's legacy loops cannot raise a Python exception themselves, and it
-// caches type resolution, so a check there would run only once.)
+// int64 zone outside 32 bits is never wrapped: the call raises ValueError.
+// (The check is in the loop because numpy caches type resolution: a check
+// in a type resolver would run only on the first call.)
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 #define NPY_NO_DEPRECATED_API NPY_1_7_API_VERSION
 #include <numpy/arrayobject.h>
 #include <numpy/ufuncobject.h>
 
-#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -46,6 +43,19 @@ void Store(char* p, T v) {
   std::memcpy(p, &v, sizeof v);
 }
 
+// A zone that does not fit 32 bits: a ValueError for the call (the first
+// such zone named), never a wrapped zone.  The loop runs without the GIL,
+// so it is taken for the error; numpy checks for a Python error after the
+// loop and raises it.
+void RefuseZone(long long zone) {
+  const PyGILState_STATE gil = PyGILState_Ensure();
+  if (!PyErr_Occurred()) {
+    PyErr_Format(PyExc_ValueError, "zone %lld does not fit a 32-bit integer",
+                 zone);
+  }
+  PyGILState_Release(gil);
+}
+
 // (zone, a, b) -> (out1, out2) with convert(zone, a, b, &out1, &out2), for
 // a zone of type Zone.
 template <class Zone,
@@ -61,7 +71,7 @@ void ZoneLoop(char** args, const npy_intp* dimensions, const npy_intp* steps,
       Convert(static_cast<std::int32_t>(z), Load<double>(a), Load<double>(b),
               &r1, &r2);
     } else {
-      std::feraiseexcept(FE_INVALID);
+      RefuseZone(static_cast<long long>(z));
     }
     Store(o1, r1);
     Store(o2, r2);
@@ -176,7 +186,7 @@ const UfuncSpec kUfuncs[] = {
      "result the same bits as the C library.  zone counts like UTM\n"
      "(zone 50: central meridian 117 E, y = 20 500 000 on it); integer\n"
      "zones only (a float zone is a TypeError); a zone outside 32 bits\n"
-     "gives NaN and an 'invalid value' warning, never a wrapped zone.\n"
+     "is a ValueError, never a wrapped zone.\n"
      "Nothing else is checked: use forward() for the tool's rules.\n"
      "Returns (x, y)."},
     {"xy_to_lb", xy_to_lb_loops, zone_types, 2, 3, 2,
