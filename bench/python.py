@@ -4,6 +4,7 @@
 all in one run: ns per point and ratios.
 
     /usr/bin/python3 bench/python.py [build-dir]     (default: build)
+    /usr/bin/python3 bench/python.py --memory        (peak memory, 10^8 points)
 
 Needs the vorquen package importable (pip install, or PYTHONPATH=
 <build>/python), pyproj, and for the C figure <build>/bin/vorquen-bench;
@@ -33,7 +34,28 @@ def best_of(fn, repeat=5):
     return min(times)
 
 
+def memory():
+    """Peak resident memory of the ufunc and forward() on 10^8 points
+    against inputs plus outputs: no temporaries."""
+    import resource
+
+    n = 100_000_000
+    lon, lat = np.full(n, 118.0), np.full(n, 40.0)
+    before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1e6
+    x, y = vorquen.lb_to_xy(50, lon, lat)
+    ufunc = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1e6
+    r = vorquen.forward(lon, lat)
+    both = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1e6
+    print(f"inputs {2 * n * 8 / 1e9:.2f} GB (peak {before:.2f} GB before the calls)")
+    print(f"lb_to_xy: outputs {2 * n * 8 / 1e9:.2f} GB, peak {ufunc:.2f} GB")
+    print(f"forward: outputs {n * 20 / 1e9:.2f} GB more, peak {both:.2f} GB")
+    del x, y, r
+
+
 def main():
+    if "--memory" in sys.argv:
+        memory()
+        return
     rng = np.random.default_rng(20261214)
     lon = 117 + rng.uniform(-3, 3, N)
     lat = rng.uniform(-84, 84, N)
