@@ -7,6 +7,12 @@ function(vorquen_exact_numerics target)
     # are the same IEEE values.
     target_compile_options(${target} PRIVATE -ffp-contract=off -fno-fast-math
                                              -fno-math-errno)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      # The sine and cosine table is generated at compile time; Clang's
+      # default budget for constant evaluation (2^20 steps) is too small.
+      target_compile_options(${target} PRIVATE
+        $<$<COMPILE_LANGUAGE:CXX>:-fconstexpr-steps=67108864>)
+    endif()
     if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$" OR
        (CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$" AND CMAKE_SIZEOF_VOID_P EQUAL 4))
       target_compile_options(${target} PRIVATE -msse2 -mfpmath=sse)

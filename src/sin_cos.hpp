@@ -3,19 +3,19 @@
 // every processor gives the same bits: the library's results depend on no
 // platform's mathematical functions.
 //
-// Fast path (all but about one call in two thousand):
+// Fast path (all but about one call in ten thousand):
 //   1. Reduction.  x = k pi/2 + r with |r| <= pi/4 (a little more where
 //      the rounded quotient picks the neighbouring k), k = round(x 2/pi),
 //      r = rh + rl = x - k (C1 + C2 + C3) where C1, C2 are 32-bit pieces of
 //      pi/2 (k C1, k C2 exact for |k| < 2^21) and C3 the next 53 bits.
 //      |x| <= pi/4 needs none (r = x); |x| > kFastReductionLimit goes to
 //      the slow path.
-//   2. Table.  rh = a + th with a = i/256 and |th| <= 1/512;
+//   2. Table.  rh = a + th with a = i/1024 and |th| <= 1/2048;
 //        sin(a + t) = sin a (1 + ct) + cos a (t + st)
 //        cos(a + t) = cos a (1 + ct) - sin a (t + st)
 //      with t = th + rl,
-//        st = sin t - t = t^3 (-1/6 + t^2/120 - t^4/5040)
-//        ct = cos t - 1 = t^2 (-1/2 + t^2/24 - t^4/720)
+//        st = sin t - t = t^3 (-1/6 + t^2/120)
+//        ct = cos t - 1 = t^2 (-1/2 + t^2/24)
 //      evaluated at th, and rl entering through the derivative,
 //      rl (cos a - sin a th) for the sine.  The table holds sin a and
 //      cos a as a 26-bit head and a double tail; th = th1 + th2 is split
@@ -32,19 +32,21 @@
 // rounding.  Far more than enough: the hardest doubles to round for sine
 // and cosine need about 2^-120 relative accuracy.
 //
-// Error budget of the fast path (relative to the result, |th| <= 2^-9):
+// Error budget of the fast path (relative to the result, |th| <= 2^-11;
+// the result is at least |th| 0.99 for i = 0 and a/2 >= 2^-11 otherwise):
 //   table tails (double)                2^-78
-//   st, ct evaluated in double          2^-69.0 (ct), 2^-71.6 (st)
-//   products with st, ct, th2, rl       2^-71
-//   sum of the small terms              2^-71
-//   terms dropped (t^9, t^8, rl th^2)   2^-71
-//   total below 2^-67.4; kRelativeError = 2^-66 leaves a factor 2.6,
+//   st, ct evaluated in double          2^-73.0 (ct), 2^-75.6 (st)
+//   products with st, ct, th2, rl       2^-75
+//   sum of the small terms              2^-75
+//   terms dropped (t^7/5040 relative    2^-74.5 (t^6/720 with sin a
+//   to the result, t^6/720, rl th^2)    or cos a), 2^-78, 2^-76
+//   total below 2^-71.4; kRelativeError = 2^-69 leaves a factor 5,
 // which also covers the rounding of the test's own two sums.  The
 // reduction adds at most 2^-94 + 2^-103 |r| absolute (see SinCos),
 // carried to the result unamplified (|d sin/dr| <= 1).
 //
 // Symbols: x argument; k, q = k mod 4 quadrant; r = rh + rl reduced
-// argument; a = i/256 table point; th = rh - a, th1 + th2 its split;
+// argument; a = i/1024 table point; th = rh - a, th1 + th2 its split;
 // st, ct as above; y = yh + yl unrounded result.
 #ifndef VORQUEN_SIN_COS_HPP
 #define VORQUEN_SIN_COS_HPP
@@ -63,8 +65,8 @@ struct SineCosine {
 
 namespace sin_cos {
 
-constexpr int kTableSteps = 256;  // table points a = i / 256
-constexpr int kTableSize = 203;   // up to pi/4 + 2^-30: i <= 201.1
+constexpr int kTableSteps = 1024;  // table points a = i / 1024
+constexpr int kTableSize = 806;    // up to pi/4 + 2^-30: i <= 804.3
 // A value as a head of at most 26 significant bits and a tail.
 struct Split26 {
   double head, tail;
@@ -85,7 +87,7 @@ constexpr double kQuarterPi = 0.7853981633974483;
 // |k| < 2^20 < 2^21: the products k C1, k C2 are exact.
 constexpr double kFastReductionLimit = 0x1p20;
 constexpr double kTwoOverPiApprox = 0.6366197723675814;  // any near double
-constexpr double kRelativeError = 0x1p-66;
+constexpr double kRelativeError = 0x1p-69;
 // 1.5 2^52: adding and subtracting it rounds to an integer (|v| < 2^51).
 constexpr double kRoundingShift = 0x1.8p52;
 
@@ -110,16 +112,15 @@ VORQUEN_ALWAYS_INLINE inline void SinCosReduced(double rh_signed,
   const double rh = negative ? -rh_signed : rh_signed;
   const double rl = negative ? -rl_signed : rl_signed;
   const int i = static_cast<int>(rh * kTableSteps + 0.5);
-  // Exact: rh and a are multiples of ulp(rh) and |th| <= 2^-9 (for i = 0,
+  // Exact: rh and a are multiples of ulp(rh) and |th| <= 2^-11 (for i = 0,
   // th = rh).
   const double th = rh - i * (1.0 / kTableSteps);
   // The polynomials and sums below are arranged as short trees rather
   // than long chains: the call is bound by latency, and every rounding
   // stays within the budget (the largest term, sin a ct, is added last).
-  const double t2 = th * th, t4 = t2 * t2;
-  const double st =
-      th * t2 * ((-1.0 / 6 + t2 * (1.0 / 120)) + t4 * (-1.0 / 5040));
-  const double ct = t2 * ((-0.5 + t2 * (1.0 / 24)) + t4 * (-1.0 / 720));
+  const double t2 = th * th;
+  const double st = th * t2 * (-1.0 / 6 + t2 * (1.0 / 120));
+  const double ct = t2 * (-0.5 + t2 * (1.0 / 24));
   // Entry 0 is (0, 1): sin r = th1 + (th2 + rl + st), cos r = 1 + (ct -
   // rl th), with the same code.
   {

@@ -1,11 +1,11 @@
 // The constants of the fast sine and cosine, generated at compile time:
-// sin(i/256) and cos(i/256) as double-doubles, and pi/2 in four pieces
+// sin(i/1024) and cos(i/1024) as double-doubles, and pi/2 in four pieces
 // from the generated bits of pi.
 //
 // The table entries are Taylor sums in double-double arithmetic,
 //   sin a = sum_k (-1)^k a^(2k+1) / (2k+1)!,  cos a = sum_k (-1)^k a^2k /
 //   (2k)!,
-// with a = i/256 and a^2 exact; every term is formed from the last by one
+// with a = i/1024 and a^2 exact; every term is formed from the last by one
 // multiplication by a^2 and one division, each good to a few units of
 // 2^-106, and the series is summed until its terms fall below 2^-120 of
 // the first: good to 2^-100.  Each entry is kept as a 26-bit head and a
@@ -38,7 +38,7 @@ constexpr DoubleDouble Plus(const DoubleDouble& a, const DoubleDouble& b) {
 
 // sum of (-1)^k a^(2k+first) / (2k+first)!, first = 1 (sine) or 0 (cosine).
 constexpr DoubleDouble TaylorSum(double a, int first) {
-  const double a2 = a * a;  // exact: a = i/256
+  const double a2 = a * a;  // exact: a = i/1024
   DoubleDouble term = {first ? a : 1.0, 0.0};
   DoubleDouble sum = term;
   for (int n = first + 2; term.hi > 0x1p-120 * (first ? a : 1.0); n += 2) {

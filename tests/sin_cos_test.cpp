@@ -166,7 +166,7 @@ TEST(SinCos, GeneratedConstants) {
   // The table, heads of 26 bits, within 2^-78 relative.
   for (int i = 1; i < vorquen::sin_cos::kTableSize; ++i) {
     for (int cosine = 0; cosine < 2; ++cosine) {
-      mpfr_set_d(v, i / 256.0, MPFR_RNDN);
+      mpfr_set_d(v, double(i) / vorquen::sin_cos::kTableSteps, MPFR_RNDN);
       cosine ? mpfr_cos(v, v, MPFR_RNDN) : mpfr_sin(v, v, MPFR_RNDN);
       const vorquen::sin_cos::Split26 e =
           cosine ? vorquen::sin_cos::kTables.cos[i]
