@@ -55,17 +55,17 @@ class _AfterDaskImport(importlib.abc.MetaPathFinder):
         if fullname != "dask.array.ufunc":
             return None
         sys.meta_path.remove(self)
-        spec = importlib.util.find_spec(fullname)
-        if spec is None or spec.loader is None:
-            return spec
-        exec_module = spec.loader.exec_module
+        found = importlib.util.find_spec(fullname)
+        if found is None or found.loader is None:
+            return found
+        exec_module = found.loader.exec_module
 
         def exec_and_register(module):
             exec_module(module)
             _register(module)
 
-        spec.loader.exec_module = exec_and_register
-        return spec
+        found.loader.exec_module = exec_and_register
+        return found
 
 
 def register_with_dask():
