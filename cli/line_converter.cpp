@@ -53,30 +53,26 @@ bool LineConverter::Convert(std::string_view line, TextBuffer& out,
     return false;
   }
 
+  // u, v: longitude and latitude forward, northing x and zone-prefixed
+  // easting y inverse (finite: the number reader refuses the rest).
   double r1, r2;
-  if (options_.direction == Direction::kForward) {
-    // u = longitude, v = latitude (finite: the number reader refuses the
-    // rest).
-    const rules::ForwardPoint p = rules::CheckForward(u, v, options_.zone);
-    if (p.refusal != rules::Refusal::kNone) {
-      error = "latitude " + NumberText(v) + " is outside -90..90";
-      return false;
-    }
-    vLBToXY(p.zone, p.L, v, &r1, &r2);
-  } else {
-    // u = northing x, v = zone-prefixed easting y.
-    const rules::InversePoint p = rules::CheckInverse(u, v, options_.zone);
-    if (p.refusal == rules::Refusal::kNoEastingZone) {
+  std::int32_t zone;
+  const bool forward = options_.direction == Direction::kForward;
+  switch (forward ? rules::Forward(u, v, options_.zone, &zone, &r1, &r2)
+                  : rules::Inverse(u, v, options_.zone, &zone, &r1, &r2)) {
+    case rules::Refusal::kNone:
+      break;
+    case rules::Refusal::kNoEastingZone:
       error = "easting " + NumberText(v) +
               " has no zone from 1 to 60 in its millions";
       return false;
-    }
-    if (p.refusal != rules::Refusal::kNone) {
+    case rules::Refusal::kBeyondThePole:
       error = "northing " + NumberText(u) + " lies beyond the pole (|x| > " +
               NumberText(rules::PoleNorthing()) + ")";
       return false;
-    }
-    vXYToLB(p.zone, u, v, &r1, &r2);
+    default:  // forward: the latitude
+      error = "latitude " + NumberText(v) + " is outside -90..90";
+      return false;
   }
   if (!std::isfinite(r1) || !std::isfinite(r2)) {
     error = "the point has no finite conversion";

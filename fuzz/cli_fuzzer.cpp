@@ -186,15 +186,13 @@ void CheckConverted(const Options& o, std::string_view in, std::string_view out,
       ReadBack(in.substr(fin[b].begin, fin[b].end - fin[b].begin), &ok_v);
   Check(ok_u && ok_v, where + ": converted a field that is not a number");
   double r[2];
-  if (o.direction == Direction::kForward) {
-    const auto p = vorquen::rules::CheckForward(u, v, o.zone);
-    vLBToXY(p.zone, p.L, v, &r[0], &r[1]);
-  } else {
-    const auto p = vorquen::rules::CheckInverse(u, v, o.zone);
-    Check(p.refusal == vorquen::rules::Refusal::kNone,
-          where + ": converted a point the rules refuse");
-    vXYToLB(p.zone, u, v, &r[0], &r[1]);
-  }
+  std::int32_t zone;
+  const auto refusal =
+      o.direction == Direction::kForward
+          ? vorquen::rules::Forward(u, v, o.zone, &zone, &r[0], &r[1])
+          : vorquen::rules::Inverse(u, v, o.zone, &zone, &r[0], &r[1]);
+  Check(refusal == vorquen::rules::Refusal::kNone,
+        where + ": converted a point the rules refuse");
   for (int k = 0; k < 2; ++k) {
     const Span s = fout[k == 0 ? a : b];
     const std::string_view text = out.substr(s.begin, s.end - s.begin);

@@ -250,31 +250,23 @@ class EwkbTransform {
 extern "C" int vorquen_rules_forward(double lon, double lat, std::int32_t zone,
                                      std::int32_t* zone_out, double* x,
                                      double* y) {
-  const auto p = vorquen::rules::CheckForward(lon, lat, GivenZone(zone));
-  if (p.refusal != Refusal::kNone) return RefusalCode(p.refusal);
-  *zone_out = p.zone;
-  vLBToXY(p.zone, p.L, lat, x, y);
-  return kVorquenAccepted;
+  return RefusalCode(
+      vorquen::rules::Forward(lon, lat, GivenZone(zone), zone_out, x, y));
 }
 
 extern "C" int vorquen_rules_inverse(double x, double y, std::int32_t zone,
                                      std::int32_t* zone_out, double* lon,
                                      double* lat) {
-  const auto p = vorquen::rules::CheckInverse(x, y, GivenZone(zone));
-  if (p.refusal != Refusal::kNone) return RefusalCode(p.refusal);
-  *zone_out = p.zone;
-  vXYToLB(p.zone, x, y, lon, lat);
-  return kVorquenAccepted;
+  return RefusalCode(
+      vorquen::rules::Inverse(x, y, GivenZone(zone), zone_out, lon, lat));
 }
 
 extern "C" std::int32_t vorquen_rules_zone_of_longitude(double lon) {
-  if (!std::isfinite(lon)) return 0;
-  return vorquen::rules::ZoneOfLongitude(vorquen::rules::WrapLongitude(lon));
+  return vorquen::rules::ZoneOfAnyLongitude(lon);
 }
 
 extern "C" std::int32_t vorquen_rules_zone_of_easting(double y) {
-  if (!std::isfinite(y)) return 0;
-  return vorquen::rules::ZoneOfEasting(y).value_or(0);
+  return vorquen::rules::ZoneOfAnyEasting(y);
 }
 
 extern "C" int vorquen_transform_ewkb(const std::uint8_t* in, std::size_t n,

@@ -104,6 +104,36 @@ inline InversePoint CheckInverse(double x, double y,
   return {Refusal::kNone, *zone};
 }
 
+// The conversions by these rules: a refused point gives its Refusal and
+// no result; an accepted one its zone and the library's two results.
+inline Refusal Forward(double L, double B, std::optional<std::int32_t> zone,
+                       std::int32_t* zone_out, double* x, double* y) {
+  const ForwardPoint p = CheckForward(L, B, zone);
+  if (p.refusal == Refusal::kNone) {
+    *zone_out = p.zone;
+    vLBToXY(p.zone, p.L, B, x, y);
+  }
+  return p.refusal;
+}
+inline Refusal Inverse(double x, double y, std::optional<std::int32_t> zone,
+                       std::int32_t* zone_out, double* L, double* B) {
+  const InversePoint p = CheckInverse(x, y, zone);
+  if (p.refusal == Refusal::kNone) {
+    *zone_out = p.zone;
+    vXYToLB(p.zone, x, y, L, B);
+  }
+  return p.refusal;
+}
+
+// The zone of any double, 0 where there is none (NaN or infinity; for an
+// easting also a zone outside 1..60): what the bindings report.
+inline std::int32_t ZoneOfAnyLongitude(double L) {
+  return std::isfinite(L) ? ZoneOfLongitude(WrapLongitude(L)) : 0;
+}
+inline std::int32_t ZoneOfAnyEasting(double y) {
+  return std::isfinite(y) ? ZoneOfEasting(y).value_or(0) : 0;
+}
+
 }  // namespace vorquen::rules
 
 #endif  // VORQUEN_ZONE_RULES_HPP

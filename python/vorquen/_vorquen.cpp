@@ -15,7 +15,6 @@
 #include <numpy/arrayobject.h>
 #include <numpy/ufuncobject.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -26,8 +25,6 @@
 
 namespace {
 
-using vorquen::rules::CheckForward;
-using vorquen::rules::CheckInverse;
 using vorquen::rules::Refusal;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -80,48 +77,36 @@ void ZoneLoop(char** args, const npy_intp* dimensions, const npy_intp* steps,
   }
 }
 
-// The tool's rules with a given zone: refused points give NaN.
-void ForwardInZone(std::int32_t zone, double L, double B, double* x,
-                   double* y) {
-  const auto p = CheckForward(L, B, zone);
-  if (p.refusal != Refusal::kNone) {
-    *x = *y = kNaN;
-  } else {
-    vLBToXY(p.zone, p.L, B, x, y);
+// The tool's rules (vorquen::rules::Forward or Inverse): a refused point
+// gives NaN and zone 0.
+using RulesConversion = Refusal (*)(double, double, std::optional<std::int32_t>,
+                                    std::int32_t*, double*, double*);
+template <RulesConversion Convert>
+std::int32_t ByRules(double a, double b, std::optional<std::int32_t> zone,
+                     double* r1, double* r2) {
+  std::int32_t chosen = 0;
+  if (Convert(a, b, zone, &chosen, r1, r2) != Refusal::kNone) {
+    *r1 = *r2 = kNaN;
+    return 0;
   }
-}
-void InverseInZone(std::int32_t zone, double x, double y, double* L,
-                   double* B) {
-  if (CheckInverse(x, y, zone).refusal != Refusal::kNone) {
-    *L = *B = kNaN;
-  } else {
-    vXYToLB(zone, x, y, L, B);
-  }
+  return chosen;
 }
 
-// (a, b) -> (out1, out2, zone): the tool's rules choose the zone; a
-// refused point gives NaN and zone 0.
-template <bool kForward>
+// With a given zone, in the shape of the library's functions.
+template <RulesConversion Convert>
+void InZone(std::int32_t zone, double a, double b, double* r1, double* r2) {
+  ByRules<Convert>(a, b, zone, r1, r2);
+}
+
+// (a, b) -> (out1, out2, zone): the rules choose the zone.
+template <RulesConversion Convert>
 void AutomaticZoneLoop(char** args, const npy_intp* dimensions,
                        const npy_intp* steps, void*) {
   char *a = args[0], *b = args[1], *o1 = args[2], *o2 = args[3], *oz = args[4];
   for (npy_intp i = 0; i < dimensions[0]; ++i) {
-    const double u = Load<double>(a), v = Load<double>(b);
-    double r1 = kNaN, r2 = kNaN;
-    std::int32_t zone = 0;
-    if (kForward) {
-      const auto p = CheckForward(u, v, std::nullopt);
-      if (p.refusal == Refusal::kNone) {
-        zone = p.zone;
-        vLBToXY(zone, p.L, v, &r1, &r2);
-      }
-    } else {
-      const auto p = CheckInverse(u, v, std::nullopt);
-      if (p.refusal == Refusal::kNone) {
-        zone = p.zone;
-        vXYToLB(zone, u, v, &r1, &r2);
-      }
-    }
+    double r1, r2;
+    const std::int32_t zone = ByRules<Convert>(Load<double>(a), Load<double>(b),
+                                               std::nullopt, &r1, &r2);
     Store(o1, r1);
     Store(o2, r2);
     Store(oz, zone);
@@ -131,14 +116,6 @@ void AutomaticZoneLoop(char** args, const npy_intp* dimensions,
 }
 
 // double -> int32 zone by the tool's rules, 0 where there is none.
-std::int32_t ZoneOfLongitude(double L) {
-  if (!std::isfinite(L)) return 0;
-  return vorquen::rules::ZoneOfLongitude(vorquen::rules::WrapLongitude(L));
-}
-std::int32_t ZoneOfEasting(double y) {
-  if (!std::isfinite(y)) return 0;
-  return vorquen::rules::ZoneOfEasting(y).value_or(0);
-}
 template <std::int32_t (*Zone)(double)>
 void ZoneRuleLoop(char** args, const npy_intp* dimensions,
                   const npy_intp* steps, void*) {
@@ -155,14 +132,19 @@ PyUFuncGenericFunction lb_to_xy_loops[] = {ZoneLoop<npy_int32, vLBToXY>,
 PyUFuncGenericFunction xy_to_lb_loops[] = {ZoneLoop<npy_int32, vXYToLB>,
                                            ZoneLoop<npy_int64, vXYToLB>};
 PyUFuncGenericFunction forward_zone_loops[] = {
-    ZoneLoop<npy_int32, ForwardInZone>, ZoneLoop<npy_int64, ForwardInZone>};
+    ZoneLoop<npy_int32, InZone<vorquen::rules::Forward>>,
+    ZoneLoop<npy_int64, InZone<vorquen::rules::Forward>>};
 PyUFuncGenericFunction inverse_zone_loops[] = {
-    ZoneLoop<npy_int32, InverseInZone>, ZoneLoop<npy_int64, InverseInZone>};
-PyUFuncGenericFunction forward_auto_loops[] = {AutomaticZoneLoop<true>};
-PyUFuncGenericFunction inverse_auto_loops[] = {AutomaticZoneLoop<false>};
+    ZoneLoop<npy_int32, InZone<vorquen::rules::Inverse>>,
+    ZoneLoop<npy_int64, InZone<vorquen::rules::Inverse>>};
+PyUFuncGenericFunction forward_auto_loops[] = {
+    AutomaticZoneLoop<vorquen::rules::Forward>};
+PyUFuncGenericFunction inverse_auto_loops[] = {
+    AutomaticZoneLoop<vorquen::rules::Inverse>};
 PyUFuncGenericFunction zone_of_longitude_loops[] = {
-    ZoneRuleLoop<ZoneOfLongitude>};
-PyUFuncGenericFunction zone_of_easting_loops[] = {ZoneRuleLoop<ZoneOfEasting>};
+    ZoneRuleLoop<vorquen::rules::ZoneOfAnyLongitude>};
+PyUFuncGenericFunction zone_of_easting_loops[] = {
+    ZoneRuleLoop<vorquen::rules::ZoneOfAnyEasting>};
 void* no_data[] = {nullptr, nullptr};
 char zone_types[] = {NPY_INT32, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE,
                      NPY_INT64, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE};
