@@ -19,6 +19,25 @@ inline double DoubleFromFields(bool negative, std::uint64_t magnitude_bits) {
   return v;
 }
 
+// A finite double as (-1)^negative m 2^exponent, m an integer below 2^53
+// in two limbs: the exact value the slow paths start from.
+struct DoubleParts {
+  bool negative;
+  Wide<2> mantissa;
+  int exponent;
+};
+inline DoubleParts Decompose(double x) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) |
+                          (biased ? std::uint64_t{1} << 52 : 0);
+  DoubleParts parts{(bits >> 63) != 0, {}, (biased ? biased : 1) - 1075};
+  parts.mantissa.w[0] = static_cast<std::uint32_t>(m);
+  parts.mantissa.w[1] = static_cast<std::uint32_t>(m >> 32);
+  return parts;
+}
+
 // (-1)^negative a 2^exp2, rounded to nearest, ties to even.  With a = 0
 // the result is a zero of that sign.
 template <int N>

@@ -41,17 +41,9 @@ inline double Ulp(double v) {
 inline double FourthPowerExact(double x) {
   if (x != x) return x * x;  // NaN
   if (std::isinf(x)) return x * x;
-  std::uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) |
-                          (biased ? std::uint64_t{1} << 52 : 0);
-  const int e = (biased ? biased : 1) - 1075;
-  Wide<2> mantissa;
-  mantissa.w[0] = static_cast<std::uint32_t>(m);
-  mantissa.w[1] = static_cast<std::uint32_t>(m >> 32);
-  const Wide<4> m2 = Multiply(mantissa, mantissa);
-  return RoundToDouble(Multiply(m2, m2), 4 * e, false);
+  const DoubleParts parts = Decompose(x);
+  const Wide<4> m2 = Multiply(parts.mantissa, parts.mantissa);
+  return RoundToDouble(Multiply(m2, m2), 4 * parts.exponent, false);
 }
 
 inline double FourthPower(double x) {

@@ -23,7 +23,6 @@
 // r2 = r^2; S, C the sums for sin r and cos r.
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "exact_rounding.hpp"
 #include "pi_bits.hpp"
@@ -70,13 +69,9 @@ SineCosine SinCosExact(double x) {
   if (std::isnan(x) || std::isinf(x)) return {x - x, x - x};
   if (std::fabs(x) < kTiny) return {x, 1.0};
 
-  std::uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  const bool negative = bits >> 63;
-  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) |
-                          (biased ? std::uint64_t{1} << 52 : 0);
-  const int e = (biased ? biased : 1) - 1075;
+  const DoubleParts parts = Decompose(x);
+  const bool negative = parts.negative;
+  const int e = parts.exponent;
 
   // P = m G, G the words w0 .. w0 + kWords - 1 of 2/pi (least significant
   // limb first).
@@ -84,10 +79,7 @@ SineCosine SinCosExact(double x) {
   Wide<kWords> g;
   for (int j = 0; j < kWords; ++j)
     g.w[kWords - 1 - j] = kTwoOverPi.word[w0 + j];
-  Wide<2> mantissa;
-  mantissa.w[0] = static_cast<std::uint32_t>(m);
-  mantissa.w[1] = static_cast<std::uint32_t>(m >> 32);
-  const Wide<kWords + 2> p = Multiply(mantissa, g);
+  const Wide<kWords + 2> p = Multiply(parts.mantissa, g);
   const int point = 32 * (w0 + kWords) - e;  // fractional bits of P
 
   int q = static_cast<int>(BitsAt(p, point, 2));
