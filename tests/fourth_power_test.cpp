@@ -7,19 +7,13 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <random>
 
 #include "mpfr_reference.hpp"
+#include "ulp.hpp"
 
 namespace {
-
-std::uint64_t Bits(double v) {
-  std::uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
 
 TEST(FourthPower, CorrectlyRoundedOverTheDoubles) {
   std::mt19937_64 rng(4);

@@ -18,17 +18,12 @@
 
 #include "mpfr_reference.hpp"
 #include "pi_bits.hpp"
+#include "ulp.hpp"
 
 namespace {
 
 using vorquen::SinCos;
 using vorquen::SineCosine;
-
-std::uint64_t Bits(double v) {
-  std::uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
 
 // Checks both results of SinCos (and of the exact path) for x; returns
 // false (after one failure message) on a mismatch.

@@ -1,12 +1,20 @@
-// Distance between two doubles in units in the last place: how many
-// representable doubles lie between them.  Any NaN is at distance 0 from
-// any NaN and infinitely far from every number.
+// Comparing doubles bit for bit, and their distance in units in the last
+// place: how many representable doubles lie between them (any NaN is at
+// distance 0 from any NaN and infinitely far from every number).
 #ifndef VORQUEN_TESTS_ULP_HPP
 #define VORQUEN_TESTS_ULP_HPP
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+// The bits of a double, for comparisons that must be exact (the sign of
+// zero and of NaN included).
+inline std::uint64_t Bits(double v) {
+  std::uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
 
 inline std::uint64_t UlpDistance(double a, double b) {
   if (std::isnan(a) && std::isnan(b)) return 0;
