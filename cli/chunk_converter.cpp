@@ -36,13 +36,16 @@ void ConvertChunk(const LineConverter& converter, std::size_t max_line,
   for (std::size_t pos = in.verbatim, index = 0; pos < data.size(); ++index) {
     const Line line = LineAt(data, pos);
     const std::size_t line_start = out.out.size();
+    bool good = true;
     if (pos == in.header) {
-      converter.Header(line.content, out.out);
+      good = converter.Header(line.content, out.out, error);
     } else if (PassesThrough(line.content)) {
       out.out.Append(line.content);
-    } else if (converter.Convert(line.content, out.out, error)) {
-      ++out.points;
     } else {
+      good = converter.Convert(line.content, out.out, error);
+      out.points += good;
+    }
+    if (!good) {
       out.bad.push_back({index, line_start, error, Excerpt(line.content)});
       out.out.Append(line.content);
     }

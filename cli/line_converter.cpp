@@ -7,12 +7,17 @@
 
 #include "fields.hpp"
 #include "numbers.hpp"
+#include "refusal_messages.hpp"
 #include "vorquen.h"
 #include "zone_rules.hpp"
 
 namespace vorquen::cli {
 
 namespace {
+
+// The tool's spelling of the options that the refusal messages suggest.
+constexpr rules::OptionNames kOptionNames{"--max-offset",
+                                          "--easting-without-prefix"};
 
 bool ReadField(std::string_view line, Span span, int column, double* value,
                std::string& error) {
@@ -58,24 +63,16 @@ bool LineConverter::Convert(std::string_view line, TextBuffer& out,
   double r1, r2;
   std::int32_t zone;
   const bool forward = options_.direction == Direction::kForward;
-  switch (forward ? rules::Forward(u, v, options_.zone, &zone, &r1, &r2)
-                  : rules::Inverse(u, v, options_.zone, &zone, &r1, &r2)) {
-    case rules::Refusal::kNone:
-      break;
-    case rules::Refusal::kNoEastingZone:
-      error = "easting " + NumberText(v) +
-              " has no zone from 1 to 60 in its millions";
-      return false;
-    case rules::Refusal::kBeyondThePole:
-      error = "northing " + NumberText(u) + " lies beyond the pole (|x| > " +
-              NumberText(rules::PoleNorthing()) + ")";
-      return false;
-    default:  // forward: the latitude
-      error = "latitude " + NumberText(v) + " is outside -90..90";
-      return false;
-  }
-  if (!std::isfinite(r1) || !std::isfinite(r2)) {
-    error = "the point has no finite conversion";
+  const rules::Refusal refusal =
+      forward ? rules::Forward(u, v, options_.zone, options_.limits, &zone, &r1,
+                               &r2)
+              : rules::Inverse(u, v, options_.zone, options_.limits, &zone, &r1,
+                               &r2);
+  if (refusal != rules::Refusal::kNone) {
+    error = forward ? rules::ExplainForward(u, v, options_.zone,
+                                            options_.limits, kOptionNames)
+                    : rules::ExplainInverse(u, v, options_.zone,
+                                            options_.limits, kOptionNames);
     return false;
   }
 
@@ -84,18 +81,37 @@ bool LineConverter::Convert(std::string_view line, TextBuffer& out,
   return true;
 }
 
-void LineConverter::Header(std::string_view line, TextBuffer& out) const {
+bool LineConverter::Header(std::string_view line, TextBuffer& out,
+                           std::string& error) const {
   Span span_a, span_b;
+  double u, v;
   const auto unread = [](int, std::size_t) { return std::string_view::npos; };
-  if (options_.keep_header_names ||
-      FindFields(line, options_.first_column, options_.second_column, &span_a,
+  if (FindFields(line, options_.first_column, options_.second_column, &span_a,
                  &span_b, unread) < 2) {
     out.Append(line);
-    return;
+    return true;
+  }
+  // A header whose two coordinate fields are numbers is a point: a file
+  // without a header given --header would otherwise lose its first point.
+  if (!options_.force_header &&
+      ParseNumber(line.substr(span_a.begin, span_a.end - span_a.begin), &u) ==
+          NumberError::kNone &&
+      ParseNumber(line.substr(span_b.begin, span_b.end - span_b.begin), &v) ==
+          NumberError::kNone) {
+    error =
+        "the header's coordinate fields are numbers: this looks like a "
+        "point, not a header (--force-header takes it as a header all the "
+        "same)";
+    return false;
+  }
+  if (options_.keep_header_names) {
+    out.Append(line);
+    return true;
   }
   const bool forward = options_.direction == Direction::kForward;
   Replace(line, span_a, span_b, forward ? "x" : "lon", forward ? "y" : "lat",
           out);
+  return true;
 }
 
 template <class Value>

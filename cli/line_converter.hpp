@@ -25,8 +25,9 @@ class LineConverter {
   // Appends the header line with the names of the two coordinate fields
   // replaced by those of the results ("x" and "y" forward, "lon" and
   // "lat" inverse), or unchanged with --keep-header-names or when it has
-  // fewer fields.
-  void Header(std::string_view line, TextBuffer& out) const;
+  // fewer fields, and returns true.  A header whose coordinate fields both
+  // read as numbers is refused like a bad line (unless --force-header).
+  bool Header(std::string_view line, TextBuffer& out, std::string& error) const;
 
  private:
   // Appends line with fields a and b replaced by the two values (doubles,

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "messages.hpp"
+#include "numbers.hpp"
 
 namespace vorquen::cli {
 
@@ -12,6 +13,8 @@ const char kHelpText[] =
     "Usage: vorquen fwd|inv [options] [FILE...]\n"
     "Convert points between longitude/latitude and Gauss-Krueger plane\n"
     "coordinates on the Krassovsky 1940 ellipsoid, 6-degree zones.\n"
+    "Longitudes and latitudes must be on a Krassovsky 1940 datum (Pulkovo\n"
+    "1942, Beijing 1954, ...): nothing here shifts datums.\n"
     "\n"
     "  fwd   each line holds longitude and latitude in decimal degrees;\n"
     "        writes northing x and zone-prefixed easting y in metres\n"
@@ -32,13 +35,30 @@ const char kHelpText[] =
     "                      owner); a symbolic link is followed; other hard\n"
     "                      links keep the old contents.  A device or FIFO\n"
     "                      is written directly.\n"
-    "  --zone N            use zone N (1..60) for every point; otherwise fwd\n"
+    "  --zone N            use zone N (1..60, zone 50 has its central\n"
+    "                      meridian at 117 E) for every point; otherwise fwd\n"
     "                      picks the zone from the longitude and inv from\n"
-    "                      the millions of the easting\n"
+    "                      the millions of the easting.  Pulkovo 1942 and\n"
+    "                      Beijing 1954 number the same zones from 1 at\n"
+    "                      3 E: their zone 20 is --zone 50 here\n"
+    "  --max-offset DEG    refuse points more than DEG degrees (0..180) of\n"
+    "                      longitude from the zone's central meridian\n"
+    "                      (default 4.5: the series stay within 2 mm);\n"
+    "                      whatever the limit, a point whose easting would\n"
+    "                      leave the zone's million (500000 m from the\n"
+    "                      central meridian) is refused, and inv refuses a\n"
+    "                      result that does not convert back to within\n"
+    "                      5 cm of its input\n"
+    "  --easting-without-prefix\n"
+    "                      inv with --zone: the eastings carry no zone\n"
+    "                      prefix (500000 on the central meridian)\n"
     "  --columns I,J       the coordinates are fields I and J (default 1,2)\n"
     "  --header            the first line of each input that is not blank\n"
     "                      or a comment is a header: its two coordinate\n"
-    "                      names become x,y (fwd) or lon,lat (inv)\n"
+    "                      names become x,y (fwd) or lon,lat (inv); a\n"
+    "                      header whose coordinate fields are numbers is\n"
+    "                      refused as a bad line\n"
+    "  --force-header      --header, even where its fields are numbers\n"
     "  --keep-header-names pass the header through unchanged\n"
     "  --decimals N        print N decimals (default: the shortest text\n"
     "                      that reads back as the same double)\n"
@@ -142,6 +162,16 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
       const auto z = take_value() ? ParseInteger(value, 1, 60) : std::nullopt;
       if (!z) return UsageError("--zone takes a zone number from 1 to 60");
       o.zone = static_cast<std::int32_t>(*z);
+    } else if (name == "--max-offset") {
+      double degrees = -1;
+      if (!take_value() || ParseNumber(value, &degrees) != NumberError::kNone ||
+          !rules::ValidMaxOffset(degrees)) {
+        return UsageError("--max-offset takes degrees from 0 to 180");
+      }
+      o.limits.max_offset = degrees;
+    } else if (name == "--easting-without-prefix") {
+      if (!flag(o.limits.easting_without_prefix))
+        return UsageError("--easting-without-prefix takes no value");
     } else if (name == "--columns") {
       const auto comma = take_value() ? value.find(',') : value.npos;
       const auto first = comma == value.npos
@@ -167,6 +197,10 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
       o.threads = static_cast<unsigned>(*t);
     } else if (name == "--header") {
       if (!flag(o.header)) return UsageError("--header takes no value");
+    } else if (name == "--force-header") {
+      if (!flag(o.force_header))
+        return UsageError("--force-header takes no value");
+      o.header = true;
     } else if (name == "--keep-header-names") {
       if (!flag(o.keep_header_names))
         return UsageError("--keep-header-names takes no value");
@@ -181,6 +215,10 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
     }
   }
   if (!have_direction) return UsageError("expected 'fwd' or 'inv'");
+  if (o.limits.easting_without_prefix &&
+      (o.direction != Direction::kInverse || !o.zone)) {
+    return UsageError("--easting-without-prefix needs inv and --zone");
+  }
   if (o.inputs.empty()) o.inputs.emplace_back("-");
   return parsed;
 }

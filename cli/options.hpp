@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "zone_rules.hpp"
+
 namespace vorquen::cli {
 
 enum class Direction { kForward, kInverse };
@@ -16,11 +18,13 @@ struct Options {
   std::vector<std::string> inputs;   // "-" is standard input
   std::string output;                // empty: standard output
   std::optional<std::int32_t> zone;  // --zone; otherwise read from each point
+  rules::Limits limits;              // --max-offset, --easting-without-prefix
   int first_column = 0;              // 0-based coordinate fields
   int second_column = 1;
   std::optional<int> decimals;  // fixed decimals; otherwise shortest
   unsigned threads = 1;
   bool header = false;
+  bool force_header = false;  // a header even where its fields are numbers
   bool keep_header_names = false;
   bool keep_going = false;
   std::optional<bool> progress;  // unset: automatic

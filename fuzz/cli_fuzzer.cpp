@@ -189,8 +189,9 @@ void CheckConverted(const Options& o, std::string_view in, std::string_view out,
   std::int32_t zone;
   const auto refusal =
       o.direction == Direction::kForward
-          ? vorquen::rules::Forward(u, v, o.zone, &zone, &r[0], &r[1])
-          : vorquen::rules::Inverse(u, v, o.zone, &zone, &r[0], &r[1]);
+          ? vorquen::rules::Forward(u, v, o.zone, o.limits, &zone, &r[0], &r[1])
+          : vorquen::rules::Inverse(u, v, o.zone, o.limits, &zone, &r[0],
+                                    &r[1]);
   Check(refusal == vorquen::rules::Refusal::kNone,
         where + ": converted a point the rules refuse");
   for (int k = 0; k < 2; ++k) {

@@ -1,6 +1,26 @@
 // The zone rules of the command-line tool and of every binding: choosing
 // the zone of a point when none is given, and which points are refused.
 // (The library itself converts any input in any zone.)
+//
+// One rule for every surface: a result is given only where it is good.
+//   Forward: the longitude is taken within +-180 degrees of the zone's
+//   central meridian L0; the point is refused when it lies farther than the
+//   limit from L0, or when its easting would leave the zone's million (more
+//   than 500 000 m from L0, so that the millions no longer name the zone).
+//   Inverse: the easting's millions must name the zone; the result must be
+//   a point the forward rules accept (|B| <= 90, within the limit of L0)
+//   and whose forward conversion lands within kMapBackTolerance of the
+//   input.  That last check is what catches the inverse series diverging
+//   near the poles.
+//
+// Glossary (one meaning per name):
+//   zone  1..60, counted like UTM zones;  n = zone - 30, the zone offset
+//   L0    the zone's central meridian, 6n - 3 degrees
+//   L, B  longitude and latitude, degrees
+//   dL    L - L0, degrees
+//   x     northing, metres from the equator
+//   y     zone-prefixed easting, n*1000000 + E + 500000, metres
+//   E     easting relative to the central meridian, metres
 #ifndef VORQUEN_ZONE_RULES_HPP
 #define VORQUEN_ZONE_RULES_HPP
 
@@ -11,6 +31,9 @@
 #include "vorquen.h"
 
 namespace vorquen::rules {
+
+// --- zones
+// --------------------------------------------------------------------
 
 // floor(v / d) for a positive integer d, exact: the quotient is rounded,
 // so the integer it floors to is checked against v by exact products.
@@ -46,11 +69,33 @@ inline std::optional<std::int32_t> ZoneOfEasting(double y) {
   return static_cast<std::int32_t>(n) + 30;
 }
 
+// n, L0 and the prefix of a zone 1..60 (all exact in double).
+inline double Offset(std::int32_t zone) { return zone - 30.0; }
+inline double CentralMeridian(std::int32_t zone) {
+  return 6 * Offset(zone) - 3;
+}
+inline double Prefix(std::int32_t zone) { return Offset(zone) * 1000000; }
+
+// Whether a zone-prefixed easting lies in the zone's million, that is
+// within [-500 000, 500 000) m of the central meridian.
+inline bool EastingInZone(double y, std::int32_t zone) {
+  const double low = Prefix(zone);
+  return y >= low && y < low + 1000000;
+}
+
+// The longitude taken within +-180 degrees of L0: L brought into
+// [-180, 180), then moved by a whole turn where that is nearer to L0.  So
+// 179 and -179 both lie 2 degrees from zone 60's 177.
+inline double LongitudeNear(double L, double L0) {
+  const double w = WrapLongitude(L);
+  if (w - L0 >= 180) return w - 360;
+  if (w - L0 < -180) return w + 360;
+  return w;
+}
+
 // The northing of the poles: the meridian arc from the equator to 90
 // degrees, as the forward conversion gives it (about 10 002 137.5 m).  A
-// northing beyond it has its footpoint past the pole; the inverse series
-// would answer a latitude beyond 90 degrees that the forward conversion
-// refuses, so the tool treats it as bad input.
+// northing beyond it has its footpoint past the pole.
 inline double PoleNorthing() {
   static const double x = [] {
     double north, east;
@@ -63,66 +108,190 @@ inline bool NorthingWithinPoles(double x) {
   return std::fabs(x) <= PoleNorthing();
 }
 
-// Why a point is refused.
-enum class Refusal {
-  kNone,
-  kNotFinite,      // an input is NaN or infinite
-  kLatitude,       // |B| > 90 (forward)
-  kNoEastingZone,  // floor(y / 1000000) + 30 outside 1..60 (inverse)
-  kBeyondThePole,  // |x| > the pole's northing (inverse)
+// --- limits
+// -------------------------------------------------------------------
+
+// The default limit on |dL|, degrees.  Within 4.5 degrees of the central
+// meridian the truncation of the series in the longitude difference stays
+// below 1.6 mm (0.1 mm inside the zone's own 3 degrees), so the forward
+// conversion is within 2 mm of the exact transverse Mercator projection
+// of the same ellipsoid and the inverse within 11 mm on the ground (most
+// of that the inverse angle factor); beyond it the truncation grows to
+// about a centimetre at 6 degrees.  4.5 degrees leaves 1.5 degrees of
+// overlap with each neighbouring zone.
+constexpr double kDefaultMaxOffset = 4.5;
+// The widest limit that can be asked for: every longitude lies within 180
+// degrees of L0 once it is taken near it.
+constexpr double kWidestMaxOffset = 180;
+// How close the forward conversion of an inverse result must come back to
+// the input, metres.  Within the default limit the round trip (inverse,
+// then forward) is off by at most 1.3 cm, nearly all of it the two angle
+// factors' unequal truncations of pi at the pole's northing; 5 cm still
+// takes every point within 6 degrees of L0, and is 10^7 times smaller than
+// the divergence near the poles that it is there to catch.
+constexpr double kMapBackTolerance = 0.05;
+
+struct Limits {
+  double max_offset = kDefaultMaxOffset;  // degrees, 0..kWidestMaxOffset
+  // Inverse with a given zone: the eastings carry no zone prefix (500 000 m
+  // on the central meridian); each is read as Prefix(zone) + y.
+  bool easting_without_prefix = false;
 };
 
-// A forward point: the zone (given, or from the longitude brought into
-// [-180, 180)) and the longitude to convert (wrapped when the zone was
-// chosen from it, as it is otherwise).
+inline bool ValidMaxOffset(double degrees) {
+  return degrees >= 0 && degrees <= kWidestMaxOffset;
+}
+
+// --- refusals
+// -----------------------------------------------------------------
+
+// Why a point is refused; one list for every surface.
+enum class Refusal {
+  kNone,
+  kNotFinite,           // an input is NaN or infinite
+  kLatitude,            // forward: |B| > 90
+  kFarFromZone,         // the point lies farther than the limit from L0
+  kEastingLeavesZone,   // forward: |E| would reach 500 000 m
+  kNoEastingZone,       // inverse: floor(y / 1000000) + 30 outside 1..60
+  kEastingOfOtherZone,  // inverse: the millions name another zone
+  kBeyondThePole,       // inverse: |x| > the pole's northing
+  kNoMapBack,           // inverse: the result is not finite, |B| > 90, or
+                        // its forward conversion lands too far away
+};
+
+// The SQLSTATE of a refusal: "invalid parameter value" for a value that is
+// no number, "numeric value out of range" for every other refused point.
+inline const char* SqlState(Refusal r) {
+  return r == Refusal::kNotFinite ? "22023" : "22003";
+}
+
+// --- forward
+// ------------------------------------------------------------------
+
+// A forward point before conversion: the zone (given, or that of the
+// longitude brought into [-180, 180)) and the longitude to convert, taken
+// within +-180 degrees of the zone's L0.
 struct ForwardPoint {
   Refusal refusal;
   std::int32_t zone;
   double L;
 };
 inline ForwardPoint CheckForward(double L, double B,
-                                 std::optional<std::int32_t> zone) {
+                                 std::optional<std::int32_t> zone,
+                                 const Limits& limits) {
   if (!std::isfinite(L) || !std::isfinite(B))
     return {Refusal::kNotFinite, 0, L};
   if (!(std::fabs(B) <= 90)) return {Refusal::kLatitude, 0, L};
-  if (zone) return {Refusal::kNone, *zone, L};
-  const double wrapped = WrapLongitude(L);
-  return {Refusal::kNone, ZoneOfLongitude(wrapped), wrapped};
-}
-
-// An inverse point: the zone (given, or from the easting's millions).
-struct InversePoint {
-  Refusal refusal;
-  std::int32_t zone;
-};
-inline InversePoint CheckInverse(double x, double y,
-                                 std::optional<std::int32_t> zone) {
-  if (!std::isfinite(x) || !std::isfinite(y)) return {Refusal::kNotFinite, 0};
-  if (!zone) zone = ZoneOfEasting(y);
-  if (!zone) return {Refusal::kNoEastingZone, 0};
-  if (!NorthingWithinPoles(x)) return {Refusal::kBeyondThePole, 0};
-  return {Refusal::kNone, *zone};
+  const std::int32_t z = zone ? *zone : ZoneOfLongitude(WrapLongitude(L));
+  const double L0 = CentralMeridian(z);
+  const double near = LongitudeNear(L, L0);
+  if (!(std::fabs(near - L0) <= limits.max_offset))
+    return {Refusal::kFarFromZone, z, near};
+  return {Refusal::kNone, z, near};
 }
 
 // The conversions by these rules: a refused point gives its Refusal and
 // no result; an accepted one its zone and the library's two results.
 inline Refusal Forward(double L, double B, std::optional<std::int32_t> zone,
-                       std::int32_t* zone_out, double* x, double* y) {
-  const ForwardPoint p = CheckForward(L, B, zone);
-  if (p.refusal == Refusal::kNone) {
-    *zone_out = p.zone;
-    vLBToXY(p.zone, p.L, B, x, y);
-  }
-  return p.refusal;
+                       const Limits& limits, std::int32_t* zone_out, double* x,
+                       double* y) {
+  const ForwardPoint p = CheckForward(L, B, zone, limits);
+  if (p.refusal != Refusal::kNone) return p.refusal;
+  double px, py;
+  vLBToXY(p.zone, p.L, B, &px, &py);
+  if (!EastingInZone(py, p.zone)) return Refusal::kEastingLeavesZone;
+  *zone_out = p.zone;
+  *x = px;
+  *y = py;
+  return Refusal::kNone;
 }
+
+// --- inverse
+// ------------------------------------------------------------------
+
+// Where the inverse series are known to map back: per 500 km band of |x|,
+// the |E| up to which the round trip (inverse, then forward) was measured
+// to stay within half of kMapBackTolerance, on a grid of 500 northings per
+// band and every 50 m of easting, rounded down to the kilometre.  Up to
+// 4000 km (36 degrees) every easting of a zone qualifies; towards the
+// pole the meridians converge and the safe easting shrinks (a degree of
+// longitude is 111 km times cos B); the last bands, from 85.5 degrees,
+// always take the full check.  The tests compare this shortcut with the
+// full check on dense grids along every band edge, the zone edges and
+// near both poles.
+constexpr double kKnownGoodEasting[] = {
+    500000, 500000, 500000, 500000, 500000, 500000, 500000,
+    500000, 464000, 428000, 392000, 355000, 316000, 277000,
+    236000, 194000, 151000, 106000, 59000,  0,      0};
+constexpr double kBandHeight = 500000;
+
+inline bool KnownToMapBack(double x, double E) {
+  const double band = std::floor(std::fabs(x) / kBandHeight);
+  constexpr double bands =
+      sizeof kKnownGoodEasting / sizeof kKnownGoodEasting[0];
+  return band < bands &&
+         std::fabs(E) <= kKnownGoodEasting[static_cast<int>(band)];
+}
+
+// The full check: the forward conversion of (L, B) in the zone lands
+// within kMapBackTolerance of (x, y).
+inline bool MapsBack(std::int32_t zone, double x, double y, double L,
+                     double B) {
+  double fx, fy;
+  vLBToXY(zone, L, B, &fx, &fy);
+  return std::hypot(fx - x, fy - y) <= kMapBackTolerance;
+}
+
+// An inverse point before conversion: the zone (given, or from the
+// easting's millions) and the zone-prefixed easting to convert.
+struct InversePoint {
+  Refusal refusal;
+  std::int32_t zone;
+  double y;
+};
+inline InversePoint CheckInverse(double x, double y,
+                                 std::optional<std::int32_t> zone,
+                                 const Limits& limits) {
+  if (!std::isfinite(x) || !std::isfinite(y))
+    return {Refusal::kNotFinite, 0, y};
+  // Without a prefix the easting is read as the zone's prefix plus y: the
+  // same double the user would get by adding the prefix first.
+  if (zone && limits.easting_without_prefix) y = Prefix(*zone) + y;
+  const std::optional<std::int32_t> named = ZoneOfEasting(y);
+  if (!zone && !named) return {Refusal::kNoEastingZone, 0, y};
+  if (zone && named != zone) return {Refusal::kEastingOfOtherZone, *zone, y};
+  if (!NorthingWithinPoles(x)) return {Refusal::kBeyondThePole, *named, y};
+  return {Refusal::kNone, *named, y};
+}
+
+// The checks of an inverse result (L, B) of (x, y) in the zone.
+inline Refusal CheckInverseResult(std::int32_t zone, double x, double y,
+                                  double L, double B, const Limits& limits) {
+  if (!std::isfinite(L) || !(std::fabs(B) <= 90)) return Refusal::kNoMapBack;
+  const double L0 = CentralMeridian(zone);
+  if (!(std::fabs(L - L0) <= limits.max_offset)) return Refusal::kFarFromZone;
+  // E as the library forms it.
+  const double E = (y - Prefix(zone)) - 500000;
+  if (!KnownToMapBack(x, E) && !MapsBack(zone, x, y, L, B))
+    return Refusal::kNoMapBack;
+  return Refusal::kNone;
+}
+
 inline Refusal Inverse(double x, double y, std::optional<std::int32_t> zone,
-                       std::int32_t* zone_out, double* L, double* B) {
-  const InversePoint p = CheckInverse(x, y, zone);
-  if (p.refusal == Refusal::kNone) {
-    *zone_out = p.zone;
-    vXYToLB(p.zone, x, y, L, B);
+                       const Limits& limits, std::int32_t* zone_out, double* L,
+                       double* B) {
+  const InversePoint p = CheckInverse(x, y, zone, limits);
+  if (p.refusal != Refusal::kNone) return p.refusal;
+  double pL, pB;
+  vXYToLB(p.zone, x, p.y, &pL, &pB);
+  if (const Refusal r = CheckInverseResult(p.zone, x, p.y, pL, pB, limits);
+      r != Refusal::kNone) {
+    return r;
   }
-  return p.refusal;
+  *zone_out = p.zone;
+  *L = pL;
+  *B = pB;
+  return Refusal::kNone;
 }
 
 // The zone of any double, 0 where there is none (NaN or infinity; for an

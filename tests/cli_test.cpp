@@ -88,16 +88,67 @@ TEST_F(Cli, InverseReadsTheZoneFromTheEastingsMillions) {
 }
 
 TEST_F(Cli, FixedZoneColumnsHeaderAndDecimals) {
-  // --zone passes the longitude as it is (no wrapping); --columns picks the
-  // fields, in either order; --header takes the first line that is not
-  // blank or a comment as the header and names the results in it.
+  // --zone takes each longitude within 180 degrees of the zone's central
+  // meridian (-179 is 181 in zone 60); --columns picks the fields, in
+  // either order; --header takes the first line that is not blank or a
+  // comment as the header and names the results in it.
   const Result r = Run("fwd --zone 60 --columns 3,2 --header --decimals 3",
                        "# survey\nid,lat,lon\n7,10,-179\n");
   EXPECT_EQ(r.status, 0) << r.err;
   double x, y;
-  vLBToXY(60, -179, 10, &x, &y);
+  vLBToXY(60, 181, 10, &x, &y);
   EXPECT_EQ(r.out, "# survey\nid,y,x\n7," + ToCharsText(y, 3) + "," +
                        ToCharsText(x, 3) + "\n");
+}
+
+TEST_F(Cli, PointsOutsideTheZonesReachAreBadLines) {
+  // The zone rules' refusals, each named with its line (the rules and
+  // their messages have their own tests).
+  const struct {
+    const char* args;
+    const char* input;
+    const char* message;
+  } cases[] = {
+      {"fwd --zone 20", "118,40\n",
+       "<stdin>:1: longitude 118 lies 179\u00b0 from the central meridian of "
+       "zone 20 (63\u00b0 W)"},
+      {"fwd --zone 50", "118,40\n121.6,0\n",
+       "<stdin>:2: longitude 121.6 lies 4.6\u00b0"},
+      {"fwd --zone 50 --max-offset 1", "118.5,40\n",
+       "beyond the limit of 1\u00b0 (--max-offset)"},
+      {"inv --zone 50", "4430086.414,585396.049\n",
+       "needs --easting-without-prefix"},
+      {"inv", "10002137.4 20500100\n", "the inverse series diverge here"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Run(c.args, c.input);
+    EXPECT_EQ(r.status, 1) << c.args;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  // Widened, the same point converts; eastings without their prefix
+  // convert when the option says so, as if the prefix had been added.
+  EXPECT_EQ(Run("fwd --zone 50 --max-offset 4.75", "121.4,40\n").out,
+            Fwd(50, 121.4, 40, ",") + "\n");
+  const Result r =
+      Run("inv --zone 50 --easting-without-prefix", "4430086.414,585396.049\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, Inv(50, 4430086.414, 20585396.049, ",") + "\n");
+}
+
+TEST_F(Cli, AHeaderThatIsAPointIsABadLine) {
+  const Result r = Run("fwd --header", "118,40\n117,39\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("<stdin>:1: the header's coordinate fields are "
+                       "numbers"),
+            std::string::npos)
+      << r.err;
+  const Result kept = Run("fwd --header --keep-going", "118,40\n117,39\n");
+  EXPECT_EQ(kept.status, 1);
+  EXPECT_EQ(kept.out, "118,40\n" + Fwd(50, 117, 39, ",") + "\n");
+  const Result forced = Run("fwd --force-header", "1,2\n117,39\n");
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_EQ(forced.out, "x,y\n" + Fwd(50, 117, 39, ",") + "\n");
 }
 
 TEST_F(Cli, HeaderNamesTheResults) {
@@ -189,15 +240,16 @@ TEST_F(Cli, MessagesQuoteEveryByteThatIsNotPrintableUtf8) {
       << option.err;
 }
 
-TEST_F(Cli, InverseRefusesNorthingsBeyondThePole) {
-  // The forward conversion's pole northing inverts; one beyond is bad.
+TEST_F(Cli, InverseRefusesNorthingsAtAndBeyondThePole) {
+  // The forward conversion's pole northing inverts to a latitude just
+  // above 90 (the inverse angle factor): refused; beyond it, the
+  // northing itself is refused.
   double pole, y;
   vLBToXY(50, 117, 90, &pole, &y);
-  const std::string at_pole = ToCharsText(pole) + " 20500000\n";
-  Result r = Run("inv", at_pole + "-" + at_pole);
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out,
-            Inv(50, pole, 20500000) + "\n" + Inv(50, -pole, 20500000) + "\n");
+  Result r = Run("inv", ToCharsText(pole) + " 20500000\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("the result has latitude 90.0000001"), std::string::npos)
+      << r.err;
   const double beyond = std::nextafter(pole, 1e300);
   for (const std::string& x : {ToCharsText(beyond), "-" + ToCharsText(beyond),
                                std::string("20004275")}) {
@@ -347,7 +399,10 @@ TEST_F(Cli, UsageErrorsExitTwoWithAHint) {
   for (const char* args :
        {"", "sideways", "fwd --zone 0", "fwd --zone 61", "fwd --zone x",
         "fwd --columns 2,2", "fwd --columns 0,1", "fwd --decimals 18",
-        "fwd --threads 0", "fwd --frobnicate", "fwd -o"}) {
+        "fwd --threads 0", "fwd --frobnicate", "fwd -o", "fwd --max-offset -1",
+        "fwd --max-offset 181", "fwd --max-offset nan",
+        "inv --easting-without-prefix",
+        "fwd --zone 50 --easting-without-prefix", "fwd --force-header=yes"}) {
     const Result r = Run(args);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_NE(r.err.find("(try 'vorquen --help')"), std::string::npos) << args;

@@ -7,10 +7,13 @@
 #include <proj.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <random>
 #include <string>
 
 #include "vorquen.h"
+#include "zone_rules.hpp"
 
 namespace {
 
@@ -88,5 +91,52 @@ TEST_P(AgainstProj, ForwardAndInverseWithinTheSeriesGap) {
 
 INSTANTIATE_TEST_SUITE_P(Zones, AgainstProj,
                          ::testing::Values(1, 13, 29, 30, 31, 44, 50, 60));
+
+// The zone rules against PROJ where the inverse series are at their worst:
+// every inverse result the rules accept near the poles and at the zone
+// edges is the input point, to within 2 cm on PROJ's own projection (the
+// library's inverse angle factor alone is 1.3 cm at the pole); and every
+// forward result within the limit is PROJ's point to within 2 mm.
+TEST(ZoneRulesAgainstProj, AcceptedPointsAreGood) {
+  const ProjZone proj(50);
+  ASSERT_TRUE(proj.ok());
+  const double pole = vorquen::rules::PoleNorthing();
+  std::mt19937_64 random(90);
+  std::uniform_real_distribution<double> depth(0, 1200000), unit(-1, 1);
+  int accepted = 0, refused = 0;
+  for (int i = 0; i < 200000; ++i) {
+    // Half within 20 km of a pole, half spread over the last 1200 km.
+    const double d = i % 2 ? depth(random) : depth(random) / 60;
+    const double x = (i % 4 < 2 ? 1 : -1) * (pole - d);
+    const double E = unit(random) * (i % 3 ? 500000 : 20000);
+    const double y = 20500000 + E;
+    std::int32_t zone;
+    double L, B, px, py;
+    if (vorquen::rules::Inverse(x, y, std::nullopt, {}, &zone, &L, &B) !=
+        vorquen::rules::Refusal::kNone) {
+      ++refused;
+      continue;
+    }
+    ++accepted;
+    proj.Forward(L, B, &px, &py);
+    ASSERT_LT(std::hypot(px - x, py - y), 0.02) << x << " " << y;
+  }
+  std::printf("near the poles: %d accepted, %d refused\n", accepted, refused);
+  EXPECT_GT(accepted, 20000);
+  EXPECT_GT(refused, 20000);
+
+  std::uniform_real_distribution<double> lat(-90, 90), lon(117 - 6, 117 + 6);
+  for (int i = 0; i < 100000; ++i) {
+    const double L = lon(random), B = lat(random);
+    std::int32_t zone;
+    double x, y, px, py;
+    if (vorquen::rules::Forward(L, B, 50, {}, &zone, &x, &y) !=
+        vorquen::rules::Refusal::kNone) {
+      continue;
+    }
+    proj.Forward(L, B, &px, &py);
+    ASSERT_LT(std::hypot(px - x, py - y), 2e-3) << L << " " << B;
+  }
+}
 
 }  // namespace

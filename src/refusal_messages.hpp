@@ -1,0 +1,180 @@
+// Why a point is refused, in words: the one text every surface (the tool,
+// Python's errcheck, SQL errors) gives for a refusal of the zone rules.
+// The rules themselves return only a code, so that accepted points pay
+// nothing for the words; the message is worked out again from the same
+// inputs when a point is refused.
+#ifndef VORQUEN_REFUSAL_MESSAGES_HPP
+#define VORQUEN_REFUSAL_MESSAGES_HPP
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "zone_rules.hpp"
+
+namespace vorquen::rules {
+
+// How a surface spells its two options, for the hints in the messages
+// (the tool "--max-offset", Python "max_offset=", ...).
+struct OptionNames {
+  std::string_view max_offset;
+  std::string_view without_prefix;
+};
+
+namespace message {
+
+// The shortest decimal that reads back as v.
+inline std::string Number(double v) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+  return std::string(text, end);
+}
+
+// An angle between two meridians, to six significant digits.
+inline std::string Degrees(double d) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", d);
+  return std::string(text) + "\u00b0";
+}
+
+// A meridian as a map gives it: 117° E, 63° W, 0°.
+inline std::string Meridian(double L) {
+  const std::string degrees = Number(std::fabs(L)) + "\u00b0";
+  return L > 0 ? degrees + " E" : L < 0 ? degrees + " W" : degrees;
+}
+
+inline std::string ZoneAndMeridian(std::int32_t zone) {
+  return "the central meridian of zone " + std::to_string(zone) + " (" +
+         Meridian(CentralMeridian(zone)) + ")";
+}
+
+// "it is in zone 50" for a longitude, with the other numbering of the 6°
+// zones where the given zone is that numbering's (Pulkovo 1942 and
+// Beijing 1954 number them from Greenwich: their zone 20 is zone 50 here).
+inline std::string HomeZone(double L, std::optional<std::int32_t> given) {
+  const double wrapped = WrapLongitude(L);
+  const std::int32_t home = ZoneOfLongitude(wrapped);
+  std::string text = Meridian(wrapped) + " is in zone " + std::to_string(home);
+  if (given && home == *given + 30) {
+    text += ", which Pulkovo 1942 and Beijing 1954 call zone " +
+            std::to_string(*given);
+  }
+  return text;
+}
+
+}  // namespace message
+
+// Why CheckForward or Forward refuses (L, B); empty if it does not.
+inline std::string ExplainForward(double L, double B,
+                                  std::optional<std::int32_t> zone,
+                                  const Limits& limits,
+                                  const OptionNames& names) {
+  using namespace message;
+  std::int32_t z;
+  double x, y;
+  const Refusal r = Forward(L, B, zone, limits, &z, &x, &y);
+  const ForwardPoint p = CheckForward(L, B, zone, limits);
+  const std::string distance =
+      Degrees(std::fabs(p.L - CentralMeridian(p.zone)));
+  switch (r) {
+    case Refusal::kNone:
+      return {};
+    case Refusal::kNotFinite:
+      return std::isfinite(L) ? "latitude " + Number(B) + " is not a number"
+                              : "longitude " + Number(L) + " is not a number";
+    case Refusal::kLatitude:
+      return "latitude " + Number(B) + " is outside -90..90";
+    case Refusal::kFarFromZone:
+      return "longitude " + Number(L) + " lies " + distance + " from " +
+             ZoneAndMeridian(p.zone) + ", beyond the limit of " +
+             Degrees(limits.max_offset) + " (" + std::string(names.max_offset) +
+             "); " + HomeZone(L, zone);
+    default:  // kEastingLeavesZone
+      return "longitude " + Number(L) + " at latitude " + Number(B) + " lies " +
+             distance + " from " + ZoneAndMeridian(p.zone) +
+             ": its easting would be more than 500000 m from the central "
+             "meridian, where the easting's millions name another zone; " +
+             HomeZone(L, zone);
+  }
+}
+
+// Why CheckInverse or Inverse refuses (x, y); empty if it does not.
+inline std::string ExplainInverse(double x, double y,
+                                  std::optional<std::int32_t> zone,
+                                  const Limits& limits,
+                                  const OptionNames& names) {
+  using namespace message;
+  std::int32_t z;
+  double L, B;
+  const Refusal r = Inverse(x, y, zone, limits, &z, &L, &B);
+  const InversePoint p = CheckInverse(x, y, zone, limits);
+  const std::string point =
+      "northing " + Number(x) + ", easting " + Number(y) + ": ";
+  switch (r) {
+    case Refusal::kNone:
+      return {};
+    case Refusal::kNotFinite:
+      return std::isfinite(x) ? "easting " + Number(y) + " is not a number"
+                              : "northing " + Number(x) + " is not a number";
+    case Refusal::kNoEastingZone:
+      return "easting " + Number(y) +
+             " has no zone from 1 to 60 in its millions";
+    case Refusal::kEastingOfOtherZone: {
+      if (limits.easting_without_prefix) {
+        return "easting " + Number(y) +
+               " read without a zone prefix is not within 0..1000000 "
+               "(500000 on the central meridian)";
+      }
+      const std::optional<std::int32_t> named = ZoneOfEasting(y);
+      std::string text =
+          "easting " + Number(y) +
+          (named ? " names zone " + std::to_string(*named) + " in its millions"
+                 : " names no zone from 1 to 60 in its millions") +
+          ", not the given zone " + std::to_string(*zone);
+      if (y >= 0 && y < 1000000) {
+        text += "; an easting stored without the zone prefix needs " +
+                std::string(names.without_prefix);
+      }
+      return text;
+    }
+    case Refusal::kBeyondThePole:
+      return "northing " + Number(x) + " lies beyond the pole (|x| > " +
+             Number(PoleNorthing()) + ")";
+    case Refusal::kFarFromZone:
+      vXYToLB(p.zone, x, p.y, &L, &B);
+      return point + "the point " + Number(L) + ", " + Number(B) + " lies " +
+             Degrees(std::fabs(L - CentralMeridian(p.zone))) + " from " +
+             ZoneAndMeridian(p.zone) + ", beyond the limit of " +
+             Degrees(limits.max_offset) + " (" + std::string(names.max_offset) +
+             ")";
+    default: {  // kNoMapBack
+      vXYToLB(p.zone, x, p.y, &L, &B);
+      std::string text =
+          point +
+          "the inverse series diverge here (a footpoint near the pole with a "
+          "large easting): ";
+      if (!std::isfinite(L) || !std::isfinite(B)) {
+        return text + "the result is not finite";
+      }
+      if (!(std::fabs(B) <= 90)) {
+        return text + "the result has latitude " + Number(B);
+      }
+      double fx, fy;
+      vLBToXY(p.zone, L, B, &fx, &fy);
+      char metres[32];
+      std::snprintf(metres, sizeof metres, "%.3g",
+                    std::hypot(fx - x, fy - p.y));
+      return text + "the result " + Number(L) + ", " + Number(B) +
+             " converts back to a point " + metres + " m away (more than " +
+             Number(kMapBackTolerance) + " m)";
+    }
+  }
+}
+
+}  // namespace vorquen::rules
+
+#endif  // VORQUEN_REFUSAL_MESSAGES_HPP

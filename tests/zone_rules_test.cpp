@@ -1,0 +1,297 @@
+// The zone rules that the tool and every binding apply on top of the
+// library: hostile points refused for the right reason, accepted points
+// converted to exactly the library's bits, and the inverse's shortcut
+// equal to the full map-back check wherever it is taken.
+#include "zone_rules.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "refusal_messages.hpp"
+#include "ulp.hpp"
+#include "vorquen.h"
+
+namespace {
+
+using vorquen::rules::Limits;
+using vorquen::rules::Refusal;
+namespace rules = vorquen::rules;
+
+constexpr rules::OptionNames kNames{"--max-offset", "--easting-without-prefix"};
+
+Limits WithMaxOffset(double degrees) {
+  Limits limits;
+  limits.max_offset = degrees;
+  return limits;
+}
+Limits WithoutPrefix() {
+  Limits limits;
+  limits.easting_without_prefix = true;
+  return limits;
+}
+
+struct Case {
+  bool forward;
+  double a, b;  // L, B or x, y
+  std::optional<std::int32_t> zone;
+  Limits limits;
+  Refusal expected;
+  const char* message;  // a part of the refusal's message
+};
+
+TEST(ZoneRules, HostilePointsAreRefusedForTheirReason) {
+  const double pole = rules::PoleNorthing();
+  const Case cases[] = {
+      // Gauss-Krueger numbering of the zones (their 20 is our 50).
+      {true,
+       118,
+       40,
+       20,
+       {},
+       Refusal::kFarFromZone,
+       "longitude 118 lies 179\u00b0 from the central meridian of zone 20 "
+       "(63\u00b0 W), beyond the limit of 4.5\u00b0 (--max-offset); 118\u00b0 "
+       "E is in zone 50, which Pulkovo 1942 and Beijing 1954 call zone 20"},
+      {true, -179, 10, 30, {}, Refusal::kFarFromZone, "lies 176\u00b0"},
+      // The zone's reach: 4.5 degrees, and never past the easting's million.
+      {true,
+       121.6,
+       0,
+       50,
+       {},
+       Refusal::kFarFromZone,
+       "121.6\u00b0 E is in zone 51"},
+      {true,
+       121.5,
+       0,
+       50,
+       {},
+       Refusal::kEastingLeavesZone,
+       "more than 500000 m"},
+      {true, 121.6, 0, 50, WithMaxOffset(6), Refusal::kEastingLeavesZone, ""},
+      {true, 121.4, 0, 50, {}, Refusal::kNone, ""},
+      {true, 112.5, 60, 50, {}, Refusal::kNone, ""},
+      {true, 112.4, 60, 50, {}, Refusal::kFarFromZone, "4.6\u00b0"},
+      {true, 119.5, 40, std::nullopt, WithMaxOffset(2), Refusal::kFarFromZone,
+       "beyond the limit of 2\u00b0"},
+      {true, 118, 90.5, 50, {}, Refusal::kLatitude, "latitude 90.5"},
+      {true, NAN, 40, std::nullopt, {}, Refusal::kNotFinite, "not a number"},
+      // The antimeridian, from either side, in a given zone.
+      {true, -179, 10, 60, {}, Refusal::kNone, ""},
+      {true, 181, 10, 60, {}, Refusal::kNone, ""},
+      {true, 179, 10, 1, {}, Refusal::kNone, ""},
+      // Eastings without the prefix or of another zone.
+      {false,
+       4430086.414,
+       585396.049,
+       50,
+       {},
+       Refusal::kEastingOfOtherZone,
+       "names zone 30 in its millions, not the given zone 50; an easting "
+       "stored without the zone prefix needs --easting-without-prefix"},
+      {false, 4430086.414, 585396.049, 50, WithoutPrefix(), Refusal::kNone, ""},
+      {false, 4430086.414, 20585396.049, 50, WithoutPrefix(),
+       Refusal::kEastingOfOtherZone, "read without a zone prefix"},
+      {false,
+       4e6,
+       99e6,
+       50,
+       {},
+       Refusal::kEastingOfOtherZone,
+       "names no zone from 1 to 60"},
+      {false,
+       4e6,
+       99e6,
+       std::nullopt,
+       {},
+       Refusal::kNoEastingZone,
+       "has no zone from 1 to 60"},
+      {false,
+       4e6,
+       21500000,
+       50,
+       {},
+       Refusal::kEastingOfOtherZone,
+       "names zone 51 in its millions, not the given zone 50"},
+      // Near the poles the inverse series diverge.
+      {false,
+       10002137.4,
+       20500100,
+       std::nullopt,
+       {},
+       Refusal::kNoMapBack,
+       "diverge"},
+      {false,
+       pole - 10000,
+       20585000,
+       std::nullopt,
+       {},
+       Refusal::kNoMapBack,
+       "diverge"},
+      // The pole itself: the inverse angle factor puts it past 90 degrees.
+      {false,
+       pole,
+       20500000,
+       std::nullopt,
+       {},
+       Refusal::kNoMapBack,
+       "latitude 90.0000001"},
+      {false,
+       std::nextafter(pole, 2 * pole),
+       20500000,
+       std::nullopt,
+       {},
+       Refusal::kBeyondThePole,
+       "lies beyond the pole"},
+      // A point of the zone's million but farther than the limit.
+      {false,
+       6654189.1,
+       20500000 + 499999,
+       std::nullopt,
+       {},
+       Refusal::kFarFromZone,
+       "beyond the limit of 4.5\u00b0"},
+      {false,
+       6654189.1,
+       20500000 + 200000,
+       std::nullopt,
+       {},
+       Refusal::kNone,
+       ""},
+      {false,
+       0,
+       INFINITY,
+       std::nullopt,
+       {},
+       Refusal::kNotFinite,
+       "not a number"},
+  };
+  for (const Case& c : cases) {
+    const std::string where = std::string(c.forward ? "fwd " : "inv ") +
+                              std::to_string(c.a) + " " + std::to_string(c.b) +
+                              " zone " + std::to_string(c.zone.value_or(0));
+    std::int32_t zone = -1;
+    double r1 = 0, r2 = 0;
+    const Refusal got =
+        c.forward ? rules::Forward(c.a, c.b, c.zone, c.limits, &zone, &r1, &r2)
+                  : rules::Inverse(c.a, c.b, c.zone, c.limits, &zone, &r1, &r2);
+    EXPECT_EQ(got, c.expected) << where;
+    const std::string message =
+        c.forward ? rules::ExplainForward(c.a, c.b, c.zone, c.limits, kNames)
+                  : rules::ExplainInverse(c.a, c.b, c.zone, c.limits, kNames);
+    if (c.expected == Refusal::kNone) {
+      EXPECT_EQ(message, "") << where;
+      EXPECT_TRUE(std::isfinite(r1) && std::isfinite(r2)) << where;
+    } else {
+      EXPECT_EQ(zone, -1) << where << ": a refused point gives no zone";
+      EXPECT_NE(message.find(c.message), std::string::npos)
+          << where << ": " << message;
+    }
+  }
+}
+
+// Accepted points are the library's own results, bit for bit, with the
+// longitude taken near the zone (a whole turn exactly) and a prefix-less
+// easting read as the zone's prefix added to it.
+TEST(ZoneRules, AcceptedPointsAreTheLibrarysBits) {
+  std::mt19937_64 random(14);
+  std::uniform_real_distribution<double> offset(-4.5, 4.5), lat(-90, 90);
+  std::uniform_int_distribution<std::int32_t> zones(1, 60);
+  int accepted = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const std::int32_t zone = zones(random);
+    const double L0 = 6.0 * (zone - 30) - 3;
+    // On a grid of 2^-36 degrees, so that L + 720 is exact.
+    const double L =
+        std::ldexp(std::round(std::ldexp(L0 + offset(random), 36)), -36);
+    const double B = lat(random);
+    for (const double turn : {0.0, 360.0, -360.0, 720.0}) {
+      std::int32_t z;
+      double x, y, ex, ey;
+      if (rules::Forward(L + turn, B, zone, {}, &z, &x, &y) != Refusal::kNone)
+        continue;
+      ++accepted;
+      vLBToXY(zone, L, B, &ex, &ey);
+      ASSERT_EQ(Bits(x), Bits(ex)) << L << " " << B << " " << turn;
+      ASSERT_EQ(Bits(y), Bits(ey)) << L << " " << B << " " << turn;
+      if (turn != 0) continue;
+      double iL, iB, eL, eB;
+      if (rules::Inverse(x, y, std::nullopt, {}, &z, &iL, &iB) !=
+          Refusal::kNone) {
+        continue;
+      }
+      vXYToLB(zone, x, y, &eL, &eB);
+      ASSERT_EQ(z, zone);
+      ASSERT_EQ(Bits(iL), Bits(eL)) << x << " " << y;
+      ASSERT_EQ(Bits(iB), Bits(eB)) << x << " " << y;
+      const double E = y - rules::Prefix(zone);
+      ASSERT_EQ(rules::Inverse(x, E, zone, WithoutPrefix(), &z, &iL, &iB),
+                Refusal::kNone);
+      vXYToLB(zone, x, rules::Prefix(zone) + E, &eL, &eB);
+      ASSERT_EQ(Bits(iL), Bits(eL)) << x << " " << E;
+    }
+  }
+  // Most of the zone converts; only what leaves the easting's million or
+  // falls within a centimetre of a pole is refused.
+  EXPECT_GT(accepted, 190000);
+}
+
+// Every point inside the zone's own 3 degrees converts both ways (the
+// rules refuse nothing that the zone is for), up to 1.3 cm from the poles
+// where the inverse angle factor pushes the latitude past 90.
+TEST(ZoneRules, TheZoneItselfIsNeverRefused) {
+  for (double B = -89.9999; B <= 89.9999; B += 0.0625) {
+    for (double dL = -3; dL <= 3; dL += 0.25) {
+      std::int32_t z;
+      double x = 0, y = 0, L, lat;
+      ASSERT_EQ(rules::Forward(117 + dL, B, 50, {}, &z, &x, &y), Refusal::kNone)
+          << dL << " " << B;
+      ASSERT_EQ(rules::Inverse(x, y, 50, {}, &z, &L, &lat), Refusal::kNone)
+          << dL << " " << B;
+    }
+  }
+}
+
+// The shortcut (KnownToMapBack) skips the forward conversion of the
+// result; wherever it is taken, the full check must agree.  Dense grids
+// along each band's edges, across the whole zone and near both poles.
+TEST(ZoneRules, TheShortcutEqualsTheFullCheck) {
+  const double pole = rules::PoleNorthing();
+  auto check = [](double x, double E, long* taken) {
+    if (!rules::KnownToMapBack(x, E)) return;
+    ++*taken;
+    for (const std::int32_t zone : {1, 50, 60}) {
+      const double y = (rules::Prefix(zone) + E) + 500000;
+      double L, B;
+      vXYToLB(zone, x, y, &L, &B);
+      ASSERT_TRUE(rules::MapsBack(zone, x, y, L, B))
+          << "zone " << zone << " x " << x << " E " << E;
+    }
+  };
+  long taken = 0;
+  for (double edge = 0; edge <= pole; edge += rules::kBandHeight) {
+    for (double dx = -2000; dx <= 2000; dx += 250) {
+      const double x = edge + dx;
+      if (x < 0 || x > pole) continue;
+      for (double E = 0; E <= 500000; E += 100) {
+        check(x, E, &taken);
+        check(-x, -E, &taken);
+      }
+    }
+  }
+  for (double x = pole - 600000; x <= pole; x += 500) {
+    for (double E = 0; E <= 500000; E += 500) check(x, E, &taken);
+  }
+  std::mt19937_64 random(1);
+  std::uniform_real_distribution<double> any_x(-pole, pole),
+      any_E(-500000, 500000);
+  for (int i = 0; i < 300000; ++i) check(any_x(random), any_E(random), &taken);
+  EXPECT_GT(taken, 1000000);
+}
+
+}  // namespace
