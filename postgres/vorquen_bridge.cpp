@@ -1,6 +1,6 @@
 // The C++ side of the PostgreSQL extension: the zone rules (shared with
-// the command-line tool) behind a C interface, and the transformation of
-// a geometry's EWKB.
+// the command-line tool) behind a C interface, the datums that SRIDs name,
+// and the transformation of a geometry's EWKB.
 //
 // EWKB, as PostGIS writes it (and ISO WKB's Z/M type numbers): a byte
 // order (0 big-endian, 1 little-endian), a 32-bit type (base type 1..7;
@@ -19,31 +19,67 @@
 #include <optional>
 #include <string>
 
+#include "refusal_messages.hpp"
 #include "vorquen.h"
 #include "zone_rules.hpp"
 
 namespace {
 
-using vorquen::rules::Refusal;
+namespace rules = vorquen::rules;
+using rules::Refusal;
 
-int RefusalCode(Refusal r) {
-  switch (r) {
-    case Refusal::kNone:
-      return kVorquenAccepted;
-    case Refusal::kNotFinite:
-      return kVorquenNotFinite;
-    case Refusal::kLatitude:
-      return kVorquenLatitude;
-    case Refusal::kNoEastingZone:
-      return kVorquenNoEastingZone;
-    case Refusal::kBeyondThePole:
-      return kVorquenBeyondPole;
-  }
-  return kVorquenNotFinite;
+// The SQL functions' spelling of the options, for the refusal messages.
+constexpr rules::OptionNames kOptionNames{
+    "the max_offset argument", "the easting_without_prefix argument"};
+
+rules::Limits RulesLimits(VorquenLimits limits) {
+  rules::Limits l;
+  l.max_offset = limits.max_offset;
+  l.easting_without_prefix = limits.easting_without_prefix != 0;
+  return l;
 }
 
 std::optional<std::int32_t> GivenZone(std::int32_t zone) {
   return zone ? std::optional<std::int32_t>(zone) : std::nullopt;
+}
+
+void Report(const char* state, const std::string& text, char* sqlstate,
+            char* error, std::size_t error_size) {
+  std::snprintf(sqlstate, 6, "%s", state);
+  std::snprintf(error, error_size, "%s", text.c_str());
+}
+
+// The datums of the Krassovsky 1940 ellipsoid that PostGIS names, their
+// geographic SRIDs and their EPSG Gauss-Krueger families: SRID family + n
+// for the zone offsets n = zone - 30 that EPSG has with this easting
+// prefix (checked against projinfo: 28402..28430 "Pulkovo 1942 /
+// Gauss-Kruger zone 2..30", 21413..21423 "Beijing 1954 / Gauss-Kruger
+// zone 13..23").
+struct Datum {
+  std::int32_t geographic, family, first_n, last_n;
+};
+constexpr Datum kDatums[] = {{4284, 28400, 2, 30}, {4214, 21400, 13, 23}};
+
+const Datum* DatumOfGeographic(std::int32_t srid) {
+  for (const Datum& d : kDatums)
+    if (d.geographic == srid) return &d;
+  return nullptr;
+}
+// The datum and zone of a projected SRID, or nothing.
+const Datum* DatumOfProjected(std::int32_t srid, std::int32_t* zone) {
+  for (const Datum& d : kDatums) {
+    const std::int32_t n = srid - d.family;
+    if (n >= d.first_n && n <= d.last_n) {
+      *zone = n + 30;
+      return &d;
+    }
+  }
+  return nullptr;
+}
+std::int32_t ProjectedSrid(const Datum* datum, std::int32_t zone) {
+  const std::int32_t n = zone - 30;
+  return datum && n >= datum->first_n && n <= datum->last_n ? datum->family + n
+                                                            : 0;
 }
 
 constexpr int kMaxDepth = 32;
@@ -53,51 +89,77 @@ constexpr std::uint32_t kZFlag = 0x80000000u, kMFlag = 0x40000000u,
 class EwkbTransform {
  public:
   EwkbTransform(const std::uint8_t* in, std::size_t n, bool forward,
-                std::int32_t zone, std::uint8_t* out)
-      : in_(in), n_(n), forward_(forward), zone_(zone), out_(out) {}
+                std::int32_t zone, const rules::Limits& limits,
+                std::uint8_t* out)
+      : in_(in),
+        n_(n),
+        forward_(forward),
+        zone_(zone),
+        limits_(limits),
+        out_(out) {}
 
   // False with error_/sqlstate_ set.
   bool Run(std::size_t* out_n) {
     if (!Geometry(0)) return false;
     if (pos_ != n_) return Fail("trailing bytes after the geometry");
     // The SRID, now that the zone is known.
-    const std::int32_t n = zone_ - 30;
-    const std::int32_t srid =
-        !forward_ ? 4284 : (zone_ && n >= 2 && n <= 32 ? 28400 + n : 0);
+    const std::int32_t srid = !datum_    ? 0
+                              : forward_ ? ProjectedSrid(datum_, zone_)
+                                         : datum_->geographic;
     PutU32At(srid_at_, static_cast<std::uint32_t>(srid));
     *out_n = out_pos_;
     return true;
   }
 
   std::string error_;
-  int sqlstate_class_ = 1;
+  const char* sqlstate_ = "22023";
   bool refused_ = false;  // a point refused, not malformed input
 
  private:
-  bool Fail(const std::string& what, int sqlstate_class = 1) {
+  bool Fail(const std::string& what, const char* sqlstate = "22023") {
     error_ = what;
-    sqlstate_class_ = sqlstate_class;
+    sqlstate_ = sqlstate;
     return false;
   }
 
+  // The geometry's SRID: the datum it states, and for a projected SRID
+  // its zone, which must agree with a given zone.
+  bool TakeSrid(std::int32_t srid) {
+    if (srid == 0) return true;
+    std::int32_t zone = 0;
+    datum_ = forward_ ? DatumOfGeographic(srid) : DatumOfProjected(srid, &zone);
+    if (!datum_) {
+      return Fail("geometry SRID " + std::to_string(srid) +
+                  (forward_
+                       ? " is not a Krassovsky 1940 datum: give SRID 4284 "
+                         "(Pulkovo 1942), 4214 (Beijing 1954) or 0; convert "
+                         "other data with ST_Transform(geom, 4284) first "
+                         "(nothing here shifts datums)"
+                       : " is not a Gauss-Krueger zone of Pulkovo 1942 (28402.."
+                         "28430) or Beijing 1954 (21413..21423), nor 0"));
+    }
+    if (zone != 0 && zone_ != 0 && zone != zone_) {
+      return Fail("zone " + std::to_string(zone_) + " contradicts SRID " +
+                  std::to_string(srid) + ", which is zone " +
+                  std::to_string(zone));
+    }
+    if (zone != 0) zone_ = zone;
+    return true;
+  }
+
   // A refused point, named in the message (formatted only here: the
-  // conversion itself must not pay for it).
-  bool Refuse(int refusal, double x, double y) {
+  // conversion itself must not pay for it).  zone is the zone it was
+  // refused in (0 for the first point of an automatic geometry).
+  bool Refuse(Refusal refusal, std::int32_t zone, double X, double Y) {
     refused_ = true;
     char where[96];
-    std::snprintf(where, sizeof where, "point (%.17g %.17g)", x, y);
-    switch (refusal) {
-      case kVorquenLatitude:
-        return Fail(std::string(where) + ": latitude outside -90..90", 2);
-      case kVorquenNoEastingZone:
-        return Fail(std::string(where) +
-                        ": easting has no zone from 1 to 60 in its millions",
-                    2);
-      case kVorquenBeyondPole:
-        return Fail(std::string(where) + ": northing lies beyond the pole", 2);
-      default:
-        return Fail(std::string(where) + ": NaN or infinite coordinate");
-    }
+    std::snprintf(where, sizeof where, "point (%.17g %.17g): ", X, Y);
+    const std::string why = forward_
+                                ? rules::ExplainForward(X, Y, GivenZone(zone),
+                                                        limits_, kOptionNames)
+                                : rules::ExplainInverse(Y, X, GivenZone(zone),
+                                                        limits_, kOptionNames);
+    return Fail(where + why, rules::SqlState(refusal));
   }
 
   bool Read(void* to, std::size_t bytes) {
@@ -162,13 +224,17 @@ class EwkbTransform {
     for (int k = 0; k < dims; ++k)
       if (!ReadDouble(&c[k])) return false;
     if (!(std::isnan(c[0]) && std::isnan(c[1]))) {  // NaN NaN: empty point
+      // Every vertex by the rules in the geometry's zone: the given one,
+      // or the first point's.  (X, Y) is (lon, lat) or (easting, northing).
       double a, b;
       std::int32_t zone = 0;
-      const int refusal =
-          forward_ ? vorquen_rules_forward(c[0], c[1], zone_, &zone, &b, &a)
-                   : vorquen_rules_inverse(c[1], c[0], zone_, &zone, &a, &b);
-      if (refusal != kVorquenAccepted) return Refuse(refusal, c[0], c[1]);
-      zone_ = zone;  // the first point's zone is the geometry's
+      const Refusal refusal = forward_
+                                  ? rules::Forward(c[0], c[1], GivenZone(zone_),
+                                                   limits_, &zone, &b, &a)
+                                  : rules::Inverse(c[1], c[0], GivenZone(zone_),
+                                                   limits_, &zone, &a, &b);
+      if (refusal != Refusal::kNone) return Refuse(refusal, zone_, c[0], c[1]);
+      zone_ = zone;
       c[0] = a;
       c[1] = b;
     }
@@ -206,6 +272,8 @@ class EwkbTransform {
     if (type & kSridFlag) {
       std::uint32_t srid;
       if (!ReadU32(&srid)) return false;
+      if (depth == 0 && !TakeSrid(static_cast<std::int32_t>(srid)))
+        return false;
     }
     PutU32(base | (z ? kZFlag : 0) | (m ? kMFlag : 0) |
            (depth == 0 ? kSridFlag : 0));
@@ -240,6 +308,8 @@ class EwkbTransform {
   std::size_t n_, pos_ = 0;
   bool forward_;
   std::int32_t zone_;
+  rules::Limits limits_;
+  const Datum* datum_ = nullptr;  // from the SRID; none for SRID 0
   std::uint8_t* out_;
   std::size_t out_pos_ = 0, srid_at_ = 0;
   bool little_ = true;
@@ -247,36 +317,60 @@ class EwkbTransform {
 
 }  // namespace
 
+extern "C" VorquenLimits vorquen_default_limits(void) {
+  const rules::Limits l;
+  return {l.max_offset, l.easting_without_prefix};
+}
+
+extern "C" int vorquen_valid_max_offset(double max_offset) {
+  return rules::ValidMaxOffset(max_offset);
+}
+
 extern "C" int vorquen_rules_forward(double lon, double lat, std::int32_t zone,
+                                     VorquenLimits limits,
                                      std::int32_t* zone_out, double* x,
-                                     double* y) {
-  return RefusalCode(
-      vorquen::rules::Forward(lon, lat, GivenZone(zone), zone_out, x, y));
+                                     double* y, char* sqlstate, char* error,
+                                     std::size_t error_size) {
+  const rules::Limits l = RulesLimits(limits);
+  const Refusal r =
+      rules::Forward(lon, lat, GivenZone(zone), l, zone_out, x, y);
+  if (r == Refusal::kNone) return 1;
+  Report(rules::SqlState(r),
+         rules::ExplainForward(lon, lat, GivenZone(zone), l, kOptionNames),
+         sqlstate, error, error_size);
+  return 0;
 }
 
 extern "C" int vorquen_rules_inverse(double x, double y, std::int32_t zone,
+                                     VorquenLimits limits,
                                      std::int32_t* zone_out, double* lon,
-                                     double* lat) {
-  return RefusalCode(
-      vorquen::rules::Inverse(x, y, GivenZone(zone), zone_out, lon, lat));
+                                     double* lat, char* sqlstate, char* error,
+                                     std::size_t error_size) {
+  const rules::Limits l = RulesLimits(limits);
+  const Refusal r =
+      rules::Inverse(x, y, GivenZone(zone), l, zone_out, lon, lat);
+  if (r == Refusal::kNone) return 1;
+  Report(rules::SqlState(r),
+         rules::ExplainInverse(x, y, GivenZone(zone), l, kOptionNames),
+         sqlstate, error, error_size);
+  return 0;
 }
 
 extern "C" std::int32_t vorquen_rules_zone_of_longitude(double lon) {
-  return vorquen::rules::ZoneOfAnyLongitude(lon);
+  return rules::ZoneOfAnyLongitude(lon);
 }
 
 extern "C" std::int32_t vorquen_rules_zone_of_easting(double y) {
-  return vorquen::rules::ZoneOfAnyEasting(y);
+  return rules::ZoneOfAnyEasting(y);
 }
 
 extern "C" int vorquen_transform_ewkb(const std::uint8_t* in, std::size_t n,
                                       int forward, std::int32_t zone,
-                                      std::uint8_t* out, std::size_t* out_n,
-                                      int* sqlstate_class, char* error,
-                                      std::size_t error_size) {
-  EwkbTransform t(in, n, forward != 0, zone, out);
+                                      VorquenLimits limits, std::uint8_t* out,
+                                      std::size_t* out_n, char* sqlstate,
+                                      char* error, std::size_t error_size) {
+  EwkbTransform t(in, n, forward != 0, zone, RulesLimits(limits), out);
   if (t.Run(out_n)) return 0;
-  *sqlstate_class = t.sqlstate_class_;
-  std::snprintf(error, error_size, "%s", t.error_.c_str());
+  Report(t.sqlstate_, t.error_, sqlstate, error, error_size);
   return t.refused_ ? -2 : -1;
 }

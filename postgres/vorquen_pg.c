@@ -1,5 +1,5 @@
 /* The vorquen PostgreSQL extension: SQL functions around the library's
- * conversions, the command-line tool's zone rules, and the EWKB
+ * conversions, the zone rules shared with the tool, and the EWKB
  * transformation behind the PostGIS functions.  Every function is
  * immutable, strict and parallel safe: no state, no allocation beyond the
  * result. */
@@ -73,45 +73,46 @@ static int32 given_zone(FunctionCallInfo fcinfo, int argument) {
   return zone;
 }
 
-/* The error for a point the rules refuse, naming its values. */
-static void refuse(int refusal, const char *a_name, double a,
-                   const char *b_name, double b) {
-  switch (refusal) {
-    case kVorquenLatitude:
-      ereport(ERROR, (errcode(ERRCODE_NUMERIC_VALUE_OUT_OF_RANGE),
-                      errmsg("latitude %.17g is outside -90..90", b)));
-      break;
-    case kVorquenNoEastingZone:
-      ereport(ERROR,
-              (errcode(ERRCODE_NUMERIC_VALUE_OUT_OF_RANGE),
-               errmsg("easting %.17g has no zone from 1 to 60 in its millions",
-                      b)));
-      break;
-    case kVorquenBeyondPole:
-      ereport(ERROR, (errcode(ERRCODE_NUMERIC_VALUE_OUT_OF_RANGE),
-                      errmsg("northing %.17g lies beyond the pole", a)));
-      break;
-    default:
+/* The limits of the rules from the optional arguments from `argument`
+ * on: max_offset, then easting_without_prefix. */
+static VorquenLimits given_limits(FunctionCallInfo fcinfo, int argument) {
+  VorquenLimits limits = vorquen_default_limits();
+
+  if (PG_NARGS() > argument) {
+    limits.max_offset = PG_GETARG_FLOAT8(argument);
+    if (!vorquen_valid_max_offset(limits.max_offset))
       ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-                      errmsg("%s %g and %s %g: a coordinate is NaN or infinite",
-                             a_name, a, b_name, b)));
+                      errmsg("max_offset %g is outside 0..180 degrees",
+                             limits.max_offset)));
   }
+  if (PG_NARGS() > argument + 1)
+    limits.easting_without_prefix = PG_GETARG_BOOL(argument + 1);
+  return limits;
 }
 
-/* (zone, a, b) by the tool's rules, forward or inverse; an error for a
+/* The error for a point the rules refuse: its SQLSTATE and reason. */
+static void refuse(const char *sqlstate, const char *error) {
+  ereport(ERROR, (errcode(MAKE_SQLSTATE(sqlstate[0], sqlstate[1], sqlstate[2],
+                                        sqlstate[3], sqlstate[4])),
+                  errmsg("%s", error)));
+}
+
+/* (zone, a, b) by the zone rules, forward or inverse; an error for a
  * refused point. */
 static Datum by_rules(FunctionCallInfo fcinfo, int forward) {
   const double a = PG_GETARG_FLOAT8(0), b = PG_GETARG_FLOAT8(1);
   const int32 given = given_zone(fcinfo, 2);
+  const VorquenLimits limits = given_limits(fcinfo, 3);
   int32 zone = 0;
   double r1, r2;
-  int refusal = forward ? vorquen_rules_forward(a, b, given, &zone, &r1, &r2)
-                        : vorquen_rules_inverse(a, b, given, &zone, &r1, &r2);
+  char sqlstate[6], error[512];
   Datum values[3];
 
-  if (refusal != kVorquenAccepted)
-    refuse(refusal, forward ? "longitude" : "northing", a,
-           forward ? "latitude" : "easting", b);
+  if (!(forward ? vorquen_rules_forward(a, b, given, limits, &zone, &r1, &r2,
+                                        sqlstate, error, sizeof error)
+                : vorquen_rules_inverse(a, b, given, limits, &zone, &r1, &r2,
+                                        sqlstate, error, sizeof error)))
+    refuse(sqlstate, error);
   values[0] = Int32GetDatum(zone);
   values[1] = Float8GetDatum(r1);
   values[2] = Float8GetDatum(r2);
@@ -155,16 +156,13 @@ static Datum transform_ewkb(FunctionCallInfo fcinfo, int forward) {
   const size_t n = VARSIZE_ANY_EXHDR(in);
   bytea *out = (bytea *)palloc(VARHDRSZ + n + 4);
   size_t out_n = 0;
-  int sqlstate_class = 1;
-  char error[160];
+  char sqlstate[6], error[640];
 
   if (vorquen_transform_ewkb((const uint8_t *)VARDATA_ANY(in), n, forward,
-                             given_zone(fcinfo, 1), (uint8_t *)VARDATA(out),
-                             &out_n, &sqlstate_class, error, sizeof error) != 0)
-    ereport(ERROR,
-            (errcode(sqlstate_class == 2 ? ERRCODE_NUMERIC_VALUE_OUT_OF_RANGE
-                                         : ERRCODE_INVALID_PARAMETER_VALUE),
-             errmsg("%s", error)));
+                             given_zone(fcinfo, 1), given_limits(fcinfo, 2),
+                             (uint8_t *)VARDATA(out), &out_n, sqlstate, error,
+                             sizeof error) != 0)
+    refuse(sqlstate, error);
   SET_VARSIZE(out, VARHDRSZ + out_n);
   PG_RETURN_BYTEA_P(out);
 }

@@ -27,10 +27,15 @@ struct OptionNames {
 
 namespace message {
 
-// The shortest decimal that reads back as v.
+// The shortest decimal that reads back as v, in exponent form only below
+// 1e-5 and from 1e21 (as the tool prints its results).
 inline std::string Number(double v) {
   char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+  const double size = std::fabs(v);
+  const auto format = size == 0 || (size >= 1e-5 && size < 1e21)
+                          ? std::chars_format::fixed
+                          : std::chars_format::scientific;
+  const auto end = std::to_chars(text, text + sizeof text, v, format).ptr;
   return std::string(text, end);
 }
 

@@ -62,14 +62,49 @@ BEGIN
             FROM vorquen_forward(118.0, 40.0) f, vorquen_lb_to_xy(50, 118.0, 40.0) g);
   ASSERT (SELECT (f.zone, f.x, f.y) = (2, g.x, g.y)
             FROM vorquen_forward(190.0, 10.0) f, vorquen_lb_to_xy(2, -170.0, 10.0) g);
+  -- A given zone takes the longitude within 180 degrees of its meridian.
   ASSERT (SELECT (f.x, f.y) = (g.x, g.y)
-            FROM vorquen_forward(-179.0, 10.0, 60) f, vorquen_lb_to_xy(60, -179.0, 10.0) g);
+            FROM vorquen_forward(-179.0, 10.0, 60) f, vorquen_lb_to_xy(60, 181.0, 10.0) g);
   ASSERT (SELECT (i.zone, i.lon, i.lat) = (50, g.lon, g.lat)
             FROM vorquen_inverse(4430086.414, 20585396.049) i,
                  vorquen_xy_to_lb(50, 4430086.414, 20585396.049) g);
-  -- The pole's own northing inverts; one beyond is refused below.
-  ASSERT (vorquen_inverse((vorquen_lb_to_xy(50, 117, 90)).x, 20500000)).lat IS NOT NULL;
+  -- Options: a wider limit, eastings without their prefix.
+  ASSERT (SELECT (f.x, f.y) = (g.x, g.y)
+            FROM vorquen_forward(121.4, 40.0, 50, 4.75) f, vorquen_lb_to_xy(50, 121.4, 40.0) g);
+  ASSERT (SELECT (i.zone, i.lon, i.lat) = (50, g.lon, g.lat)
+            FROM vorquen_inverse(4430086.414, 585396.049, 50, 4.5, true) i,
+                 vorquen_xy_to_lb(50, 4430086.414, 20585396.049) g);
 END $$;
+
+-- An error with the expected SQLSTATE whose message says what it must.
+CREATE FUNCTION expect_message(statement text, state text, words text) RETURNS void AS $$
+BEGIN
+  EXECUTE statement;
+  RAISE EXCEPTION 'no error from: %', statement;
+EXCEPTION WHEN OTHERS THEN
+  IF SQLSTATE <> state OR position(words IN SQLERRM) = 0 THEN
+    RAISE EXCEPTION '% gave % (%), expected % with "%"', statement, SQLSTATE, SQLERRM,
+      state, words;
+  END IF;
+END $$ LANGUAGE plpgsql;
+
+-- The zone rules' refusals, with the reasons every surface gives.
+SELECT expect_message('SELECT vorquen_forward(118, 40, 20)', '22003',
+  '118° E is in zone 50, which Pulkovo 1942 and Beijing 1954 call zone 20');
+SELECT expect_message('SELECT vorquen_forward(121.6, 0, 50)', '22003',
+  'beyond the limit of 4.5° (the max_offset argument)');
+SELECT expect_message('SELECT vorquen_forward(121.6, 0, 50, 6)', '22003',
+  'more than 500000 m from the central meridian');
+SELECT expect_message('SELECT vorquen_inverse(4430086.414, 585396.049, 50)', '22003',
+  'needs the easting_without_prefix argument');
+SELECT expect_message('SELECT vorquen_inverse(4e6, 99e6, 50)', '22003',
+  'names no zone from 1 to 60 in its millions, not the given zone 50');
+SELECT expect_message('SELECT vorquen_inverse(10002137.4, 20500100)', '22003',
+  'the inverse series diverge here');
+SELECT expect_message(format('SELECT vorquen_inverse(%s, 20500000)',
+                             (vorquen_lb_to_xy(50, 117, 90)).x), '22003',
+  'the result has latitude 90.0000001');
+SELECT expect_message('SELECT vorquen_forward(118, 40, 50, -1)', '22023', 'max_offset');
 
 -- Every error path, with its SQLSTATE and never a valid-looking point.
 SELECT expect_error('SELECT vorquen_forward(118, 90.5)', '22003');
@@ -122,8 +157,24 @@ BEGIN
   ASSERT ST_X(ST_PointN(vorquen_forward('LINESTRING(118 40, 120.5 41)'::geometry), 2))
          = (vorquen_lb_to_xy(50, 120.5, 41)).y;
   -- An explicit zone, and zones without a Pulkovo 1942 SRID.
-  ASSERT ST_SRID(vorquen_forward('POINT(118 40)'::geometry, 51)) = 28421;
-  ASSERT ST_SRID(vorquen_forward('POINT(-100 40)'::geometry)) = 0;
+  ASSERT ST_SRID(vorquen_forward('SRID=4284;POINT(119 40)'::geometry, 51)) = 28421;
+  ASSERT ST_SRID(vorquen_forward('SRID=4284;POINT(-100 40)'::geometry)) = 0;
+  -- The datum follows the SRID: Beijing 1954, and 0 (taken as is) gives 0.
+  ASSERT ST_SRID(vorquen_forward('SRID=4214;POINT(118 40)'::geometry)) = 21420;
+  ASSERT ST_SRID(vorquen_forward('SRID=4214;POINT(70 40)'::geometry)) = 0;
+  ASSERT ST_SRID(vorquen_forward('POINT(118 40)'::geometry)) = 0;
+  ASSERT ST_SRID(vorquen_inverse(vorquen_forward('SRID=4214;POINT(118 40)'::geometry))) = 4214;
+  ASSERT ST_SRID(vorquen_inverse('POINT(20585396 4430086)'::geometry)) = 0;
+  -- Every vertex is taken near the geometry's zone: across the
+  -- antimeridian in zone 60, each part of a multipolygon split at 180.
+  g := vorquen_forward('SRID=4284;MULTIPOINT(181 10, -179 10)'::geometry);
+  ASSERT ST_Equals(ST_GeometryN(g, 1), ST_GeometryN(g, 2));
+  g := vorquen_forward('SRID=4284;MULTIPOLYGON(((178 65, 180 65, 180 66, 178 65)),
+                        ((-180 65, -179 65, -179 66, -180 65)))'::geometry);
+  ASSERT ST_SRID(g) = 28430;
+  ASSERT ST_X(ST_PointN(ST_ExteriorRing(ST_GeometryN(g, 2)), 2))
+         = (vorquen_lb_to_xy(60, 181, 65)).y;
+  ASSERT ST_Touches(ST_GeometryN(g, 1), ST_GeometryN(g, 2));
   ASSERT ST_IsEmpty(vorquen_forward('LINESTRING EMPTY'::geometry));
 END $$;
 
@@ -137,6 +188,22 @@ SELECT expect_error('SELECT vorquen_forward_ewkb(ST_AsEWKB(''POINT(118 40)''::ge
 SELECT expect_error('SELECT vorquen_forward(''POINT(118 95)''::geometry)', '22003');
 SELECT expect_error('SELECT vorquen_inverse(''POINT(61000000 1000)''::geometry)', '22003');
 SELECT expect_error('SELECT vorquen_forward(''CIRCULARSTRING(118 40, 118.5 40.5, 119 40)''::geometry)', '22023');
+-- Every vertex checked, not only the first; foreign datums and SRIDs that
+-- contradict the zone refused.
+SELECT expect_message('SELECT vorquen_inverse(''LINESTRING(20500000 4000000, 99000000 4000000)''::geometry)',
+  '22003', 'point (99000000 4000000): easting 99000000 names no zone');
+SELECT expect_message('SELECT vorquen_forward(''LINESTRING(118 40, 125 40)''::geometry)',
+  '22003', 'point (125 40): longitude 125 lies 8° from the central meridian of zone 50');
+SELECT expect_message('SELECT vorquen_forward(ST_SetSRID(ST_MakePoint(118, 40), 4326))',
+  '22023', 'geometry SRID 4326 is not a Krassovsky 1940 datum');
+SELECT expect_message('SELECT vorquen_forward(''SRID=3857;POINT(118 40)''::geometry)',
+  '22023', 'ST_Transform(geom, 4284)');
+SELECT expect_message('SELECT vorquen_inverse(''SRID=4284;POINT(20585396 4430086)''::geometry)',
+  '22023', 'geometry SRID 4284 is not a Gauss-Krueger zone');
+SELECT expect_message('SELECT vorquen_inverse(''SRID=28420;POINT(20585396 4430086)''::geometry, 51)',
+  '22023', 'zone 51 contradicts SRID 28420, which is zone 50');
+SELECT expect_message('SELECT vorquen_inverse(''SRID=28420;POINT(21585396 4430086)''::geometry)',
+  '22003', 'names zone 51 in its millions, not the given zone 50');
 
 -- Parallel plans: workers launched on a large table.
 CREATE TABLE big AS

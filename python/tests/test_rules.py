@@ -42,36 +42,73 @@ def test_inverse_reads_the_zone_from_the_easting():
     assert same_bits(r.lon, lon) and same_bits(r.lat, lat)
 
 
-def test_given_zone_takes_longitudes_as_they_are():
-    r = vorquen.forward(-179.0, 10.0, zone=60)
-    x, y = vorquen.lb_to_xy(60, -179.0, 10.0)
-    assert same_bits(r.x, x) and same_bits(r.y, y) and r.zone == 60
+def test_given_zone_takes_longitudes_near_its_meridian():
+    r = vorquen.forward([-179.0, 181.0], [10.0, 10.0], zone=60)
+    x, y = vorquen.lb_to_xy(60, 181.0, 10.0)
+    assert same_bits(r.x, [x, x]) and same_bits(r.y, [y, y])
+    assert r.zone.tolist() == [60, 60] and r.zone.flags.writeable
     with pytest.raises(ValueError, match="outside 1..60"):
         vorquen.forward(118.0, 40.0, zone=61)
     with pytest.raises(TypeError):
         vorquen.inverse(0.0, 20500000.0, zone=50.0)
 
 
-def test_refused_points_are_nan_or_errors():
+def test_refused_points_are_nan_and_zone_0():
     pole = vorquen.lb_to_xy(50, 117.0, 90.0)[0]
-    fwd = vorquen.forward([118.0, 118.0, np.nan, 118.0], [40.0, 95.0, 40.0, -np.inf])
-    assert np.isfinite(fwd.x[0]) and np.isnan(fwd.x[1:]).all() and fwd.zone.tolist() == [50, 0, 0, 0]
-    inv = vorquen.inverse([1000.0, 1000.0, np.nextafter(pole, 2 * pole), pole],
-                          [20500000.0, 61e6, 20500000.0, 20500000.0])
-    assert np.isnan(inv.lon[1:3]).all() and np.isfinite(inv.lat[[0, 3]]).all()
-    cases = [
-        (lambda: vorquen.forward([118.0, 118.0], [40.0, 95.0], errcheck=True),
-         "point 1: .* latitude 95.0 is outside -90..90"),
-        (lambda: vorquen.forward([[118.0], [np.nan]], 40.0, errcheck=True),
-         r"point \(1, 0\): .* NaN or infinite"),
-        (lambda: vorquen.inverse([0.0, 0.0], [20500000.0, 61e6], errcheck=True),
-         "point 1: .* easting 61000000.0 has no zone"),
-        (lambda: vorquen.inverse(2e7, 20500000.0, errcheck=True),
-         "point 0: .* northing 20000000.0 lies beyond the pole"),
-    ]
-    for call, message in cases:
-        with pytest.raises(ValueError, match=message):
-            call()
+    fwd = vorquen.forward([118.0, 118.0, np.nan, 118.0, 118.0],
+                          [40.0, 95.0, 40.0, -np.inf, 40.0], zone=[50, 50, 50, 50, 20])
+    assert np.isfinite(fwd.x[0]) and np.isnan(fwd.x[1:]).all()
+    assert fwd.zone.tolist() == [50, 0, 0, 0, 0]
+    inv = vorquen.inverse([1000.0, 1000.0, np.nextafter(pole, 2 * pole), pole, 1000.0],
+                          [20500000.0, 61e6, 20500000.0, 20500000.0, 500000.0])
+    assert np.isfinite(inv.lat[[0, 4]]).all() and np.isnan(inv.lon[1:4]).all()
+    assert inv.zone.tolist() == [50, 0, 0, 0, 30]
+
+
+@pytest.mark.parametrize("call,message", [
+    (lambda: vorquen.forward([118.0, 118.0], [40.0, 95.0], errcheck=True),
+     r"point 1: \(118.0, 95.0\) latitude 95 is outside -90..90"),
+    (lambda: vorquen.forward([[118.0], [np.nan]], 40.0, errcheck=True),
+     r"point \(1, 0\): .* longitude nan is not a number"),
+    # A zone broadcast against the points names the right point.
+    (lambda: vorquen.forward([[118.0], [119.0], [120.0]], [[40.0], [95.0], [41.0]],
+                             zone=[50, 51], errcheck=True),
+     r"point \(0, 1\): \(118.0, 40.0\) longitude 118 lies 5\u00b0 from the "
+     r"central meridian of zone 51"),
+    (lambda: vorquen.forward(118.0, 40.0, zone=20, errcheck=True),
+     "which Pulkovo 1942 and Beijing 1954 call zone 20"),
+    (lambda: vorquen.forward(121.6, 0.0, zone=50, errcheck=True),
+     "lies 4.6\u00b0 from the central meridian of zone 50"),
+    (lambda: vorquen.forward(119.5, 40.0, max_offset=2, errcheck=True),
+     r"beyond the limit of 2\u00b0 \(max_offset=\)"),
+    (lambda: vorquen.inverse([0.0, 0.0], [20500000.0, 61e6], errcheck=True),
+     "point 1: .* easting 61000000 has no zone"),
+    (lambda: vorquen.inverse(4e6, 99e6, zone=50, errcheck=True),
+     "names no zone from 1 to 60 in its millions, not the given zone 50"),
+    (lambda: vorquen.inverse(4430086.414, 585396.049, zone=50, errcheck=True),
+     "needs easting_without_prefix=True"),
+    (lambda: vorquen.inverse(2e7, 20500000.0, errcheck=True),
+     "point 0: .* northing 20000000 lies beyond the pole"),
+    (lambda: vorquen.inverse(10002137.4, 20500100.0, errcheck=True),
+     "the inverse series diverge here"),
+])
+def test_errcheck_names_the_point_and_the_reason(call, message):
+    with pytest.raises(ValueError, match=message):
+        call()
+
+
+def test_options():
+    r = vorquen.forward(121.6, 40.0, zone=50, max_offset=5.0)
+    x, y = vorquen.lb_to_xy(50, 121.6, 40.0)
+    assert same_bits(r.x, x) and same_bits(r.y, y)
+    r = vorquen.inverse(4430086.414, 585396.049, zone=50, easting_without_prefix=True)
+    lon, lat = vorquen.xy_to_lb(50, 4430086.414, 20585396.049)
+    assert same_bits(r.lon, lon) and same_bits(r.lat, lat) and r.zone == 50
+    for bad in (-1.0, 180.5, np.nan):
+        with pytest.raises(ValueError, match="max_offset"):
+            vorquen.forward(118.0, 40.0, max_offset=bad)
+    with pytest.raises(ValueError, match="needs a zone"):
+        vorquen.inverse(0.0, 500000.0, easting_without_prefix=True)
 
 
 def test_pandas_columns():

@@ -18,8 +18,12 @@ shape and strides; the GIL is released while they run):
 ``zone_of_longitude(lon) -> zone``, ``zone_of_easting(y) -> zone``
     the zone rules of the ``vorquen`` tool (0 where there is none).
 
-Conversions with the tool's rules: ``forward(lon, lat, zone=None)`` and
-``inverse(x, y, zone=None)``.
+Conversions with the tool's zone rules, which refuse what they cannot
+convert well: ``forward(lon, lat, zone=None, *, max_offset=4.5)`` and
+``inverse(x, y, zone=None, *, max_offset=4.5, easting_without_prefix=False)``.
+
+Longitudes and latitudes must be on a Krassovsky 1940 datum (Pulkovo 1942,
+Beijing 1954, ...): nothing here shifts datums.
 
 The ufuncs work lazily on dask arrays (``lb_to_xy(50, dlon, dlat)``
 returns two dask arrays, computed chunk by chunk).
@@ -34,6 +38,8 @@ from ._vorquen import (
     _forward_in_zone,
     _inverse_automatic,
     _inverse_in_zone,
+    _inverse_in_zone_without_prefix,
+    _refusal,
     lb_to_xy,
     xy_to_lb,
     zone_of_easting,
@@ -76,66 +82,84 @@ def _given_zone(zone):
     return z.astype(np.int32, copy=False)
 
 
-def _first_refused(result, a, b):
-    """The index of the first NaN result and the inputs there."""
-    a, b = np.broadcast_arrays(np.asarray(a), np.asarray(b))
-    flat = int(np.flatnonzero(np.isnan(result))[0])
-    index = np.unravel_index(flat, result.shape) if result.ndim > 1 else flat
-    return index, a.ravel()[flat], b.ravel()[flat]
+DEFAULT_MAX_OFFSET = 4.5
 
 
-def _refuse(direction, index, a, b, zone):
-    if not (np.isfinite(a) and np.isfinite(b)):
-        why = "has a value that is NaN or infinite"
-    elif direction == "forward":
-        why = f"latitude {b!r} is outside -90..90"
-    elif zone is None and zone_of_easting(b) == 0:
-        why = f"easting {b!r} has no zone from 1 to 60 in its millions"
-    else:
-        why = f"northing {a!r} lies beyond the pole"
-    raise ValueError(f"point {index}: ({a!r}, {b!r}) {why}")
+def _max_offset(max_offset):
+    """The limit in degrees as a float, 0..180, or an error."""
+    m = float(max_offset)
+    if not 0 <= m <= 180:
+        raise ValueError(f"max_offset {max_offset!r} is outside 0..180 degrees")
+    return m
 
 
-def _check(direction, result, a, b, zone, errcheck):
-    if not errcheck or not isinstance(result, (np.ndarray, np.generic)):
-        if errcheck:
-            raise TypeError("errcheck needs numpy inputs (dask results are lazy)")
+def _check(forward, result, a, b, zone, max_offset, without_prefix):
+    """A ValueError naming the first refused point (a NaN result: the rules
+    never give NaN for an accepted point) and why the rules refuse it."""
+    if not isinstance(result, (np.ndarray, np.generic)):
+        raise TypeError("errcheck needs numpy inputs (dask results are lazy)")
+    refused = np.isnan(result)
+    if not np.any(refused):
         return
-    if np.any(np.isnan(result)):
-        index, a_bad, b_bad = _first_refused(np.asarray(result), a, b)
-        _refuse(direction, index, a_bad, b_bad, zone)
+    flat = int(np.flatnonzero(refused)[0])
+    a, b, z = np.broadcast_arrays(
+        np.asarray(a), np.asarray(b), np.asarray(0 if zone is None else zone)
+    )
+    a_bad, b_bad = float(a.ravel()[flat]), float(b.ravel()[flat])
+    z_bad = None if zone is None else int(z.ravel()[flat])
+    index = np.unravel_index(flat, result.shape) if result.ndim > 1 else flat
+    why = _refusal(forward, a_bad, b_bad, z_bad, max_offset, without_prefix)
+    raise ValueError(f"point {index}: ({a_bad!r}, {b_bad!r}) {why}")
 
 
-def _by_rules(direction, a, b, zone, errcheck):
-    """(r1, r2, zone) by the tool's rules, automatic or in a given zone."""
-    forward = direction == "forward"
+def _by_rules(forward, a, b, zone, max_offset, without_prefix, errcheck):
+    """(r1, r2, zone) by the zone rules, automatic or in a given zone."""
+    m = _max_offset(max_offset)
     if zone is None:
-        r1, r2, z = (_forward_automatic if forward else _inverse_automatic)(a, b)
+        if without_prefix:
+            raise ValueError("easting_without_prefix=True needs a zone")
+        r1, r2, z = (_forward_automatic if forward else _inverse_automatic)(a, b, m)
     else:
-        z = _given_zone(zone)
-        r1, r2 = (_forward_in_zone if forward else _inverse_in_zone)(z, a, b)
-        z = np.broadcast_to(z, np.shape(r1))
-    _check(direction, r1, a, b, zone, errcheck)
+        given = _given_zone(zone)
+        if forward:
+            convert = _forward_in_zone
+        elif without_prefix:
+            convert = _inverse_in_zone_without_prefix
+        else:
+            convert = _inverse_in_zone
+        r1, r2, z = convert(given, a, b, m)
+    if errcheck:
+        _check(forward, r1, a, b, zone, m, without_prefix)
     return r1, r2, z
 
 
-def forward(lon, lat, zone=None, *, errcheck=False):
-    """Longitude and latitude to Gauss-Krueger x and y, by the tool's rules.
+def forward(lon, lat, zone=None, *, max_offset=DEFAULT_MAX_OFFSET, errcheck=False):
+    """Longitude and latitude to Gauss-Krueger x and y, by the zone rules.
 
     Parameters
     ----------
     lon, lat : array_like
-        Decimal degrees, east and north positive; any shapes that broadcast
+        Decimal degrees on a Krassovsky 1940 datum (Pulkovo 1942, Beijing
+        1954, ...), east and north positive; any shapes that broadcast
         (float32 and integers are cast to float64).
     zone : int or array_like of int, optional
-        Zone 1..60 for every point (longitudes are taken as they are).  By
-        default each point takes the zone of its longitude brought into
-        [-180, 180): zone = floor((lon + 180) / 6) + 1, so 114 <= lon < 120
-        is zone 50 and 180 is zone 1.
+        Zone 1..60 (zone 50: central meridian 117 E; Pulkovo 1942 and
+        Beijing 1954 call it zone 20).  Each longitude is taken within 180
+        degrees of the zone's central meridian, so 179 and -179 both work
+        in zone 60.  By default each point takes the zone of its longitude
+        brought into [-180, 180): zone = floor((lon + 180) / 6) + 1, so
+        114 <= lon < 120 is zone 50 and 180 is zone 1.
+    max_offset : float
+        Degrees of longitude (0..180) from the zone's central meridian
+        beyond which a point is refused.  The default, 4.5, keeps the
+        series within 2 mm of the exact projection.  Whatever the limit, a
+        point whose easting would lie 500 000 m or more from the central
+        meridian is refused (its millions would name another zone).
     errcheck : bool
-        Refused points (latitude beyond +-90, NaN or infinite input) give
-        NaN by default; with errcheck=True a ValueError names the first
-        refused point's index and values.
+        Refused points (beyond the limit, latitude beyond +-90, NaN or
+        infinite input) give NaN and zone 0 by default; with errcheck=True
+        a ValueError names the first refused point's index, values and
+        the reason.
 
     Returns
     -------
@@ -149,11 +173,19 @@ def forward(lon, lat, zone=None, *, errcheck=False):
     >>> r.zone
     array([50, 51], dtype=int32)
     """
-    return ForwardResult(*_by_rules("forward", lon, lat, zone, errcheck))
+    return ForwardResult(*_by_rules(True, lon, lat, zone, max_offset, False, errcheck))
 
 
-def inverse(x, y, zone=None, *, errcheck=False):
-    """Gauss-Krueger x and y to longitude and latitude, by the tool's rules.
+def inverse(
+    x,
+    y,
+    zone=None,
+    *,
+    max_offset=DEFAULT_MAX_OFFSET,
+    easting_without_prefix=False,
+    errcheck=False,
+):
+    """Gauss-Krueger x and y to longitude and latitude, by the zone rules.
 
     Parameters
     ----------
@@ -161,14 +193,25 @@ def inverse(x, y, zone=None, *, errcheck=False):
         Northing x and zone-prefixed easting y in metres; any shapes that
         broadcast.
     zone : int or array_like of int, optional
-        Zone 1..60 for every point.  By default each point takes the zone
-        in the millions of its easting: zone = floor(y / 1000000) + 30, so
-        20 585 396 is zone 50.
+        Zone 1..60 for every point: an easting whose millions name another
+        zone is refused.  By default each point takes the zone in the
+        millions of its easting: zone = floor(y / 1000000) + 30, so
+        20 585 396 is zone 50 (and an easting without its prefix, below
+        1 000 000, reads as zone 30).
+    max_offset : float
+        As for forward(): a result farther from the central meridian is
+        refused.
+    easting_without_prefix : bool
+        With a zone: the eastings carry no zone prefix (500 000 m on the
+        central meridian); each is read as if the prefix had been added.
     errcheck : bool
-        Refused points (an easting whose zone falls outside 1..60, a
-        northing beyond the pole, |x| > 10 002 137.499 m, NaN or infinite
-        input) give NaN by default; with errcheck=True a ValueError names
-        the first refused point's index and values.
+        Refused points give NaN and zone 0 by default; with errcheck=True a
+        ValueError names the first one and why.  Refused are: an easting
+        whose millions name no zone 1..60 or another zone than the given
+        one, a northing beyond the pole (|x| > 10 002 137.499 m), NaN or
+        infinite input, and a result beyond the limit or with |lat| > 90 or
+        that does not convert back to within 5 cm of its input (the
+        inverse series diverge near the poles).
 
     Returns
     -------
@@ -176,7 +219,9 @@ def inverse(x, y, zone=None, *, errcheck=False):
         Longitude and latitude in decimal degrees (float64), and the zone
         of each point (int32, 0 where refused).
     """
-    return InverseResult(*_by_rules("inverse", x, y, zone, errcheck))
+    return InverseResult(
+        *_by_rules(False, x, y, zone, max_offset, easting_without_prefix, errcheck)
+    )
 
 
 _register_with_dask()

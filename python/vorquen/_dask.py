@@ -43,7 +43,8 @@ def _register(module):
     from . import _vorquen
 
     for name in ("lb_to_xy", "xy_to_lb", "_forward_automatic",
-                 "_forward_in_zone", "_inverse_automatic", "_inverse_in_zone"):
+                 "_forward_in_zone", "_inverse_automatic", "_inverse_in_zone",
+                 "_inverse_in_zone_without_prefix"):
         if not hasattr(module, name):
             setattr(module, name, _GufuncOnDask(getattr(_vorquen, name)))
 

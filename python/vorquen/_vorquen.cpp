@@ -19,7 +19,9 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string>
 
+#include "refusal_messages.hpp"
 #include "vorquen.h"
 #include "zone_rules.hpp"
 
@@ -77,41 +79,69 @@ void ZoneLoop(char** args, const npy_intp* dimensions, const npy_intp* steps,
   }
 }
 
-// The tool's rules (vorquen::rules::Forward or Inverse): a refused point
-// gives NaN and zone 0.
+// The zone rules (vorquen::rules::Forward or Inverse) for one point: a
+// refused point gives NaN and zone 0.
 using RulesConversion = Refusal (*)(double, double, std::optional<std::int32_t>,
+                                    const vorquen::rules::Limits&,
                                     std::int32_t*, double*, double*);
 template <RulesConversion Convert>
 std::int32_t ByRules(double a, double b, std::optional<std::int32_t> zone,
-                     double* r1, double* r2) {
+                     const vorquen::rules::Limits& limits, double* r1,
+                     double* r2) {
   std::int32_t chosen = 0;
-  if (Convert(a, b, zone, &chosen, r1, r2) != Refusal::kNone) {
+  if (Convert(a, b, zone, limits, &chosen, r1, r2) != Refusal::kNone) {
     *r1 = *r2 = kNaN;
     return 0;
   }
   return chosen;
 }
 
-// With a given zone, in the shape of the library's functions.
-template <RulesConversion Convert>
-void InZone(std::int32_t zone, double a, double b, double* r1, double* r2) {
-  ByRules<Convert>(a, b, zone, r1, r2);
+// (zone, a, b, max_offset) -> (out1, out2, zone) by the rules in a given
+// zone, for a zone of type Zone; eastings without their prefix when
+// WithoutPrefix.
+template <class Zone, RulesConversion Convert, bool WithoutPrefix>
+void GivenZoneLoop(char** args, const npy_intp* dimensions,
+                   const npy_intp* steps, void*) {
+  char *zone = args[0], *a = args[1], *b = args[2], *m = args[3], *o1 = args[4],
+       *o2 = args[5], *oz = args[6];
+  vorquen::rules::Limits limits;
+  limits.easting_without_prefix = WithoutPrefix;
+  for (npy_intp i = 0; i < dimensions[0]; ++i) {
+    const Zone z = Load<Zone>(zone);
+    double r1 = kNaN, r2 = kNaN;
+    std::int32_t chosen = 0;
+    limits.max_offset = Load<double>(m);
+    if (z >= INT32_MIN && z <= INT32_MAX) {
+      chosen = ByRules<Convert>(Load<double>(a), Load<double>(b),
+                                static_cast<std::int32_t>(z), limits, &r1, &r2);
+    } else {
+      RefuseZone(static_cast<long long>(z));
+    }
+    Store(o1, r1);
+    Store(o2, r2);
+    Store(oz, chosen);
+    zone += steps[0], a += steps[1], b += steps[2], m += steps[3],
+        o1 += steps[4], o2 += steps[5], oz += steps[6];
+  }
 }
 
-// (a, b) -> (out1, out2, zone): the rules choose the zone.
+// (a, b, max_offset) -> (out1, out2, zone): the rules choose the zone.
 template <RulesConversion Convert>
 void AutomaticZoneLoop(char** args, const npy_intp* dimensions,
                        const npy_intp* steps, void*) {
-  char *a = args[0], *b = args[1], *o1 = args[2], *o2 = args[3], *oz = args[4];
+  char *a = args[0], *b = args[1], *m = args[2], *o1 = args[3], *o2 = args[4],
+       *oz = args[5];
+  vorquen::rules::Limits limits;
   for (npy_intp i = 0; i < dimensions[0]; ++i) {
     double r1, r2;
+    limits.max_offset = Load<double>(m);
     const std::int32_t zone = ByRules<Convert>(Load<double>(a), Load<double>(b),
-                                               std::nullopt, &r1, &r2);
+                                               std::nullopt, limits, &r1, &r2);
     Store(o1, r1);
     Store(o2, r2);
     Store(oz, zone);
-    a += steps[0], b += steps[1], o1 += steps[2], o2 += steps[3],
-        oz += steps[4];
+    a += steps[0], b += steps[1], m += steps[2], o1 += steps[3], o2 += steps[4],
+        oz += steps[5];
   }
 }
 
@@ -131,16 +161,19 @@ PyUFuncGenericFunction lb_to_xy_loops[] = {ZoneLoop<npy_int32, vLBToXY>,
                                            ZoneLoop<npy_int64, vLBToXY>};
 PyUFuncGenericFunction xy_to_lb_loops[] = {ZoneLoop<npy_int32, vXYToLB>,
                                            ZoneLoop<npy_int64, vXYToLB>};
+using vorquen::rules::Forward;
+using vorquen::rules::Inverse;
 PyUFuncGenericFunction forward_zone_loops[] = {
-    ZoneLoop<npy_int32, InZone<vorquen::rules::Forward>>,
-    ZoneLoop<npy_int64, InZone<vorquen::rules::Forward>>};
+    GivenZoneLoop<npy_int32, Forward, false>,
+    GivenZoneLoop<npy_int64, Forward, false>};
 PyUFuncGenericFunction inverse_zone_loops[] = {
-    ZoneLoop<npy_int32, InZone<vorquen::rules::Inverse>>,
-    ZoneLoop<npy_int64, InZone<vorquen::rules::Inverse>>};
-PyUFuncGenericFunction forward_auto_loops[] = {
-    AutomaticZoneLoop<vorquen::rules::Forward>};
-PyUFuncGenericFunction inverse_auto_loops[] = {
-    AutomaticZoneLoop<vorquen::rules::Inverse>};
+    GivenZoneLoop<npy_int32, Inverse, false>,
+    GivenZoneLoop<npy_int64, Inverse, false>};
+PyUFuncGenericFunction inverse_unprefixed_loops[] = {
+    GivenZoneLoop<npy_int32, Inverse, true>,
+    GivenZoneLoop<npy_int64, Inverse, true>};
+PyUFuncGenericFunction forward_auto_loops[] = {AutomaticZoneLoop<Forward>};
+PyUFuncGenericFunction inverse_auto_loops[] = {AutomaticZoneLoop<Inverse>};
 PyUFuncGenericFunction zone_of_longitude_loops[] = {
     ZoneRuleLoop<vorquen::rules::ZoneOfAnyLongitude>};
 PyUFuncGenericFunction zone_of_easting_loops[] = {
@@ -148,8 +181,12 @@ PyUFuncGenericFunction zone_of_easting_loops[] = {
 void* no_data[] = {nullptr, nullptr};
 char zone_types[] = {NPY_INT32, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE,
                      NPY_INT64, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE};
-char automatic_types[] = {NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE,
-                          NPY_INT32};
+char rules_zone_types[] = {NPY_INT32,  NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE,
+                           NPY_DOUBLE, NPY_DOUBLE, NPY_INT32,  NPY_INT64,
+                           NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE,
+                           NPY_DOUBLE, NPY_INT32};
+char automatic_types[] = {NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE,
+                          NPY_DOUBLE, NPY_DOUBLE, NPY_INT32};
 char rule_types[] = {NPY_DOUBLE, NPY_INT32};
 
 struct UfuncSpec {
@@ -176,13 +213,17 @@ const UfuncSpec kUfuncs[] = {
      "Northing x and zone-prefixed easting y (metres) to longitude and\n"
      "latitude (decimal degrees) in the given zone, as vXYToLB.  Nothing\n"
      "is checked: use inverse() for the tool's rules.  Returns (lon, lat)."},
-    {"_forward_in_zone", forward_zone_loops, zone_types, 2, 3, 2,
-     "forward() with a given zone: refused points give NaN."},
-    {"_inverse_in_zone", inverse_zone_loops, zone_types, 2, 3, 2,
-     "inverse() with a given zone: refused points give NaN."},
-    {"_forward_automatic", forward_auto_loops, automatic_types, 1, 2, 3,
+    {"_forward_in_zone", forward_zone_loops, rules_zone_types, 2, 4, 3,
+     "forward() with a given zone: (x, y, zone), NaN and 0 if refused."},
+    {"_inverse_in_zone", inverse_zone_loops, rules_zone_types, 2, 4, 3,
+     "inverse() with a given zone: (lon, lat, zone), NaN and 0 if "
+     "refused."},
+    {"_inverse_in_zone_without_prefix", inverse_unprefixed_loops,
+     rules_zone_types, 2, 4, 3,
+     "inverse() with a given zone and eastings without the zone prefix."},
+    {"_forward_automatic", forward_auto_loops, automatic_types, 1, 3, 3,
      "forward() with automatic zones: (x, y, zone), NaN and 0 if refused."},
-    {"_inverse_automatic", inverse_auto_loops, automatic_types, 1, 2, 3,
+    {"_inverse_automatic", inverse_auto_loops, automatic_types, 1, 3, 3,
      "inverse() with automatic zones: (lon, lat, zone), NaN and 0 if "
      "refused."},
     {"zone_of_longitude", zone_of_longitude_loops, rule_types, 1, 1, 1,
@@ -197,11 +238,47 @@ const UfuncSpec kUfuncs[] = {
      "that is outside 1..60 and for NaN or infinity."},
 };
 
+// _refusal(forward, a, b, zone, max_offset, without_prefix) -> str or None:
+// why the zone rules refuse one point (zone None: automatic), in the words
+// every surface uses.
+PyObject* Refusal_(PyObject*, PyObject* args) {
+  int forward, without_prefix;
+  double a, b, max_offset;
+  PyObject* zone_object;
+  if (!PyArg_ParseTuple(args, "pddOdp", &forward, &a, &b, &zone_object,
+                        &max_offset, &without_prefix)) {
+    return nullptr;
+  }
+  std::optional<std::int32_t> zone;
+  if (zone_object != Py_None) {
+    const long z = PyLong_AsLong(zone_object);
+    if (z == -1 && PyErr_Occurred()) return nullptr;
+    zone = static_cast<std::int32_t>(z);
+  }
+  vorquen::rules::Limits limits;
+  limits.max_offset = max_offset;
+  limits.easting_without_prefix = without_prefix;
+  constexpr vorquen::rules::OptionNames names{"max_offset=",
+                                              "easting_without_prefix=True"};
+  const std::string why =
+      forward ? vorquen::rules::ExplainForward(a, b, zone, limits, names)
+              : vorquen::rules::ExplainInverse(a, b, zone, limits, names);
+  if (why.empty()) Py_RETURN_NONE;
+  return PyUnicode_FromStringAndSize(why.data(),
+                                     static_cast<Py_ssize_t>(why.size()));
+}
+
+PyMethodDef kFunctions[] = {
+    {"_refusal", Refusal_, METH_VARARGS,
+     "_refusal(forward, a, b, zone, max_offset, without_prefix): why the "
+     "zone rules refuse the point, or None."},
+    {nullptr, nullptr, 0, nullptr}};
+
 PyModuleDef kModule = {PyModuleDef_HEAD_INIT,
                        "_vorquen",
                        "Vorquen's numpy ufuncs; see the vorquen package.",
                        -1,
-                       nullptr,
+                       kFunctions,
                        nullptr,
                        nullptr,
                        nullptr,
