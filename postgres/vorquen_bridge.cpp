@@ -326,19 +326,34 @@ extern "C" int vorquen_valid_max_offset(double max_offset) {
   return rules::ValidMaxOffset(max_offset);
 }
 
+namespace {
+
+// One point by the rules (Convert), with Explain's message when refused.
+template <
+    Refusal (*Convert)(double, double, std::optional<std::int32_t>,
+                       const rules::Limits&, std::int32_t*, double*, double*),
+    std::string (*Explain)(double, double, std::optional<std::int32_t>,
+                           const rules::Limits&, const rules::OptionNames&)>
+int ByRules(double a, double b, std::int32_t zone, VorquenLimits limits,
+            std::int32_t* zone_out, double* r1, double* r2, char* sqlstate,
+            char* error, std::size_t error_size) {
+  const rules::Limits l = RulesLimits(limits);
+  const Refusal r = Convert(a, b, GivenZone(zone), l, zone_out, r1, r2);
+  if (r == Refusal::kNone) return 1;
+  Report(rules::SqlState(r), Explain(a, b, GivenZone(zone), l, kOptionNames),
+         sqlstate, error, error_size);
+  return 0;
+}
+
+}  // namespace
+
 extern "C" int vorquen_rules_forward(double lon, double lat, std::int32_t zone,
                                      VorquenLimits limits,
                                      std::int32_t* zone_out, double* x,
                                      double* y, char* sqlstate, char* error,
                                      std::size_t error_size) {
-  const rules::Limits l = RulesLimits(limits);
-  const Refusal r =
-      rules::Forward(lon, lat, GivenZone(zone), l, zone_out, x, y);
-  if (r == Refusal::kNone) return 1;
-  Report(rules::SqlState(r),
-         rules::ExplainForward(lon, lat, GivenZone(zone), l, kOptionNames),
-         sqlstate, error, error_size);
-  return 0;
+  return ByRules<rules::Forward, rules::ExplainForward>(
+      lon, lat, zone, limits, zone_out, x, y, sqlstate, error, error_size);
 }
 
 extern "C" int vorquen_rules_inverse(double x, double y, std::int32_t zone,
@@ -346,14 +361,8 @@ extern "C" int vorquen_rules_inverse(double x, double y, std::int32_t zone,
                                      std::int32_t* zone_out, double* lon,
                                      double* lat, char* sqlstate, char* error,
                                      std::size_t error_size) {
-  const rules::Limits l = RulesLimits(limits);
-  const Refusal r =
-      rules::Inverse(x, y, GivenZone(zone), l, zone_out, lon, lat);
-  if (r == Refusal::kNone) return 1;
-  Report(rules::SqlState(r),
-         rules::ExplainInverse(x, y, GivenZone(zone), l, kOptionNames),
-         sqlstate, error, error_size);
-  return 0;
+  return ByRules<rules::Inverse, rules::ExplainInverse>(
+      x, y, zone, limits, zone_out, lon, lat, sqlstate, error, error_size);
 }
 
 extern "C" std::int32_t vorquen_rules_zone_of_longitude(double lon) {
