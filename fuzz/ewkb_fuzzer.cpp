@@ -19,15 +19,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::size_t n = size - 1;
   std::vector<std::uint8_t> out(n + 4), back(n + 8);
   std::size_t out_n = 0, back_n = 0;
-  int sqlstate = 0;
-  char error[160];
-  if (vorquen_transform_ewkb(ewkb, n, forward, zone, out.data(), &out_n,
-                             &sqlstate, error, sizeof error) != 0) {
+  const VorquenLimits limits = vorquen_default_limits();
+  char sqlstate[6], error[640];
+  if (vorquen_transform_ewkb(ewkb, n, forward, zone, limits, out.data(), &out_n,
+                             sqlstate, error, sizeof error) != 0) {
     return 0;
   }
   if (out_n > n + 4) std::abort();
-  if (vorquen_transform_ewkb(out.data(), out_n, !forward, 0, back.data(),
-                             &back_n, &sqlstate, error, sizeof error) == -1) {
+  if (vorquen_transform_ewkb(out.data(), out_n, !forward, 0, limits,
+                             back.data(), &back_n, sqlstate, error,
+                             sizeof error) == -1) {
     std::fprintf(stderr, "transformed EWKB is malformed: %s\n", error);
     std::abort();
   }

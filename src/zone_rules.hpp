@@ -35,10 +35,22 @@ namespace vorquen::rules {
 // --- zones
 // --------------------------------------------------------------------
 
-// floor(v / d) for a positive integer d, exact: the quotient is rounded,
-// so the integer it floors to is checked against v by exact products.
+// floor(v), by conversion to a 64-bit integer where v is below 2^52
+// (from there on every double is an integer): several times cheaper than
+// the floor() call of baseline x86-64, and the same value but for the
+// sign of a zero.
+inline double Floor(double v) {
+  if (!(std::fabs(v) < 4503599627370496.0)) return v;  // 2^52, NaN, inf
+  const double t = static_cast<double>(static_cast<long long>(v));
+  return t > v ? t - 1 : t;
+}
+
+// floor(v / d) for a positive integer d, exact: the quotient is taken
+// with the rounded reciprocal (a multiplication is several times cheaper
+// than a division), so the integer it floors to may be one off either
+// way; it is checked against v by exact products.
 inline double FloorDivide(double v, double d) {
-  double q = std::floor(v / d);
+  double q = Floor(v * (1 / d));
   if (q * d > v) {
     q -= 1;
   } else if ((q + 1) * d <= v) {
@@ -226,11 +238,15 @@ constexpr double kKnownGoodEasting[] = {
 constexpr double kBandHeight = 500000;
 
 inline bool KnownToMapBack(double x, double E) {
-  const double band = std::floor(std::fabs(x) / kBandHeight);
-  constexpr double bands =
-      sizeof kKnownGoodEasting / sizeof kKnownGoodEasting[0];
-  return band < bands &&
-         std::fabs(E) <= kKnownGoodEasting[static_cast<int>(band)];
+  constexpr int bands = sizeof kKnownGoodEasting / sizeof kKnownGoodEasting[0];
+  const double ax = std::fabs(x);
+  if (!(ax < bands * kBandHeight)) return false;
+  // The band by truncation (ax >= 0; cheaper than floor() on baseline
+  // x86-64).  A northing within a rounding of a band's lower edge may be
+  // counted in the band below: the table holds up to and including each
+  // upper edge.
+  const int band = static_cast<int>(ax * (1 / kBandHeight));
+  return std::fabs(E) <= kKnownGoodEasting[band];
 }
 
 // The full check: the forward conversion of (L, B) in the zone lands
@@ -257,9 +273,10 @@ inline InversePoint CheckInverse(double x, double y,
   // Without a prefix the easting is read as the zone's prefix plus y: the
   // same double the user would get by adding the prefix first.
   if (zone && limits.easting_without_prefix) y = Prefix(*zone) + y;
-  const std::optional<std::int32_t> named = ZoneOfEasting(y);
-  if (!zone && !named) return {Refusal::kNoEastingZone, 0, y};
-  if (zone && named != zone) return {Refusal::kEastingOfOtherZone, *zone, y};
+  if (zone && !EastingInZone(y, *zone))
+    return {Refusal::kEastingOfOtherZone, *zone, y};
+  const std::optional<std::int32_t> named = zone ? zone : ZoneOfEasting(y);
+  if (!named) return {Refusal::kNoEastingZone, 0, y};
   if (!NorthingWithinPoles(x)) return {Refusal::kBeyondThePole, *named, y};
   return {Refusal::kNone, *named, y};
 }

@@ -34,6 +34,8 @@ from collections import namedtuple
 import numpy as np
 
 from ._vorquen import (
+    DEFAULT_MAX_OFFSET,
+    WIDEST_MAX_OFFSET,
     _forward_automatic,
     _forward_in_zone,
     _inverse_automatic,
@@ -82,14 +84,13 @@ def _given_zone(zone):
     return z.astype(np.int32, copy=False)
 
 
-DEFAULT_MAX_OFFSET = 4.5
-
-
 def _max_offset(max_offset):
-    """The limit in degrees as a float, 0..180, or an error."""
+    """The limit in degrees as a float, 0..WIDEST_MAX_OFFSET, or an error."""
     m = float(max_offset)
-    if not 0 <= m <= 180:
-        raise ValueError(f"max_offset {max_offset!r} is outside 0..180 degrees")
+    if not 0 <= m <= WIDEST_MAX_OFFSET:
+        raise ValueError(
+            f"max_offset {max_offset!r} is outside 0..{WIDEST_MAX_OFFSET:g} degrees"
+        )
     return m
 
 

@@ -25,11 +25,15 @@ class InverseResult(NamedTuple):
     lat: Any  # float64, decimal degrees north
     zone: Any  # int32, 0 where a point was refused
 
+DEFAULT_MAX_OFFSET: float  # degrees from the central meridian, 4.5
+WIDEST_MAX_OFFSET: float  # the widest limit, 180 degrees
+
 def forward(
     lon: npt.ArrayLike,
     lat: npt.ArrayLike,
     zone: Optional[_Zone] = ...,
     *,
+    max_offset: float = ...,
     errcheck: bool = ...,
 ) -> ForwardResult: ...
 def inverse(
@@ -37,5 +41,7 @@ def inverse(
     y: npt.ArrayLike,
     zone: Optional[_Zone] = ...,
     *,
+    max_offset: float = ...,
+    easting_without_prefix: bool = ...,
     errcheck: bool = ...,
 ) -> InverseResult: ...

@@ -291,6 +291,16 @@ PyMODINIT_FUNC PyInit__vorquen(void) {
   import_umath();
   PyObject* module = PyModule_Create(&kModule);
   if (!module) return nullptr;
+  // The zone rules' limits, from their one definition.
+  if (PyModule_AddObject(
+          module, "DEFAULT_MAX_OFFSET",
+          PyFloat_FromDouble(vorquen::rules::kDefaultMaxOffset)) < 0 ||
+      PyModule_AddObject(module, "WIDEST_MAX_OFFSET",
+                         PyFloat_FromDouble(vorquen::rules::kWidestMaxOffset)) <
+          0) {
+    Py_DECREF(module);
+    return nullptr;
+  }
   for (const UfuncSpec& spec : kUfuncs) {
     PyObject* ufunc = PyUFunc_FromFuncAndData(
         spec.loops, no_data, spec.types, spec.ntypes, spec.nin, spec.nout,
