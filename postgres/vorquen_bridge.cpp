@@ -68,9 +68,8 @@ const Datum* DatumOfGeographic(std::int32_t srid) {
 // The datum and zone of a projected SRID, or nothing.
 const Datum* DatumOfProjected(std::int32_t srid, std::int32_t* zone) {
   for (const Datum& d : kDatums) {
-    const std::int32_t n = srid - d.family;
-    if (n >= d.first_n && n <= d.last_n) {
-      *zone = n + 30;
+    if (srid >= d.family + d.first_n && srid <= d.family + d.last_n) {
+      *zone = srid - d.family + 30;
       return &d;
     }
   }
