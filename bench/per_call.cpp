@@ -1,13 +1,15 @@
 // Per-point cost of the two conversions against the peers, on the same
 // 1 000 000 random in-zone points (zone 50: |L - 117| <= 3 deg,
 // |B| <= 84 deg), all in one run:
-//   - Vorquen through the shared library's exports;
+//   - Vorquen through the shared library's exports, and the batch library
+//     (libVorquenBatch) on the whole array;
 //   - PROJ tmerc (default algorithm and +approx) on the Krassovsky ellipsoid,
 //     batch transform of the whole array (PROJ's fastest path);
 //   - GeographicLib TransverseMercator and TransverseMercatorExact
 //     (a = 6378245, f = 1/298.3, k0 = 1);
 //   - the floor: one sincos and one sqrt per point, the least a projection
-//     of this kind must compute.
+//     of this kind must compute, per call (glibc's scalar functions) and
+//     in vectors (libmvec, the widest width the processor has).
 // Every benchmark reports items_per_second; bench/per_call.sh prints ratios.
 #include <benchmark/benchmark.h>
 #include <proj.h>
@@ -20,7 +22,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "vector_floor.hpp"
 #include "vorquen.h"
+#include "vorquen_batch.h"
 
 namespace {
 
@@ -85,6 +89,47 @@ void Vorquen_Inverse(benchmark::State& state) {
     vXYToLB(kZone, p.x[i], p.y[i], &L, &B);
     return L + B;
   });
+}
+
+// The batch library over the whole array.
+void VorquenBatch_Forward(benchmark::State& state) {
+  const Points& p = Data();
+  std::vector<double> x(kPoints), y(kPoints);
+  const std::int32_t zone = kZone;
+  for (auto _ : state) {
+    vBatchLBToXY(kPoints, &zone, 0, p.L.data(), p.B.data(), x.data(),
+                 y.data());
+    benchmark::DoNotOptimize(x.data());
+  }
+  state.SetLabel(vBatchKernel());
+  Finish(state);
+}
+
+void VorquenBatch_Inverse(benchmark::State& state) {
+  const Points& p = Data();
+  std::vector<double> L(kPoints), B(kPoints);
+  const std::int32_t zone = kZone;
+  for (auto _ : state) {
+    vBatchXYToLB(kPoints, &zone, 0, p.x.data(), p.y.data(), L.data(),
+                 B.data());
+    benchmark::DoNotOptimize(L.data());
+  }
+  state.SetLabel(vBatchKernel());
+  Finish(state);
+}
+
+// The vector floor (libmvec), where the processor has AVX2 or AVX-512.
+void Floor_Vector(benchmark::State& state) {
+  const Points& p = Data();
+  if (VectorFloorWidth() == 0) {
+    state.SkipWithError("no AVX2: no vector floor");
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(VectorFloor(p.B.data(), kPoints));
+  }
+  state.SetLabel(std::to_string(VectorFloorWidth()) + " lanes");
+  Finish(state);
 }
 
 // One sincos and one sqrt per point: the prime-vertical radius at B and the
@@ -207,6 +252,9 @@ using GeographicLib::TransverseMercatorExact;
 }  // namespace
 
 BENCHMARK(Floor_SincosSqrt)->Unit(benchmark::kMillisecond);
+BENCHMARK(Floor_Vector)->Unit(benchmark::kMillisecond);
+BENCHMARK(VorquenBatch_Forward)->Unit(benchmark::kMillisecond);
+BENCHMARK(VorquenBatch_Inverse)->Unit(benchmark::kMillisecond);
 BENCHMARK(Vorquen_Forward)->Unit(benchmark::kMillisecond);
 BENCHMARK(Vorquen_Inverse)->Unit(benchmark::kMillisecond);
 BENCHMARK(Proj_Tmerc_Forward)->Unit(benchmark::kMillisecond);

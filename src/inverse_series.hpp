@@ -129,8 +129,10 @@ inline bool SeriesBracketsWithin(double t2, double eta2, double D2,
   const double t4_high = t4 + kWiden * t4, D4_high = D4 + kWiden * D4;
   *out = {LatitudeBracket(t2, t4_low, eta2, D2, D4_low),
           LongitudeBracket(t2, t4_low, eta2, D2, D4_low)};
-  return out->U == LatitudeBracket(t2, t4_high, eta2, D2, D4_high) &&
-         out->V == LongitudeBracket(t2, t4_high, eta2, D2, D4_high);
+  // Both compared without a branch (& rather than &&): the batch kernel
+  // evaluates this in every lane.
+  return (out->U == LatitudeBracket(t2, t4_high, eta2, D2, D4_high)) &
+         (out->V == LongitudeBracket(t2, t4_high, eta2, D2, D4_high));
 }
 inline Brackets SeriesBrackets(double t, double t2, double eta2, double D,
                                double D2) {

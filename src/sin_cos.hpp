@@ -71,9 +71,17 @@ constexpr int kTableSize = 806;    // up to pi/4 + 2^-30: i <= 804.3
 struct Split26 {
   double head, tail;
 };
-struct Tables {
-  Split26 sin[kTableSize], cos[kTableSize];  // at a = i / kTableSteps
+// Heads and tails in separate arrays, so that vector code gathers each
+// with one instruction.
+struct Column {
+  double head[kTableSize], tail[kTableSize];  // at a = i / kTableSteps
 };
+struct Tables {
+  Column sin, cos;
+};
+inline Split26 Entry(const Column& column, int i) {
+  return {column.head[i], column.tail[i]};
+}
 extern const Tables kTables;
 // pi/2 = kHalfPi[0] + kHalfPi[1] + kHalfPi[2] + O(2^-116): 32, 32 and 53
 // bits.
@@ -124,7 +132,7 @@ VORQUEN_ALWAYS_INLINE inline void SinCosReduced(double rh_signed,
   // Entry 0 is (0, 1): sin r = th1 + (th2 + rl + st), cos r = 1 + (ct -
   // rl th), with the same code.
   {
-    const Split26 sa = kTables.sin[i], ca = kTables.cos[i];
+    const Split26 sa = Entry(kTables.sin, i), ca = Entry(kTables.cos, i);
     // The whole values (to 2^-53) for the small products: a 26-bit head
     // alone would be off by 2^-27.
     const double sin_a = sa.head + sa.tail, cos_a = ca.head + ca.tail;

@@ -164,8 +164,9 @@ TEST(SinCos, GeneratedConstants) {
       mpfr_set_d(v, double(i) / vorquen::sin_cos::kTableSteps, MPFR_RNDN);
       cosine ? mpfr_cos(v, v, MPFR_RNDN) : mpfr_sin(v, v, MPFR_RNDN);
       const vorquen::sin_cos::Split26 e =
-          cosine ? vorquen::sin_cos::kTables.cos[i]
-                 : vorquen::sin_cos::kTables.sin[i];
+          vorquen::sin_cos::Entry(cosine ? vorquen::sin_cos::kTables.cos
+                                         : vorquen::sin_cos::kTables.sin,
+                                  i);
       EXPECT_EQ(e.head, vorquen::VeltkampSplit(e.head).hi) << i;  // 26 bits
       mpfr_set_d(w, e.head, MPFR_RNDN);
       mpfr_add_d(w, w, e.tail, MPFR_RNDN);

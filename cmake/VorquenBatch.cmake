@@ -1,0 +1,82 @@
+# The batch library's targets: the kernel objects per instruction set, the
+# dispatcher (vorquen_batch_objects), both as vorquen_batch_static for the
+# tests and bindings, and the shared library VorquenBatch.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$" AND
+   CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(VORQUEN_BATCH_X86_64 ON)
+  # AVX-512 (F, DQ, VL) and AVX2, each tuned for the first processors that
+  # had it: generic tuning leaves the table gathers scalar.  Tuning changes
+  # instruction choice, never a result.
+  set(VORQUEN_BATCH_ISAS avx512 avx2)
+  set(VORQUEN_BATCH_FLAGS_avx512 -mavx512f -mavx512dq -mavx512vl -mavx2
+      -mtune=skylake-avx512 -mprefer-vector-width=512)
+  set(VORQUEN_BATCH_FLAGS_avx2 -mavx2 -mtune=haswell)
+else()
+  # Elsewhere the per-point functions in a loop: without gathers from the
+  # sine table (SSE2, NEON) the compiler keeps the kernel scalar, and the
+  # branch-free kernel computes more than the per-point code.
+  set(VORQUEN_BATCH_X86_64 OFF)
+  set(VORQUEN_BATCH_ISAS)
+endif()
+
+set(VORQUEN_BATCH_KERNEL_OBJECTS)
+foreach(isa IN LISTS VORQUEN_BATCH_ISAS)
+  add_library(vorquen_batch_${isa} OBJECT src/batch_kernel.cpp)
+  target_compile_definitions(vorquen_batch_${isa} PRIVATE
+    VORQUEN_BATCH_ISA=${isa})
+  list(APPEND VORQUEN_BATCH_KERNEL_OBJECTS $<TARGET_OBJECTS:vorquen_batch_${isa}>)
+endforeach()
+
+add_library(vorquen_batch_objects OBJECT src/batch.cpp)
+list(TRANSFORM VORQUEN_BATCH_ISAS PREPEND vorquen_batch_
+     OUTPUT_VARIABLE VORQUEN_BATCH_KERNEL_TARGETS)
+foreach(target vorquen_batch_objects ${VORQUEN_BATCH_KERNEL_TARGETS})
+  target_include_directories(${target} PUBLIC
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/src>)
+  target_compile_features(${target} PRIVATE cxx_std_17)
+  target_compile_definitions(${target} PRIVATE VORQUEN_BUILDING
+                                               VORQUEN_BATCH_BUILDING)
+  vorquen_exact_numerics(${target})
+  vorquen_warnings(${target})
+  set_target_properties(${target} PROPERTIES
+    POSITION_INDEPENDENT_CODE ON
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+endforeach()
+foreach(isa IN LISTS VORQUEN_BATCH_ISAS)
+  # -O3 for the loop vectorizer; -fno-trapping-math lets it turn the
+  # lanes' double-to-int conversions and selects into vector code (it
+  # concerns floating-point exception flags only, never a value).  After
+  # the numerics flags: their -fno-fast-math turns trapping math back on.
+  target_compile_options(vorquen_batch_${isa} PRIVATE
+    -O3 -fno-trapping-math ${VORQUEN_BATCH_FLAGS_${isa}})
+endforeach()
+if(VORQUEN_BATCH_X86_64)
+  target_compile_definitions(vorquen_batch_objects PRIVATE VORQUEN_BATCH_X86_64)
+endif()
+# The batch code as a static library of position-independent objects, for
+# the tests and the bindings, which also link the library's own objects.
+add_library(vorquen_batch_static STATIC
+  $<TARGET_OBJECTS:vorquen_batch_objects> ${VORQUEN_BATCH_KERNEL_OBJECTS})
+target_include_directories(vorquen_batch_static PUBLIC
+  ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
+
+add_library(VorquenBatch SHARED
+  $<TARGET_OBJECTS:vorquen_batch_objects> ${VORQUEN_BATCH_KERNEL_OBJECTS}
+  $<TARGET_OBJECTS:vorquen_objects>)
+add_library(Vorquen::VorquenBatch ALIAS VorquenBatch)
+target_include_directories(VorquenBatch PUBLIC
+  $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
+  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+set_target_properties(VorquenBatch PROPERTIES
+  LINKER_LANGUAGE CXX
+  VERSION ${PROJECT_VERSION}
+  SOVERSION ${PROJECT_VERSION_MAJOR}
+  PUBLIC_HEADER include/vorquen_batch.h)
+# Exactly the batch functions in the dynamic symbol table.
+target_link_options(VorquenBatch PRIVATE
+  "LINKER:--version-script=${PROJECT_SOURCE_DIR}/src/vorquen_batch.map")
+set_property(TARGET VorquenBatch APPEND PROPERTY LINK_DEPENDS
+  "${PROJECT_SOURCE_DIR}/src/vorquen_batch.map")
+target_link_libraries(VorquenBatch PRIVATE m)

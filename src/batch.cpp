@@ -1,0 +1,177 @@
+// The batch functions: blocks of points through the kernel the processor
+// runs best, and every point the kernel leaves undecided through the
+// per-point functions, so that each result is theirs to the bit.
+#include <cstddef>
+#include <cstdint>
+
+#include "batch_kernel.hpp"
+#include "vorquen.h"
+#include "vorquen_batch.h"
+#include "zone.hpp"
+
+namespace vorquen::batch {
+namespace {
+
+// Best first; the baseline runs everywhere.
+constexpr Kernel kAll[] = {
+#if defined(VORQUEN_BATCH_X86_64)
+    {"avx512", avx512::ForwardBlock, avx512::ForwardRetryBlock,
+     avx512::InverseBlock},
+    {"avx2", avx2::ForwardBlock, avx2::ForwardRetryBlock, avx2::InverseBlock},
+#endif
+    {"baseline", nullptr, nullptr, nullptr},
+};
+constexpr int kCount = sizeof kAll / sizeof kAll[0];
+
+// The first kernel this processor runs: AVX-512 needs F, DQ and VL (the
+// kernel's compile flags), AVX2 needs AVX2.
+int FirstRunnable() {
+#if defined(VORQUEN_BATCH_X86_64)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+      __builtin_cpu_supports("avx512vl")) {
+    return 0;
+  }
+  if (__builtin_cpu_supports("avx2")) return 1;
+#endif
+  return kCount - 1;
+}
+
+using Block = void (*)(const double*, const double*, const double*, double*,
+                       double*, std::int64_t*);
+using Point = void (*)(std::int32_t, double, double, double*, double*);
+
+// Up to kBlock points on their way through a kernel: copies of their
+// inputs (so that outputs may alias inputs, and the kernel sees aligned,
+// unaliased arrays), their results, and where the results go.  Unused
+// lanes hold zeros.
+struct Lanes {
+  alignas(64) double offset[kBlock], in1[kBlock], in2[kBlock], out1[kBlock],
+      out2[kBlock];
+  alignas(64) std::int64_t undecided[kBlock];
+  std::int32_t zone[kBlock];
+  std::size_t index[kBlock];
+  int count = 0;
+
+  void Add(std::size_t i, std::int32_t z, double a, double b) {
+    index[count] = i;
+    zone[count] = z;
+    offset[count] = ZoneOffset(z);
+    in1[count] = a;
+    in2[count] = b;
+    ++count;
+  }
+  void Pad() {
+    for (int j = count; j < kBlock; ++j) offset[j] = in1[j] = in2[j] = 0;
+  }
+  void Convert(Block block) {
+    Pad();
+    block(offset, in1, in2, out1, out2, undecided);
+  }
+};
+
+// The conversion of n points: each block through `block`; the points it
+// leaves undecided through `retry` (collected until a block is full), and
+// what is still undecided, or everything where there is no kernel,
+// through the per-point function.
+class Run {
+ public:
+  Run(Block block, Block retry, Point point, double* r1, double* r2)
+      : block_(block), retry_(retry), point_(point), r1_(r1), r2_(r2) {}
+
+  void Over(std::size_t n, const std::int32_t* zone, std::ptrdiff_t zone_stride,
+            const double* a, const double* b) {
+    if (!block_) {
+      for (std::size_t i = 0; i < n; ++i) {
+        point_(zone[std::ptrdiff_t(i) * zone_stride], a[i], b[i], &r1_[i],
+               &r2_[i]);
+      }
+      return;
+    }
+    Lanes lanes;
+    for (std::size_t start = 0; start < n; start += kBlock) {
+      lanes.count = 0;
+      const std::size_t end = n - start < kBlock ? n : start + kBlock;
+      for (std::size_t i = start; i < end; ++i)
+        lanes.Add(i, zone[std::ptrdiff_t(i) * zone_stride], a[i], b[i]);
+      lanes.Convert(block_);
+      for (int j = 0; j < lanes.count; ++j) {
+        if (lanes.undecided[j] && retry_) {
+          pending_.Add(lanes.index[j], lanes.zone[j], lanes.in1[j],
+                       lanes.in2[j]);
+          if (pending_.count == kBlock) Retry();
+        } else {
+          Store(lanes, j);
+        }
+      }
+    }
+    if (pending_.count) Retry();
+  }
+
+ private:
+  // Lane j's result, from the per-point function where it is undecided.
+  void Store(Lanes& lanes, int j) {
+    if (lanes.undecided[j]) {
+      point_(lanes.zone[j], lanes.in1[j], lanes.in2[j], &lanes.out1[j],
+             &lanes.out2[j]);
+    }
+    r1_[lanes.index[j]] = lanes.out1[j];
+    r2_[lanes.index[j]] = lanes.out2[j];
+  }
+  void Retry() {
+    pending_.Convert(retry_);
+    for (int j = 0; j < pending_.count; ++j) Store(pending_, j);
+    pending_.count = 0;
+  }
+
+  Block block_, retry_;
+  Point point_;
+  double *r1_, *r2_;
+  Lanes pending_;
+};
+
+}  // namespace
+
+void Forward(const Kernel& kernel, std::size_t n, const std::int32_t* zone,
+             std::ptrdiff_t zone_stride, const double* L, const double* B,
+             double* x, double* y) {
+  Run(kernel.forward, kernel.forward_retry, vLBToXY, x, y)
+      .Over(n, zone, zone_stride, L, B);
+}
+
+void Inverse(const Kernel& kernel, std::size_t n, const std::int32_t* zone,
+             std::ptrdiff_t zone_stride, const double* x, const double* y,
+             double* L, double* B) {
+  Run(kernel.inverse, nullptr, vXYToLB, L, B).Over(n, zone, zone_stride, x, y);
+}
+
+KernelList Kernels() {
+  static const int first = FirstRunnable();
+  return {kAll + first, kCount - first};
+}
+
+const Kernel& Selected() { return Kernels().kernels[0]; }
+
+}  // namespace vorquen::batch
+
+using vorquen::batch::Selected;
+
+extern "C" VORQUEN_BATCH_API void vBatchLBToXY(std::size_t n,
+                                               const std::int32_t* zone,
+                                               std::ptrdiff_t zone_stride,
+                                               const double* L, const double* B,
+                                               double* x, double* y) {
+  vorquen::batch::Forward(Selected(), n, zone, zone_stride, L, B, x, y);
+}
+
+extern "C" VORQUEN_BATCH_API void vBatchXYToLB(std::size_t n,
+                                               const std::int32_t* zone,
+                                               std::ptrdiff_t zone_stride,
+                                               const double* x, const double* y,
+                                               double* L, double* B) {
+  vorquen::batch::Inverse(Selected(), n, zone, zone_stride, x, y, L, B);
+}
+
+extern "C" VORQUEN_BATCH_API const char* vBatchKernel(void) {
+  return Selected().name;
+}

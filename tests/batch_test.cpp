@@ -1,0 +1,239 @@
+// The batch kernels, each forced in turn (every kernel this processor
+// runs), against the per-point functions bit for bit: the stored table of
+// expected outputs, random points inside and far outside their zones,
+// special values in every lane of a block, every array length up to 64
+// with unaligned starts, conversion in place.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "batch_kernel.hpp"
+#include "ulp.hpp"
+#include "vorquen.h"
+#include "vorquen_batch.h"
+
+namespace {
+
+using vorquen::batch::Kernel;
+
+std::vector<const Kernel*> AllKernels() {
+  const vorquen::batch::KernelList list = vorquen::batch::Kernels();
+  std::vector<const Kernel*> kernels;
+  for (int k = 0; k < list.count; ++k) kernels.push_back(&list.kernels[k]);
+  return kernels;
+}
+
+// Points with their zones, converted both ways by one kernel and by the
+// per-point functions; the first difference fails the test.
+struct Points {
+  std::vector<std::int32_t> zone;
+  std::vector<double> a, b;
+  void Add(std::int32_t z, double u, double v) {
+    zone.push_back(z);
+    a.push_back(u);
+    b.push_back(v);
+  }
+};
+
+void ExpectSameAsPerPoint(const Kernel& kernel, bool forward, const Points& p,
+                          std::ptrdiff_t zone_stride = 1) {
+  const std::size_t n = p.a.size();
+  std::vector<double> r1(n), r2(n);
+  (forward ? vorquen::batch::Forward : vorquen::batch::Inverse)(
+      kernel, n, p.zone.data(), zone_stride, p.a.data(), p.b.data(),
+      r1.data(), r2.data());
+  for (std::size_t i = 0; i < n; ++i) {
+    double e1, e2;
+    const std::int32_t zone = p.zone[zone_stride ? i : 0];
+    (forward ? vLBToXY : vXYToLB)(zone, p.a[i], p.b[i], &e1, &e2);
+    ASSERT_TRUE(Bits(r1[i]) == Bits(e1) && Bits(r2[i]) == Bits(e2))
+        << kernel.name << (forward ? " forward" : " inverse") << " point "
+        << i << " zone " << zone << " (" << p.a[i] << ", " << p.b[i]
+        << "): " << r1[i] << ", " << r2[i] << " instead of " << e1 << ", "
+        << e2;
+  }
+}
+
+class Batch : public ::testing::TestWithParam<const Kernel*> {};
+
+TEST_P(Batch, StoredTable) {
+  std::ifstream table(VORQUEN_POINTS_TABLE);
+  ASSERT_TRUE(table) << VORQUEN_POINTS_TABLE;
+  Points forward, inverse;
+  std::vector<std::uint64_t> expected_f, expected_i;
+  std::string line;
+  while (std::getline(table, line)) {
+    std::istringstream row(line);
+    std::string tag;
+    std::int32_t zone;
+    std::uint64_t bits[4];
+    row >> tag >> zone >> std::hex >> bits[0] >> bits[1] >> bits[2] >> bits[3];
+    double v[4];
+    std::memcpy(v, bits, sizeof v);
+    const bool is_forward = tag == "F" || tag == "f";
+    (is_forward ? forward : inverse).Add(zone, v[0], v[1]);
+    auto& expected = is_forward ? expected_f : expected_i;
+    expected.push_back(bits[2]);
+    expected.push_back(bits[3]);
+  }
+  ASSERT_GT(forward.a.size(), 1000u);
+  for (const bool is_forward : {true, false}) {
+    const Points& p = is_forward ? forward : inverse;
+    const auto& expected = is_forward ? expected_f : expected_i;
+    std::vector<double> r1(p.a.size()), r2(p.a.size());
+    (is_forward ? vorquen::batch::Forward : vorquen::batch::Inverse)(
+        *GetParam(), p.a.size(), p.zone.data(), 1, p.a.data(), p.b.data(),
+        r1.data(), r2.data());
+    for (std::size_t i = 0; i < p.a.size(); ++i) {
+      ASSERT_EQ(Bits(r1[i]), expected[2 * i]) << i;
+      ASSERT_EQ(Bits(r2[i]), expected[2 * i + 1]) << i;
+    }
+  }
+}
+
+TEST_P(Batch, RandomPointsInsideAndFarOutsideTheirZones) {
+  std::mt19937_64 random(15);
+  std::uniform_int_distribution<std::int32_t> zones(1, 60);
+  std::uniform_real_distribution<double> near(-3.5, 3.5), far(-200, 200),
+      lat(-90, 90), polar(89.9, 90);
+  Points forward;
+  for (int i = 0; i < 1000000; ++i) {
+    const std::int32_t zone = zones(random);
+    const double L0 = 6.0 * (zone - 30) - 3;
+    const double B = i % 10 == 0 ? (i % 20 ? 1 : -1) * polar(random)
+                                 : lat(random);
+    forward.Add(zone, L0 + (i % 8 ? near(random) : far(random)), B);
+  }
+  ExpectSameAsPerPoint(*GetParam(), true, forward);
+  // The inverse of those results (every kind of northing, the poles'
+  // included), and of random plane points.
+  Points inverse;
+  std::uniform_real_distribution<double> north(-1.1e7, 1.1e7),
+      east(-600000, 600000);
+  for (std::size_t i = 0; i < forward.a.size(); ++i) {
+    double x, y;
+    vLBToXY(forward.zone[i], forward.a[i], forward.b[i], &x, &y);
+    const std::int32_t zone = forward.zone[i];
+    if (i % 2) {
+      inverse.Add(zone, x, y);
+    } else {
+      inverse.Add(zone, north(random),
+                  (zone - 30) * 1e6 + 500000 + east(random));
+    }
+  }
+  ExpectSameAsPerPoint(*GetParam(), false, inverse);
+}
+
+TEST_P(Batch, SpecialValuesInEveryLane) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  double pole;
+  {
+    double y;
+    vLBToXY(31, 3, 90, &pole, &y);
+  }
+  const double specials[][2] = {
+      {nan, 40},      {118, nan},          {inf, 40},
+      {118, -inf},    {0.0, -0.0},         {-0.0, 0.0},
+      {117, 90},      {117, -90},          {1e300, 40},
+      {118, 1e300},   {5e-324, 1e-310},    {118, 4.9e-324},
+      {pole, 20500000}, {-pole, 20500000}, {std::nextafter(pole, 0.0), 2e7},
+      {1e7, 20500000}, {2e7, 20500000},    {0, 0},
+  };
+  for (const double* s : specials) {
+    for (int lane = 0; lane < 2 * vorquen::batch::kBlock + 1; ++lane) {
+      Points p;
+      for (int j = 0; j < 2 * vorquen::batch::kBlock + 1; ++j) {
+        if (j == lane) {
+          p.Add(50, s[0], s[1]);
+        } else {
+          p.Add(50, 117.5 + j * 0.01, 40 + j * 0.5);
+        }
+      }
+      ExpectSameAsPerPoint(*GetParam(), true, p);
+      ExpectSameAsPerPoint(*GetParam(), false, p);
+    }
+  }
+  // Zones at the ends of 32 bits, as the per-point functions take them.
+  Points zones;
+  for (const std::int32_t z : {INT32_MIN, INT32_MIN + 29, -1, 0, 29, 30, 31,
+                               61, INT32_MAX}) {
+    zones.Add(z, 118, 40);
+    zones.Add(z, 4e6, 2e7);
+  }
+  ExpectSameAsPerPoint(*GetParam(), true, zones);
+  ExpectSameAsPerPoint(*GetParam(), false, zones);
+}
+
+TEST_P(Batch, EveryLengthUnalignedOneZoneAndInPlace) {
+  std::mt19937_64 random(64);
+  std::uniform_real_distribution<double> dL(-3, 3), lat(-85, 85);
+  for (std::size_t n = 0; n <= 64; ++n) {
+    for (std::size_t skew = 0; skew < 3; ++skew) {
+      // Inputs and outputs start skew doubles into their arrays.
+      std::vector<double> a(n + skew), b(n + skew);
+      for (std::size_t i = 0; i < n; ++i) {
+        a[skew + i] = 117 + dL(random);
+        b[skew + i] = lat(random);
+      }
+      const std::int32_t zone = 50;
+      std::vector<double> x(n + skew), y(n + skew);
+      vorquen::batch::Forward(*GetParam(), n, &zone, 0, a.data() + skew,
+                              b.data() + skew, x.data() + skew,
+                              y.data() + skew);
+      // In place: the results over the inputs.
+      std::vector<double> u(a), v(b);
+      vorquen::batch::Forward(*GetParam(), n, &zone, 0, u.data() + skew,
+                              v.data() + skew, u.data() + skew,
+                              v.data() + skew);
+      for (std::size_t i = skew; i < n + skew; ++i) {
+        double ex, ey;
+        vLBToXY(zone, a[i], b[i], &ex, &ey);
+        ASSERT_EQ(Bits(x[i]), Bits(ex)) << n << " " << i;
+        ASSERT_EQ(Bits(y[i]), Bits(ey)) << n << " " << i;
+        ASSERT_EQ(Bits(u[i]), Bits(ex)) << n << " " << i;
+        ASSERT_EQ(Bits(v[i]), Bits(ey)) << n << " " << i;
+      }
+      vorquen::batch::Inverse(*GetParam(), n, &zone, 0, x.data() + skew,
+                              y.data() + skew, x.data() + skew,
+                              y.data() + skew);
+      for (std::size_t i = skew; i < n + skew; ++i) {
+        double ex, ey, eL, eB;
+        vLBToXY(zone, a[i], b[i], &ex, &ey);
+        vXYToLB(zone, ex, ey, &eL, &eB);
+        ASSERT_EQ(Bits(x[i]), Bits(eL)) << n << " " << i;
+        ASSERT_EQ(Bits(y[i]), Bits(eB)) << n << " " << i;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, Batch, ::testing::ValuesIn(AllKernels()),
+                         [](const auto& info) {
+                           return std::string(info.param->name);
+                         });
+
+// The shared library's functions are the selected kernel's, and it says
+// which that is.
+TEST(BatchLibrary, PublicFunctionsUseTheSelectedKernel) {
+  const std::string name = vBatchKernel();
+  EXPECT_EQ(name, vorquen::batch::Selected().name);
+  const std::int32_t zone = 50;
+  double L = 118, B = 40, x, y, ex, ey;
+  vBatchLBToXY(1, &zone, 0, &L, &B, &x, &y);
+  vLBToXY(50, 118, 40, &ex, &ey);
+  EXPECT_EQ(Bits(x), Bits(ex));
+  EXPECT_EQ(Bits(y), Bits(ey));
+  std::printf("batch kernel on this processor: %s\n", name.c_str());
+}
+
+}  // namespace
