@@ -1,9 +1,16 @@
 """The vorquen extension module: the library's own sources compiled into
 it with the library's floating-point flags (IEEE double, no contraction
-into fused multiply-adds, no fast-math), and the ufunc glue."""
+into fused multiply-adds, no fast-math), the batch kernel once per vector
+instruction set (x86-64: AVX-512 and AVX2, chosen at run time), and the
+ufunc glue."""
+
+import glob
+import os
+import platform
 
 import numpy
 from setuptools import Extension, setup
+from setuptools.command.build_ext import build_ext
 
 LIBRARY_SOURCES = [
     "src/exports.cpp",
@@ -11,24 +18,62 @@ LIBRARY_SOURCES = [
     "src/inverse.cpp",
     "src/sin_cos_table.cpp",
     "src/sin_cos_exact.cpp",
+    "src/batch.cpp",
 ]
+HEADERS = glob.glob("src/*.hpp") + glob.glob("include/*.h")
+NUMERICS = [
+    "-std=c++17",
+    "-O2",
+    "-ffp-contract=off",
+    "-fno-fast-math",
+    "-fno-math-errno",
+    "-fvisibility=hidden",
+]
+X86_64 = platform.machine() in ("x86_64", "AMD64", "amd64")
+# The kernel's flags per instruction set, as in cmake/VorquenBatch.cmake
+# (after the numerics flags: -fno-fast-math turns trapping math back on).
+BATCH_KERNELS = (
+    {
+        "avx512": ["-mavx512f", "-mavx512dq", "-mavx512vl", "-mavx2",
+                   "-mtune=skylake-avx512", "-mprefer-vector-width=512"],
+        "avx2": ["-mavx2", "-mtune=haswell"],
+    }
+    if X86_64
+    else {}
+)
+
+
+class BuildWithKernels(build_ext):
+    """Compiles src/batch_kernel.cpp once per instruction set, with its own
+    flags, and links the objects into the module."""
+
+    def build_extension(self, ext):
+        objects = []
+        for isa, flags in BATCH_KERNELS.items():
+            objects += self.compiler.compile(
+                ["src/batch_kernel.cpp"],
+                output_dir=os.path.join(self.build_temp, isa),
+                macros=[("VORQUEN_BATCH_ISA", isa), ("VORQUEN_STATIC", None)],
+                include_dirs=["include", "src"],
+                extra_postargs=NUMERICS + ["-O3", "-fno-trapping-math"] + flags,
+                depends=HEADERS,
+            )
+        ext.extra_objects = objects
+        super().build_extension(ext)
+
 
 setup(
+    cmdclass={"build_ext": BuildWithKernels},
     ext_modules=[
         Extension(
             "vorquen._vorquen",
             sources=["python/vorquen/_vorquen.cpp"] + LIBRARY_SOURCES,
+            depends=HEADERS,
             include_dirs=["include", "src", numpy.get_include()],
-            define_macros=[("VORQUEN_STATIC", None)],
-            extra_compile_args=[
-                "-std=c++17",
-                "-O2",
-                "-ffp-contract=off",
-                "-fno-fast-math",
-                "-fno-math-errno",
-                "-fvisibility=hidden",
-            ],
+            define_macros=[("VORQUEN_STATIC", None)]
+            + ([("VORQUEN_BATCH_X86_64", None)] if X86_64 else []),
+            extra_compile_args=NUMERICS,
             language="c++",
         )
-    ]
+    ],
 )

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -20,6 +21,8 @@
 #include "ulp.hpp"
 #include "vorquen.h"
 #include "vorquen_batch.h"
+#include "zone_rules.hpp"
+#include "zone_rules_batch.hpp"
 
 namespace {
 
@@ -49,15 +52,15 @@ void ExpectSameAsPerPoint(const Kernel& kernel, bool forward, const Points& p,
   const std::size_t n = p.a.size();
   std::vector<double> r1(n), r2(n);
   (forward ? vorquen::batch::Forward : vorquen::batch::Inverse)(
-      kernel, n, p.zone.data(), zone_stride, p.a.data(), p.b.data(),
-      r1.data(), r2.data());
+      kernel, n, p.zone.data(), zone_stride, p.a.data(), p.b.data(), r1.data(),
+      r2.data());
   for (std::size_t i = 0; i < n; ++i) {
     double e1, e2;
     const std::int32_t zone = p.zone[zone_stride ? i : 0];
     (forward ? vLBToXY : vXYToLB)(zone, p.a[i], p.b[i], &e1, &e2);
     ASSERT_TRUE(Bits(r1[i]) == Bits(e1) && Bits(r2[i]) == Bits(e2))
-        << kernel.name << (forward ? " forward" : " inverse") << " point "
-        << i << " zone " << zone << " (" << p.a[i] << ", " << p.b[i]
+        << kernel.name << (forward ? " forward" : " inverse") << " point " << i
+        << " zone " << zone << " (" << p.a[i] << ", " << p.b[i]
         << "): " << r1[i] << ", " << r2[i] << " instead of " << e1 << ", "
         << e2;
   }
@@ -109,8 +112,8 @@ TEST_P(Batch, RandomPointsInsideAndFarOutsideTheirZones) {
   for (int i = 0; i < 1000000; ++i) {
     const std::int32_t zone = zones(random);
     const double L0 = 6.0 * (zone - 30) - 3;
-    const double B = i % 10 == 0 ? (i % 20 ? 1 : -1) * polar(random)
-                                 : lat(random);
+    const double B =
+        i % 10 == 0 ? (i % 20 ? 1 : -1) * polar(random) : lat(random);
     forward.Add(zone, L0 + (i % 8 ? near(random) : far(random)), B);
   }
   ExpectSameAsPerPoint(*GetParam(), true, forward);
@@ -142,12 +145,12 @@ TEST_P(Batch, SpecialValuesInEveryLane) {
     vLBToXY(31, 3, 90, &pole, &y);
   }
   const double specials[][2] = {
-      {nan, 40},      {118, nan},          {inf, 40},
-      {118, -inf},    {0.0, -0.0},         {-0.0, 0.0},
-      {117, 90},      {117, -90},          {1e300, 40},
-      {118, 1e300},   {5e-324, 1e-310},    {118, 4.9e-324},
+      {nan, 40},        {118, nan},        {inf, 40},
+      {118, -inf},      {0.0, -0.0},       {-0.0, 0.0},
+      {117, 90},        {117, -90},        {1e300, 40},
+      {118, 1e300},     {5e-324, 1e-310},  {118, 4.9e-324},
       {pole, 20500000}, {-pole, 20500000}, {std::nextafter(pole, 0.0), 2e7},
-      {1e7, 20500000}, {2e7, 20500000},    {0, 0},
+      {1e7, 20500000},  {2e7, 20500000},   {0, 0},
   };
   for (const double* s : specials) {
     for (int lane = 0; lane < 2 * vorquen::batch::kBlock + 1; ++lane) {
@@ -165,8 +168,8 @@ TEST_P(Batch, SpecialValuesInEveryLane) {
   }
   // Zones at the ends of 32 bits, as the per-point functions take them.
   Points zones;
-  for (const std::int32_t z : {INT32_MIN, INT32_MIN + 29, -1, 0, 29, 30, 31,
-                               61, INT32_MAX}) {
+  for (const std::int32_t z :
+       {INT32_MIN, INT32_MIN + 29, -1, 0, 29, 30, 31, 61, INT32_MAX}) {
     zones.Add(z, 118, 40);
     zones.Add(z, 4e6, 2e7);
   }
@@ -221,6 +224,56 @@ INSTANTIATE_TEST_SUITE_P(Kernels, Batch, ::testing::ValuesIn(AllKernels()),
                          [](const auto& info) {
                            return std::string(info.param->name);
                          });
+
+// The zone rules over arrays: every refusal and every result that the
+// per-point rules give, on points of every kind (inside, at the edge of and
+// beyond the zone's reach, other zones' eastings, near the poles), in
+// given and automatic zones.
+TEST(ZoneRulesMany, SameAsPointByPoint) {
+  namespace rules = vorquen::rules;
+  std::mt19937_64 random(14);
+  std::uniform_real_distribution<double> dL(-6, 6), lat(-91, 91),
+      north(-1.0003e7, 1.0003e7), east(-700000, 700000);
+  std::uniform_int_distribution<std::int32_t> zones(1, 60);
+  const std::size_t n = rules::kBatchChunk;
+  for (int round = 0; round < 400; ++round) {
+    std::vector<std::int32_t> zone(n);
+    std::vector<double> a(n), b(n), c(n), d(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      zone[i] = zones(random);
+      a[i] = 6.0 * (zone[i] - 30) - 3 + dL(random) + (i % 7 ? 0 : 360);
+      b[i] = lat(random);
+      c[i] = i % 3 ? north(random) : (i % 2 ? 1 : -1) * 1.0002e7;
+      d[i] = (zone[i] - 30) * 1e6 + 500000 + east(random);
+    }
+    rules::Limits limits;
+    limits.max_offset = round % 4 ? 4.5 : 8;
+    for (const bool given : {true, false}) {
+      const std::int32_t* z = given ? zone.data() : nullptr;
+      for (const bool forward : {true, false}) {
+        std::vector<rules::Refusal> refusal(n);
+        std::vector<std::int32_t> zone_out(n, -1);
+        std::vector<double> r1(n, -1), r2(n, -1);
+        (forward ? rules::ForwardMany : rules::InverseMany)(
+            n, forward ? a.data() : c.data(), forward ? b.data() : d.data(), z,
+            1, limits, refusal.data(), zone_out.data(), r1.data(), r2.data());
+        for (std::size_t i = 0; i < n; ++i) {
+          std::int32_t ez = -1;
+          double e1 = -1, e2 = -1;
+          const std::optional<std::int32_t> zi =
+              given ? std::optional<std::int32_t>(zone[i]) : std::nullopt;
+          const rules::Refusal expected =
+              forward ? rules::Forward(a[i], b[i], zi, limits, &ez, &e1, &e2)
+                      : rules::Inverse(c[i], d[i], zi, limits, &ez, &e1, &e2);
+          ASSERT_EQ(refusal[i], expected) << round << " " << i;
+          ASSERT_EQ(zone_out[i], ez) << round << " " << i;
+          ASSERT_EQ(Bits(r1[i]), Bits(e1)) << round << " " << i;
+          ASSERT_EQ(Bits(r2[i]), Bits(e2)) << round << " " << i;
+        }
+      }
+    }
+  }
+}
 
 // The shared library's functions are the selected kernel's, and it says
 // which that is.

@@ -15,15 +15,19 @@
 #include <numpy/arrayobject.h>
 #include <numpy/ufuncobject.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
+#include <type_traits>
 
+#include "batch_kernel.hpp"
 #include "refusal_messages.hpp"
 #include "vorquen.h"
 #include "zone_rules.hpp"
+#include "zone_rules_batch.hpp"
 
 namespace {
 
@@ -55,93 +59,96 @@ void RefuseZone(long long zone) {
   PyGILState_Release(gil);
 }
 
-// (zone, a, b) -> (out1, out2) with convert(zone, a, b, &out1, &out2), for
-// a zone of type Zone.
-template <class Zone,
-          void (*Convert)(std::int32_t, double, double, double*, double*)>
+// A batch conversion (vorquen::batch::Forward or Inverse).
+using BatchConversion = void (*)(const vorquen::batch::Kernel&, std::size_t,
+                                 const std::int32_t*, std::ptrdiff_t,
+                                 const double*, const double*, double*,
+                                 double*);
+
+// (zone, a, b) -> (out1, out2) by the batch conversion, for a zone of type
+// Zone: numpy's strided arrays gathered chunk by chunk into contiguous
+// buffers for the vector kernel, and the results scattered back.
+template <class Zone, BatchConversion Convert>
 void ZoneLoop(char** args, const npy_intp* dimensions, const npy_intp* steps,
               void*) {
-  char *zone = args[0], *a = args[1], *b = args[2], *o1 = args[3],
-       *o2 = args[4];
-  for (npy_intp i = 0; i < dimensions[0]; ++i) {
-    const Zone z = Load<Zone>(zone);
-    double r1 = kNaN, r2 = kNaN;
-    if (z >= INT32_MIN && z <= INT32_MAX) {
-      Convert(static_cast<std::int32_t>(z), Load<double>(a), Load<double>(b),
-              &r1, &r2);
-    } else {
-      RefuseZone(static_cast<long long>(z));
+  constexpr npy_intp kChunk = 512;
+  std::int32_t zones[kChunk];
+  double a[kChunk], b[kChunk], r1[kChunk], r2[kChunk];
+  bool fits[kChunk];
+  const vorquen::batch::Kernel& kernel = vorquen::batch::Selected();
+  const npy_intp n = dimensions[0];
+  for (npy_intp start = 0; start < n; start += kChunk) {
+    const npy_intp count = std::min(kChunk, n - start);
+    for (npy_intp i = 0; i < count; ++i) {
+      const Zone z = Load<Zone>(args[0] + (start + i) * steps[0]);
+      fits[i] = z >= INT32_MIN && z <= INT32_MAX;
+      if (!fits[i]) RefuseZone(static_cast<long long>(z));
+      zones[i] = fits[i] ? static_cast<std::int32_t>(z) : 0;
+      a[i] = Load<double>(args[1] + (start + i) * steps[1]);
+      b[i] = Load<double>(args[2] + (start + i) * steps[2]);
     }
-    Store(o1, r1);
-    Store(o2, r2);
-    zone += steps[0], a += steps[1], b += steps[2], o1 += steps[3],
-        o2 += steps[4];
+    Convert(kernel, static_cast<std::size_t>(count), zones, 1, a, b, r1, r2);
+    for (npy_intp i = 0; i < count; ++i) {
+      Store(args[3] + (start + i) * steps[3], fits[i] ? r1[i] : kNaN);
+      Store(args[4] + (start + i) * steps[4], fits[i] ? r2[i] : kNaN);
+    }
   }
 }
 
-// The zone rules (vorquen::rules::Forward or Inverse) for one point: a
-// refused point gives NaN and zone 0.
-using RulesConversion = Refusal (*)(double, double, std::optional<std::int32_t>,
-                                    const vorquen::rules::Limits&,
-                                    std::int32_t*, double*, double*);
-template <RulesConversion Convert>
-std::int32_t ByRules(double a, double b, std::optional<std::int32_t> zone,
-                     const vorquen::rules::Limits& limits, double* r1,
-                     double* r2) {
-  std::int32_t chosen = 0;
-  if (Convert(a, b, zone, limits, &chosen, r1, r2) != Refusal::kNone) {
-    *r1 = *r2 = kNaN;
-    return 0;
-  }
-  return chosen;
-}
+// The zone rules over a chunk (vorquen::rules::ForwardMany or InverseMany).
+using RulesConversion = void (*)(std::size_t, const double*, const double*,
+                                 const std::int32_t*, std::ptrdiff_t,
+                                 const vorquen::rules::Limits&, Refusal*,
+                                 std::int32_t*, double*, double*);
 
-// (zone, a, b, max_offset) -> (out1, out2, zone) by the rules in a given
-// zone, for a zone of type Zone; eastings without their prefix when
-// WithoutPrefix.
+// (zone, a, b, max_offset) -> (out1, out2, zone) by the zone rules in a
+// given zone of type Zone, or, where Zone is void, (a, b, max_offset) ->
+// (out1, out2, zone) with the zones the rules choose; eastings without
+// their prefix when WithoutPrefix.  A refused point gives NaN and zone 0.
+// Chunks of the strided arrays are gathered into contiguous buffers, each
+// run of equal limits converted at once.
 template <class Zone, RulesConversion Convert, bool WithoutPrefix>
-void GivenZoneLoop(char** args, const npy_intp* dimensions,
-                   const npy_intp* steps, void*) {
-  char *zone = args[0], *a = args[1], *b = args[2], *m = args[3], *o1 = args[4],
-       *o2 = args[5], *oz = args[6];
+void RulesLoop(char** args, const npy_intp* dimensions, const npy_intp* steps,
+               void*) {
+  constexpr bool kGiven = !std::is_void_v<Zone>;
+  constexpr int kA = kGiven, kB = kA + 1, kM = kB + 1, kO1 = kM + 1,
+                kO2 = kO1 + 1, kOZ = kO2 + 1;
+  constexpr npy_intp kChunk = vorquen::rules::kBatchChunk;
+  std::int32_t zones[kChunk], zone_out[kChunk];
+  double a[kChunk], b[kChunk], m[kChunk], r1[kChunk], r2[kChunk];
+  bool fits[kChunk];
+  Refusal refusal[kChunk];
   vorquen::rules::Limits limits;
   limits.easting_without_prefix = WithoutPrefix;
-  for (npy_intp i = 0; i < dimensions[0]; ++i) {
-    const Zone z = Load<Zone>(zone);
-    double r1 = kNaN, r2 = kNaN;
-    std::int32_t chosen = 0;
-    limits.max_offset = Load<double>(m);
-    if (z >= INT32_MIN && z <= INT32_MAX) {
-      chosen = ByRules<Convert>(Load<double>(a), Load<double>(b),
-                                static_cast<std::int32_t>(z), limits, &r1, &r2);
-    } else {
-      RefuseZone(static_cast<long long>(z));
+  const npy_intp n = dimensions[0];
+  for (npy_intp start = 0; start < n; start += kChunk) {
+    const npy_intp count = std::min(kChunk, n - start);
+    for (npy_intp i = 0; i < count; ++i) {
+      fits[i] = true;
+      if constexpr (kGiven) {
+        const Zone z = Load<Zone>(args[0] + (start + i) * steps[0]);
+        fits[i] = z >= INT32_MIN && z <= INT32_MAX;
+        if (!fits[i]) RefuseZone(static_cast<long long>(z));
+        zones[i] = fits[i] ? static_cast<std::int32_t>(z) : 0;
+      }
+      a[i] = Load<double>(args[kA] + (start + i) * steps[kA]);
+      b[i] = Load<double>(args[kB] + (start + i) * steps[kB]);
+      m[i] = Load<double>(args[kM] + (start + i) * steps[kM]);
     }
-    Store(o1, r1);
-    Store(o2, r2);
-    Store(oz, chosen);
-    zone += steps[0], a += steps[1], b += steps[2], m += steps[3],
-        o1 += steps[4], o2 += steps[5], oz += steps[6];
-  }
-}
-
-// (a, b, max_offset) -> (out1, out2, zone): the rules choose the zone.
-template <RulesConversion Convert>
-void AutomaticZoneLoop(char** args, const npy_intp* dimensions,
-                       const npy_intp* steps, void*) {
-  char *a = args[0], *b = args[1], *m = args[2], *o1 = args[3], *o2 = args[4],
-       *oz = args[5];
-  vorquen::rules::Limits limits;
-  for (npy_intp i = 0; i < dimensions[0]; ++i) {
-    double r1, r2;
-    limits.max_offset = Load<double>(m);
-    const std::int32_t zone = ByRules<Convert>(Load<double>(a), Load<double>(b),
-                                               std::nullopt, limits, &r1, &r2);
-    Store(o1, r1);
-    Store(o2, r2);
-    Store(oz, zone);
-    a += steps[0], b += steps[1], m += steps[2], o1 += steps[3], o2 += steps[4],
-        oz += steps[5];
+    for (npy_intp run = 0, end; run < count; run = end) {
+      for (end = run + 1; end < count && m[end] == m[run];) ++end;
+      limits.max_offset = m[run];
+      Convert(static_cast<std::size_t>(end - run), a + run, b + run,
+              kGiven ? zones + run : nullptr, 1, limits, refusal + run,
+              zone_out + run, r1 + run, r2 + run);
+    }
+    for (npy_intp i = 0; i < count; ++i) {
+      const bool accepted = fits[i] && refusal[i] == Refusal::kNone;
+      Store(args[kO1] + (start + i) * steps[kO1], accepted ? r1[i] : kNaN);
+      Store(args[kO2] + (start + i) * steps[kO2], accepted ? r2[i] : kNaN);
+      Store(args[kOZ] + (start + i) * steps[kOZ],
+            accepted ? zone_out[i] : std::int32_t{0});
+    }
   }
 }
 
@@ -157,23 +164,27 @@ void ZoneRuleLoop(char** args, const npy_intp* dimensions,
 }
 
 // Loops, their data and their type signatures must outlive the ufuncs.
-PyUFuncGenericFunction lb_to_xy_loops[] = {ZoneLoop<npy_int32, vLBToXY>,
-                                           ZoneLoop<npy_int64, vLBToXY>};
-PyUFuncGenericFunction xy_to_lb_loops[] = {ZoneLoop<npy_int32, vXYToLB>,
-                                           ZoneLoop<npy_int64, vXYToLB>};
-using vorquen::rules::Forward;
-using vorquen::rules::Inverse;
+using vorquen::batch::Forward;
+using vorquen::batch::Inverse;
+PyUFuncGenericFunction lb_to_xy_loops[] = {ZoneLoop<npy_int32, Forward>,
+                                           ZoneLoop<npy_int64, Forward>};
+PyUFuncGenericFunction xy_to_lb_loops[] = {ZoneLoop<npy_int32, Inverse>,
+                                           ZoneLoop<npy_int64, Inverse>};
+using vorquen::rules::ForwardMany;
+using vorquen::rules::InverseMany;
 PyUFuncGenericFunction forward_zone_loops[] = {
-    GivenZoneLoop<npy_int32, Forward, false>,
-    GivenZoneLoop<npy_int64, Forward, false>};
+    RulesLoop<npy_int32, ForwardMany, false>,
+    RulesLoop<npy_int64, ForwardMany, false>};
 PyUFuncGenericFunction inverse_zone_loops[] = {
-    GivenZoneLoop<npy_int32, Inverse, false>,
-    GivenZoneLoop<npy_int64, Inverse, false>};
+    RulesLoop<npy_int32, InverseMany, false>,
+    RulesLoop<npy_int64, InverseMany, false>};
 PyUFuncGenericFunction inverse_unprefixed_loops[] = {
-    GivenZoneLoop<npy_int32, Inverse, true>,
-    GivenZoneLoop<npy_int64, Inverse, true>};
-PyUFuncGenericFunction forward_auto_loops[] = {AutomaticZoneLoop<Forward>};
-PyUFuncGenericFunction inverse_auto_loops[] = {AutomaticZoneLoop<Inverse>};
+    RulesLoop<npy_int32, InverseMany, true>,
+    RulesLoop<npy_int64, InverseMany, true>};
+PyUFuncGenericFunction forward_auto_loops[] = {
+    RulesLoop<void, ForwardMany, false>};
+PyUFuncGenericFunction inverse_auto_loops[] = {
+    RulesLoop<void, InverseMany, false>};
 PyUFuncGenericFunction zone_of_longitude_loops[] = {
     ZoneRuleLoop<vorquen::rules::ZoneOfAnyLongitude>};
 PyUFuncGenericFunction zone_of_easting_loops[] = {
