@@ -10,6 +10,7 @@
 #include "refusal_messages.hpp"
 #include "vorquen.h"
 #include "zone_rules.hpp"
+#include "zone_rules_batch.hpp"
 
 namespace vorquen::cli {
 
@@ -30,12 +31,13 @@ bool ReadField(std::string_view line, Span span, int column, double* value,
 
 }  // namespace
 
-bool LineConverter::Convert(std::string_view line, TextBuffer& out,
-                            std::string& error) const {
+bool LineConverter::Read(std::string_view line, ReadPoint* point,
+                         std::string& error) const {
   const int a = options_.first_column, b = options_.second_column;
   // Most coordinates are read while the fields are found; where that fast
   // reading stopped short of the field's end, the whole field is read again.
-  double u, v;
+  double& u = point->u;
+  double& v = point->v;
   std::size_t read_end_a = std::string_view::npos, read_end_b = read_end_a;
   auto read = [&](int k, std::size_t start) {
     const char* first = line.data() + start;
@@ -46,39 +48,40 @@ bool LineConverter::Convert(std::string_view line, TextBuffer& out,
                    : std::string_view::npos;
     return read_end;
   };
-  Span span_a, span_b;
-  if (const int found = FindFields(line, a, b, &span_a, &span_b, read);
+  if (const int found = FindFields(line, a, b, &point->a, &point->b, read);
       found < 2) {
     const int missing = found == 0 ? (a < b ? a : b) : (a > b ? a : b);
     error = "missing coordinate field " + std::to_string(missing + 1);
     return false;
   }
-  if ((read_end_a != span_a.end && !ReadField(line, span_a, a, &u, error)) ||
-      (read_end_b != span_b.end && !ReadField(line, span_b, b, &v, error))) {
-    return false;
-  }
+  // u, v are finite: the number reader refuses the rest.
+  return (read_end_a == point->a.end ||
+          ReadField(line, point->a, a, &u, error)) &&
+         (read_end_b == point->b.end ||
+          ReadField(line, point->b, b, &v, error));
+}
 
-  // u, v: longitude and latitude forward, northing x and zone-prefixed
-  // easting y inverse (finite: the number reader refuses the rest).
-  double r1, r2;
-  std::int32_t zone;
-  const bool forward = options_.direction == Direction::kForward;
-  const rules::Refusal refusal =
-      forward ? rules::Forward(u, v, options_.zone, options_.limits, &zone, &r1,
-                               &r2)
-              : rules::Inverse(u, v, options_.zone, options_.limits, &zone, &r1,
-                               &r2);
-  if (refusal != rules::Refusal::kNone) {
-    error = forward ? rules::ExplainForward(u, v, options_.zone,
-                                            options_.limits, kOptionNames)
-                    : rules::ExplainInverse(u, v, options_.zone,
-                                            options_.limits, kOptionNames);
-    return false;
-  }
+void LineConverter::ConvertMany(std::size_t n, const double* u, const double* v,
+                                rules::Refusal* refusal, double* r1,
+                                double* r2) const {
+  std::int32_t zones[rules::kBatchChunk];
+  const std::int32_t* given = options_.zone ? &*options_.zone : nullptr;
+  (options_.direction == Direction::kForward ? rules::ForwardMany
+                                             : rules::InverseMany)(
+      n, u, v, given, 0, options_.limits, refusal, zones, r1, r2);
+}
 
-  // Rebuild the line with the results where the input pair was.
-  Replace(line, span_a, span_b, r1, r2, out);
-  return true;
+std::string LineConverter::Refused(double u, double v) const {
+  return options_.direction == Direction::kForward
+             ? rules::ExplainForward(u, v, options_.zone, options_.limits,
+                                     kOptionNames)
+             : rules::ExplainInverse(u, v, options_.zone, options_.limits,
+                                     kOptionNames);
+}
+
+void LineConverter::Write(std::string_view line, const ReadPoint& point,
+                          double r1, double r2, TextBuffer& out) const {
+  Replace(line, point.a, point.b, r1, r2, out);
 }
 
 bool LineConverter::Header(std::string_view line, TextBuffer& out,

@@ -1,5 +1,6 @@
-// Converting one line of text: find the two coordinate fields, read them,
-// convert the point, write the line back with the results in their place.
+// Converting lines of text: find the two coordinate fields and read them,
+// convert the points (many at once, by the zone rules), write each line back
+// with the results in their place.
 #ifndef VORQUEN_CLI_LINE_CONVERTER_HPP
 #define VORQUEN_CLI_LINE_CONVERTER_HPP
 
@@ -9,18 +10,38 @@
 #include "fields.hpp"
 #include "options.hpp"
 #include "text_buffer.hpp"
+#include "zone_rules.hpp"
 
 namespace vorquen::cli {
+
+// A point's line as read: where its two coordinate fields stand and the
+// numbers in them (longitude and latitude forward, northing and easting
+// inverse).
+struct ReadPoint {
+  Span a, b;
+  double u, v;
+};
 
 class LineConverter {
  public:
   explicit LineConverter(const Options& options) : options_(options) {}
 
-  // Appends the converted line (without its terminator) to out and returns
-  // true, or leaves out as it was, says what is wrong in `error` and
-  // returns false.
-  bool Convert(std::string_view line, TextBuffer& out,
-               std::string& error) const;
+  // Reads the two coordinate fields of a line; false with what is wrong in
+  // `error` when it has no such fields or they are not numbers.
+  bool Read(std::string_view line, ReadPoint* point, std::string& error) const;
+
+  // Converts n points (at most rules::kBatchChunk) by the zone rules:
+  // refusal[i], and for an accepted point r1[i], r2[i].
+  void ConvertMany(std::size_t n, const double* u, const double* v,
+                   rules::Refusal* refusal, double* r1, double* r2) const;
+
+  // Why the rules refuse the point (u, v).
+  std::string Refused(double u, double v) const;
+
+  // Appends the line with its two coordinate fields replaced by the
+  // results r1 and r2.
+  void Write(std::string_view line, const ReadPoint& point, double r1,
+             double r2, TextBuffer& out) const;
 
   // Appends the header line with the names of the two coordinate fields
   // replaced by those of the results ("x" and "y" forward, "lon" and

@@ -17,6 +17,28 @@ namespace vorquen::cli {
 
 namespace {
 
+// 10^0 .. 10^19, the largest power of ten below 2^64.
+constexpr std::uint64_t kPowersOfTen[] = {1u,
+                                          10u,
+                                          100u,
+                                          1000u,
+                                          10000u,
+                                          100000u,
+                                          1000000u,
+                                          10000000u,
+                                          100000000u,
+                                          1000000000u,
+                                          10000000000u,
+                                          100000000000u,
+                                          1000000000000u,
+                                          10000000000000u,
+                                          100000000000000u,
+                                          1000000000000000u,
+                                          10000000000000000u,
+                                          100000000000000000u,
+                                          1000000000000000000u,
+                                          10000000000000000000u};
+
 constexpr double kExactPowersOfTen[] = {
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -54,12 +76,62 @@ bool EightDigits(const char* p, std::uint32_t* value) {
   return true;
 }
 
+#if defined(__SIZEOF_INT128__)
+// GCC's and Clang's 128-bit integers (an extension, hence __extension__).
+__extension__ typedef unsigned __int128 Wide;
+
+int BitLength(Wide v) {
+  const auto high = static_cast<std::uint64_t>(v >> 64);
+  return high ? 128 - __builtin_clzll(high)
+              : 64 - __builtin_clzll(static_cast<std::uint64_t>(v) | 1);
+}
+
+// q * 2^e rounded to the nearest double (ties to even), for q >= 2^53,
+// where `sticky` says that the true value lies a little above q * 2^e:
+// the bits below the 54th are folded into the sticky bit, the 54th
+// decides the rounding.  The result is a normal double (e is small).
+double RoundToDouble(Wide q, bool sticky, int e) {
+  const int drop = BitLength(q) - 54;
+  sticky |= (q & ((Wide{1} << drop) - 1)) != 0;
+  q >>= drop;
+  std::uint64_t m = static_cast<std::uint64_t>(q >> 1);
+  const bool half = (q & 1) != 0;
+  if (half && (sticky || (m & 1))) ++m;  // 2^53 at most: still exact
+  return std::ldexp(static_cast<double>(m), e + drop + 1);
+}
+
+// w 10^q correctly rounded, for w >= 2^53 (below 2^64: at most 19
+// digits) and |q| <= 19, by exact integer arithmetic: the decimals that
+// Clinger's path cannot take because w is not an exact double, such as
+// 10-decimal survey coordinates.  q >= 0: w 10^q is an integer below
+// 2^128.  q < 0: w 2^s / 10^-q, with s chosen so that the quotient has 54
+// or 55 bits (w 2^s < 2^128), and the remainder as the sticky bit.
+bool ExactDecimal(std::uint64_t w, int q, double* value) {
+  if (w < (std::uint64_t{1} << 53) || q < -19 || q > 19) return false;
+  if (q >= 0) {
+    *value = RoundToDouble(Wide{w} * kPowersOfTen[q], false, 0);
+    return true;
+  }
+  const std::uint64_t d = kPowersOfTen[-q];
+  const int w_bits = 64 - __builtin_clzll(w);
+  const int d_bits = 64 - __builtin_clzll(d);
+  const int s = std::max(0, 54 + d_bits - w_bits);
+  const Wide n = Wide{w} << s;
+  *value = RoundToDouble(n / d, n % d != 0, -s);
+  return true;
+}
+#else
+// Without 128-bit integers the general reader takes these.
+bool ExactDecimal(std::uint64_t, int, double*) { return false; }
+#endif
+
 }  // namespace
 
 // Clinger's fast path: a decimal with at most 19 digits (leading zeros
 // included) whose digits form an integer w <= 2^53 and whose power of ten
 // 10^q has |q| <= 22.  Then w and 10^|q| are exact doubles and one
-// multiplication or division rounds the value correctly.
+// multiplication or division rounds the value correctly.  Beyond 2^53 (17
+// to 19 digits) and |q| <= 19, ExactDecimal.
 const char* ParseNumberPrefix(const char* p, const char* end, double* value) {
   const bool negative = p != end && *p == '-';
   p += negative;
@@ -100,34 +172,18 @@ const char* ParseNumberPrefix(const char* p, const char* end, double* value) {
     if (negative_exponent) exponent = -exponent;
   }
   const int q = exponent - fraction_digits;
-  if (w > (std::uint64_t{1} << 53) || q < -22 || q > 22) return nullptr;
-  double v = static_cast<double>(w);
-  v = q < 0 ? v / kExactPowersOfTen[-q] : v * kExactPowersOfTen[q];
+  double v;
+  if (w <= (std::uint64_t{1} << 53) && q >= -22 && q <= 22) {
+    v = static_cast<double>(w);
+    v = q < 0 ? v / kExactPowersOfTen[-q] : v * kExactPowersOfTen[q];
+  } else if (!ExactDecimal(w, q, &v)) {
+    return nullptr;
+  }
   *value = negative ? -v : v;
   return p;
 }
 
 namespace {
-
-constexpr std::uint64_t kPowersOfTen[] = {1u,
-                                          10u,
-                                          100u,
-                                          1000u,
-                                          10000u,
-                                          100000u,
-                                          1000000u,
-                                          10000000u,
-                                          100000000u,
-                                          1000000000u,
-                                          10000000000u,
-                                          100000000000u,
-                                          1000000000000u,
-                                          10000000000000u,
-                                          100000000000000u,
-                                          1000000000000000u,
-                                          10000000000000000u,
-                                          100000000000000000u,
-                                          1000000000000000000u};
 
 // Decimal digits of 0 < v < 10^18 (at least one): log10 from the bit
 // length (1233/4096 ~ log10 2), corrected by one comparison.

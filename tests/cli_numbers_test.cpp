@@ -115,6 +115,24 @@ TEST(CliNumbers, ReadsExactlyWhatFromCharsReads) {
   }
 }
 
+// 17 to 19 digits, past the doubles' exact integers: ties and near-ties
+// between two doubles, survey coordinates with 10 decimals.
+TEST(CliNumbers, ReadsLongDecimalsExactly) {
+  for (const char* text :
+       {"9007199254740993", "9007199254740995", "9007199254740993.0000",
+        "900719925474099.35", "9007199254740992.5", "18014398509481985",
+        "18014398509481986.999", "1844674407370955161.5", "9999999999999999999",
+        "4430086.4140495695", "20585396.048707612", "-118.00000000471103",
+        "1.0000000000000002220", "0.99999999999999994448",
+        "123456789012345678e-19", "9007199254740993e3",
+        "9007199254740993e19"}) {
+    double ours = 0, standard = 0;
+    ASSERT_EQ(ParseNumber(text, &ours), NumberError::kNone) << text;
+    std::from_chars(text, text + std::strlen(text), standard);
+    EXPECT_EQ(std::memcmp(&ours, &standard, sizeof ours), 0) << text;
+  }
+}
+
 TEST(CliNumbers, RejectsWhatIsNotADecimalNumber) {
   const struct {
     const char* text;
