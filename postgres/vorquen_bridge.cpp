@@ -22,6 +22,7 @@
 #include "refusal_messages.hpp"
 #include "vorquen.h"
 #include "zone_rules.hpp"
+#include "zone_rules_batch.hpp"
 
 namespace {
 
@@ -99,7 +100,16 @@ class EwkbTransform {
 
   // False with error_/sqlstate_ set.
   bool Run(std::size_t* out_n) {
-    if (!Geometry(0)) return false;
+    if (!Geometry(0)) {
+      // A point refused before the fault is the first error.
+      const std::string fault = error_;
+      const char* fault_state = sqlstate_;
+      if (!refused_ && !Flush()) return false;
+      error_ = fault;
+      sqlstate_ = fault_state;
+      return false;
+    }
+    if (!Flush()) return false;
     if (pos_ != n_) return Fail("trailing bytes after the geometry");
     // The SRID, now that the zone is known.
     const std::int32_t srid = !datum_    ? 0
@@ -199,13 +209,17 @@ class EwkbTransform {
     out_pos_ += 4;
   }
   void PutDouble(double v) {
+    PutDoubleAt(out_pos_, v);
+    out_pos_ += 8;
+  }
+  void PutDoubleAt(std::size_t at, double v) {
     std::uint64_t bits;
     std::memcpy(&bits, &v, 8);
     if (!little_) {
       bits = (std::uint64_t{Swap32(static_cast<std::uint32_t>(bits))} << 32) |
              Swap32(static_cast<std::uint32_t>(bits >> 32));
     }
-    Put(&bits, 8);
+    std::memcpy(out_ + at, &bits, 8);
   }
 
   // A count of items of at least `min_bytes` each: never more than the
@@ -218,26 +232,47 @@ class EwkbTransform {
     return true;
   }
 
+  // A point is copied as it is and converted later, with the points
+  // around it, through the zone rules over arrays (the batch kernel); the
+  // first point of a geometry without a zone goes at once, since its zone
+  // is every other point's.
   bool Point(int dims) {
     double c[4];
     for (int k = 0; k < dims; ++k)
       if (!ReadDouble(&c[k])) return false;
-    if (!(std::isnan(c[0]) && std::isnan(c[1]))) {  // NaN NaN: empty point
-      // Every vertex by the rules in the geometry's zone: the given one,
-      // or the first point's.  (X, Y) is (lon, lat) or (easting, northing).
-      double a, b;
-      std::int32_t zone = 0;
-      const Refusal refusal = forward_
-                                  ? rules::Forward(c[0], c[1], GivenZone(zone_),
-                                                   limits_, &zone, &b, &a)
-                                  : rules::Inverse(c[1], c[0], GivenZone(zone_),
-                                                   limits_, &zone, &a, &b);
-      if (refusal != Refusal::kNone) return Refuse(refusal, zone_, c[0], c[1]);
-      zone_ = zone;
-      c[0] = a;
-      c[1] = b;
-    }
+    const std::size_t at = out_pos_;
     for (int k = 0; k < dims; ++k) PutDouble(c[k]);
+    if (std::isnan(c[0]) && std::isnan(c[1])) return true;  // empty point
+    pending_[pending_count_++] = {at, c[0], c[1]};
+    return pending_count_ == rules::kBatchChunk || zone_ == 0 ? Flush() : true;
+  }
+
+  // The pending points by the rules in the geometry's zone (the given one,
+  // or the first point's), written over their copies; the first refused
+  // point, in the order of the geometry, is the error.  (X, Y) is (lon,
+  // lat) forward and (easting, northing) inverse.
+  bool Flush() {
+    const std::size_t n = pending_count_;
+    pending_count_ = 0;
+    double a[rules::kBatchChunk], b[rules::kBatchChunk], r1[rules::kBatchChunk],
+        r2[rules::kBatchChunk];
+    std::int32_t zones[rules::kBatchChunk];
+    Refusal refusal[rules::kBatchChunk];
+    for (std::size_t i = 0; i < n; ++i) {
+      a[i] = forward_ ? pending_[i].X : pending_[i].Y;
+      b[i] = forward_ ? pending_[i].Y : pending_[i].X;
+    }
+    const std::int32_t zone = zone_;
+    (forward_ ? rules::ForwardMany : rules::InverseMany)(
+        n, a, b, zone ? &zone : nullptr, 0, limits_, refusal, zones, r1, r2);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (refusal[i] != Refusal::kNone)
+        return Refuse(refusal[i], zone_, pending_[i].X, pending_[i].Y);
+      if (!zone_) zone_ = zones[i];
+      // Forward (northing, easting) is (Y, X); inverse (lon, lat) is (X, Y).
+      PutDoubleAt(pending_[i].at, forward_ ? r2[i] : r1[i]);
+      PutDoubleAt(pending_[i].at + 8, forward_ ? r1[i] : r2[i]);
+    }
     return true;
   }
 
@@ -309,6 +344,13 @@ class EwkbTransform {
   std::int32_t zone_;
   rules::Limits limits_;
   const Datum* datum_ = nullptr;  // from the SRID; none for SRID 0
+  // Points copied but not yet converted: where the copy stands, X and Y.
+  struct PendingPoint {
+    std::size_t at;
+    double X, Y;
+  };
+  PendingPoint pending_[rules::kBatchChunk];
+  std::size_t pending_count_ = 0;
   std::uint8_t* out_;
   std::size_t out_pos_ = 0, srid_at_ = 0;
   bool little_ = true;
