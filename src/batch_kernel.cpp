@@ -140,7 +140,7 @@ VORQUEN_ALWAYS_INLINE inline void ForwardLanes(
     const double yj = (n[j] * ZonePrefixPerOffset + terms.y) + FalseEasting;
     x[j] = xj;
     y[j] = yj;
-    const Flag numbers = (xj == xj) & (yj == yj) ? 1 : 0;
+    const Flag numbers = ((xj == xj) + (yj == yj) == 2) ? 1 : 0;
     undecided[j] = 1 - (at_b.decided & arc & numbers);
   }
 }
@@ -188,7 +188,7 @@ void InverseBlock(const double* __restrict n, const double* __restrict x,
     const double Lj = (r.l * RadToDeg + n[j] * ZoneWidth) - HalfZoneWidth;
     L[j] = Lj;
     B[j] = r.B;
-    const Flag numbers = (Lj == Lj) & (r.B == r.B) ? 1 : 0;
+    const Flag numbers = ((Lj == Lj) + (r.B == r.B) == 2) ? 1 : 0;
     undecided[j] = 1 - (at_2beta.decided & footpoint & at_Bf.decided & series &
                         within & numbers);
   }
