@@ -7,6 +7,8 @@
 #   bench/cli.sh [build-dir]        (default: build; N=points RUNS=runs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# What was measured, and when: for the tables that quote these figures.
+echo "commit $(git rev-parse --short HEAD 2>/dev/null || echo unknown)$(git diff --quiet 2>/dev/null || echo +changes), $(date -u +%Y-%m-%d)"
 BUILD=${1:-build}
 VQ=$BUILD/bin/vorquen
 N=${N:-1000000}

@@ -6,6 +6,8 @@
 #   bench/per_call.sh [build-dir]     (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# What was measured, and when: for the tables that quote these figures.
+echo "commit $(git rev-parse --short HEAD 2>/dev/null || echo unknown)$(git diff --quiet 2>/dev/null || echo +changes), $(date -u +%Y-%m-%d)"
 BUILD=${1:-build}
 cmake --build "$BUILD" --target vorquen-bench > /dev/null
 JSON=$(mktemp)
@@ -19,11 +21,17 @@ for b in json.load(open(sys.argv[1]))["benchmarks"]:
     if b.get("aggregate_name") == "median":
         ns[b["run_name"]] = 1e9 / b["items_per_second"]
 floor = ns["Floor_SincosSqrt"]
+vector_floor = ns.get("Floor_Vector")
 for direction in ("Forward", "Inverse"):
     ours = ns[f"Vorquen_{direction}"]
     print(f"\n{direction}: Vorquen {ours:.1f} ns per point, "
           f"{ours / floor:.2f}x the floor ({floor:.1f} ns: one sincos, one sqrt)")
+    batch = ns[f"VorquenBatch_{direction}"]
+    if vector_floor:
+        print(f"  batch {batch:.1f} ns per point, {batch / vector_floor:.2f}x the "
+              f"vector floor ({vector_floor:.2f} ns: libmvec sin, cos, sqrt, div)")
     for name, t in sorted(ns.items(), key=lambda kv: kv[1]):
         if name.endswith(direction) and not name.startswith("Vorquen"):
-            print(f"  {name:48} {t:8.1f} ns   {t / ours:5.1f}x Vorquen's time")
+            print(f"  {name:48} {t:8.1f} ns   {t / ours:5.1f}x Vorquen's time, "
+                  f"{t / batch:5.1f}x the batch's")
 PY

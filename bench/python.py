@@ -52,7 +52,18 @@ def memory():
     del x, y, r
 
 
+def measured():
+    """The commit and date the figures belong to."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    git = ["git", "-C", here]
+    commit = subprocess.run(git + ["rev-parse", "--short", "HEAD"],
+                            capture_output=True, text=True).stdout.strip()
+    dirty = subprocess.run(git + ["diff", "--quiet"]).returncode != 0
+    return f"commit {commit or 'unknown'}{'+changes' if dirty else ''}, {time.strftime('%Y-%m-%d', time.gmtime())}"
+
+
 def main():
+    print(measured())
     if "--memory" in sys.argv:
         memory()
         return
@@ -67,6 +78,13 @@ def main():
 
     add("ufunc lb_to_xy", best_of(lambda: vorquen.lb_to_xy(50, lon, lat)))
     add("ufunc xy_to_lb", best_of(lambda: vorquen.xy_to_lb(50, x, y)))
+    # With the outputs allocated once: numpy's fresh arrays cost page faults
+    # of their own, often more than the conversion.
+    ox, oy = np.empty(N), np.empty(N)
+    add("ufunc lb_to_xy, out= given",
+        best_of(lambda: vorquen.lb_to_xy(50, lon, lat, out=(ox, oy))))
+    add("ufunc xy_to_lb, out= given",
+        best_of(lambda: vorquen.xy_to_lb(50, x, y, out=(ox, oy))))
     add("forward (automatic zones)", best_of(lambda: vorquen.forward(lon, lat)))
     add("inverse (automatic zones)", best_of(lambda: vorquen.inverse(x, y)))
 

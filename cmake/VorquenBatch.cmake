@@ -80,3 +80,7 @@ target_link_options(VorquenBatch PRIVATE
 set_property(TARGET VorquenBatch APPEND PROPERTY LINK_DEPENDS
   "${PROJECT_SOURCE_DIR}/src/vorquen_batch.map")
 target_link_libraries(VorquenBatch PRIVATE m)
+
+install(TARGETS VorquenBatch EXPORT VorquenTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
