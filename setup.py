@@ -64,6 +64,9 @@ class BuildWithKernels(build_ext):
 
 setup(
     cmdclass={"build_ext": BuildWithKernels},
+    # Not build/, the CMake preset's directory: a stale object there must
+    # never be taken for this build's.
+    options={"build": {"build_base": "build-python"}},
     ext_modules=[
         Extension(
             "vorquen._vorquen",

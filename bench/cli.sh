@@ -19,14 +19,15 @@ done
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
-# Longitude latitude with 9 decimals (0.1 mm), then the same points in each
-# tool's plane-coordinate layout, to 0.1 mm.
+# Longitude latitude with 10 decimals, then the same points in each tool's
+# plane-coordinate layout with 10 decimals too (17 and 18 significant
+# digits), as survey files carry them.
 awk -v n="$N" 'BEGIN { srand(20261214);
-  for (i = 0; i < n; i++) printf "%.9f %.9f\n", 117 + 6 * rand() - 3, 168 * rand() - 84 }' \
+  for (i = 0; i < n; i++) printf "%.10f %.10f\n", 117 + 6 * rand() - 3, 168 * rand() - 84 }' \
   > "$WORK/lonlat.txt"
-"$VQ" fwd --zone 50 --decimals 4 "$WORK/lonlat.txt" > "$WORK/xy.txt"      # x (north) y (east)
+"$VQ" fwd --zone 50 --decimals 10 "$WORK/lonlat.txt" > "$WORK/xy.txt"     # x (north) y (east)
 awk '{ print $2, $1 }' "$WORK/xy.txt" > "$WORK/en.txt"                     # cct, cs2cs: E N
-awk '{ printf "%.4f %.4f\n", $2 - 20500000, $1 }' "$WORK/xy.txt" > "$WORK/en_rel.txt"
+awk '{ printf "%.10f %.10f\n", $2 - 20500000, $1 }' "$WORK/xy.txt" > "$WORK/en_rel.txt"
 
 TM="+proj=tmerc +ellps=krass +lon_0=117 +x_0=20500000"
 GEO="+proj=longlat +ellps=krass"
@@ -39,6 +40,7 @@ run() {  # direction json commands...
 run "$WORK/fwd.json" \
   -n "vorquen fwd, 1 thread" "$VQ fwd --threads 1 $WORK/lonlat.txt" \
   -n "vorquen fwd, all cores" "$VQ fwd $WORK/lonlat.txt" \
+  -n "vorquen fwd -o, 1 thread" "$VQ fwd --threads 1 -o $WORK/out.txt $WORK/lonlat.txt" \
   -n "cct" "cct -z 0 -t 0 $TM $WORK/lonlat.txt" \
   -n "cs2cs" "cs2cs $GEO +to $TM $WORK/lonlat.txt" \
   -n "TransverseMercatorProj" "bash -c 'TransverseMercatorProj $TMP_ARGS < $WORK/lonlat.txt'"

@@ -3,6 +3,7 @@
 // per-point functions, so that each result is theirs to the bit.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "batch_kernel.hpp"
 #include "vorquen.h"
@@ -89,16 +90,38 @@ class Run {
       return;
     }
     Lanes lanes;
+    // One zone for all: its lanes filled once.
+    if (zone_stride == 0) {
+      for (int j = 0; j < kBlock; ++j) {
+        lanes.zone[j] = *zone;
+        lanes.offset[j] = ZoneOffset(*zone);
+      }
+    }
     for (std::size_t start = 0; start < n; start += kBlock) {
-      lanes.count = 0;
-      const std::size_t end = n - start < kBlock ? n : start + kBlock;
-      for (std::size_t i = start; i < end; ++i)
-        lanes.Add(i, zone[std::ptrdiff_t(i) * zone_stride], a[i], b[i]);
+      const int count = n - start < kBlock ? int(n - start) : kBlock;
+      if (zone_stride != 0) {
+        for (int j = 0; j < count; ++j) {
+          lanes.zone[j] = zone[std::ptrdiff_t(start + j) * zone_stride];
+          lanes.offset[j] = ZoneOffset(lanes.zone[j]);
+        }
+      }
+      std::memcpy(lanes.in1, a + start, count * sizeof(double));
+      std::memcpy(lanes.in2, b + start, count * sizeof(double));
+      lanes.count = count;
       lanes.Convert(block_);
-      for (int j = 0; j < lanes.count; ++j) {
-        if (lanes.undecided[j] && retry_) {
-          pending_.Add(lanes.index[j], lanes.zone[j], lanes.in1[j],
-                       lanes.in2[j]);
+      // Every result out at once; the undecided lanes' are written again
+      // once decided (their inputs are in `lanes`, should the outputs
+      // overwrite them).
+      std::memcpy(r1_ + start, lanes.out1, count * sizeof(double));
+      std::memcpy(r2_ + start, lanes.out2, count * sizeof(double));
+      std::int64_t any_undecided = 0;
+      for (int j = 0; j < kBlock; ++j) any_undecided |= lanes.undecided[j];
+      if (!any_undecided) continue;
+      for (int j = 0; j < count; ++j) {
+        if (!lanes.undecided[j]) continue;
+        lanes.index[j] = start + j;
+        if (retry_) {
+          pending_.Add(start + j, lanes.zone[j], lanes.in1[j], lanes.in2[j]);
           if (pending_.count == kBlock) Retry();
         } else {
           Store(lanes, j);
