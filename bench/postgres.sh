@@ -24,8 +24,12 @@ VALUES (990001, 'bench', 990001, '+proj=longlat +ellps=krass +no_defs'),
 CREATE TABLE points AS
   SELECT 117 + 6 * random() - 3 AS lon, 168 * random() - 84 AS lat
     FROM generate_series(1, 1000000);
-ALTER TABLE points ADD COLUMN geom geometry;
-UPDATE points SET geom = ST_SetSRID(ST_MakePoint(lon, lat), 990001);
+-- The same points for both: SRID 4284 (Pulkovo 1942) for vorquen, which
+-- takes only Krassovsky datums, and the bare ellipsoid for ST_Transform, so
+-- that PROJ projects without a datum shift.
+ALTER TABLE points ADD COLUMN geom geometry, ADD COLUMN geom_krass geometry;
+UPDATE points SET geom = ST_SetSRID(ST_MakePoint(lon, lat), 4284),
+                  geom_krass = ST_SetSRID(ST_MakePoint(lon, lat), 990001);
 VACUUM ANALYZE points;
 SQL
 
@@ -34,7 +38,7 @@ QUERIES=(
   "vorquen_lb_to_xy|SELECT sum((vorquen_lb_to_xy(50, lon, lat)).x) FROM points"
   "vorquen_forward|SELECT sum((vorquen_forward(lon, lat)).x) FROM points"
   "vorquen_forward(geometry)|SELECT sum(ST_X(vorquen_forward(geom))) FROM points"
-  "ST_Transform(geometry)|SELECT sum(ST_X(ST_Transform(geom, 990002))) FROM points"
+  "ST_Transform(geometry)|SELECT sum(ST_X(ST_Transform(geom_krass, 990002))) FROM points"
 )
 declare -A NS
 for workers in 0 2; do

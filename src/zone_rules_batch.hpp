@@ -17,6 +17,10 @@ namespace vorquen::rules {
 // Points converted at once: enough for the kernel's blocks, small enough
 // for the stack.
 constexpr std::size_t kBatchChunk = 512;
+// Fewer points than a kernel block go one by one: the same results, without
+// the gathering and scattering around the kernel (a geometry's first
+// point, a one-point call).
+constexpr std::size_t kFewPoints = batch::kBlock;
 
 // The zone of point i: zone[i * zone_stride], or none (the rules choose)
 // where zone is null.
@@ -34,6 +38,13 @@ inline void ForwardMany(std::size_t n, const double* L, const double* B,
                         const std::int32_t* zone, std::ptrdiff_t zone_stride,
                         const Limits& limits, Refusal* refusal,
                         std::int32_t* zone_out, double* x, double* y) {
+  if (n < kFewPoints) {
+    for (std::size_t i = 0; i < n; ++i) {
+      refusal[i] = Forward(L[i], B[i], ZoneAt(zone, zone_stride, i), limits,
+                           &zone_out[i], &x[i], &y[i]);
+    }
+    return;
+  }
   std::size_t index[kBatchChunk];
   std::int32_t zones[kBatchChunk];
   double lon[kBatchChunk], lat[kBatchChunk], px[kBatchChunk], py[kBatchChunk];
@@ -67,6 +78,13 @@ inline void InverseMany(std::size_t n, const double* x, const double* y,
                         const std::int32_t* zone, std::ptrdiff_t zone_stride,
                         const Limits& limits, Refusal* refusal,
                         std::int32_t* zone_out, double* L, double* B) {
+  if (n < kFewPoints) {
+    for (std::size_t i = 0; i < n; ++i) {
+      refusal[i] = Inverse(x[i], y[i], ZoneAt(zone, zone_stride, i), limits,
+                           &zone_out[i], &L[i], &B[i]);
+    }
+    return;
+  }
   std::size_t index[kBatchChunk];
   std::int32_t zones[kBatchChunk];
   double north[kBatchChunk], east[kBatchChunk], lon[kBatchChunk],
