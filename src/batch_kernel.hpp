@@ -10,9 +10,10 @@
 
 namespace vorquen::batch {
 
-// Points per block: two AVX-512 vectors, enough to hide the latency of
-// the gathers from the sine table.
-constexpr int kBlock = 16;
+// Points per block: four AVX-512 vectors, enough independent work to hide
+// the latency of the table gathers and the dividers (measured: 16 is about
+// a tenth slower).
+constexpr int kBlock = 32;
 
 // A kernel; the baseline has none (forward, inverse null) and converts
 // point by point.
