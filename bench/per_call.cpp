@@ -97,8 +97,7 @@ void VorquenBatch_Forward(benchmark::State& state) {
   std::vector<double> x(kPoints), y(kPoints);
   const std::int32_t zone = kZone;
   for (auto _ : state) {
-    vBatchLBToXY(kPoints, &zone, 0, p.L.data(), p.B.data(), x.data(),
-                 y.data());
+    vBatchLBToXY(kPoints, &zone, 0, p.L.data(), p.B.data(), x.data(), y.data());
     benchmark::DoNotOptimize(x.data());
   }
   state.SetLabel(vBatchKernel());
@@ -110,8 +109,7 @@ void VorquenBatch_Inverse(benchmark::State& state) {
   std::vector<double> L(kPoints), B(kPoints);
   const std::int32_t zone = kZone;
   for (auto _ : state) {
-    vBatchXYToLB(kPoints, &zone, 0, p.x.data(), p.y.data(), L.data(),
-                 B.data());
+    vBatchXYToLB(kPoints, &zone, 0, p.x.data(), p.y.data(), L.data(), B.data());
     benchmark::DoNotOptimize(L.data());
   }
   state.SetLabel(vBatchKernel());

@@ -29,8 +29,8 @@ __attribute__((target("avx512f"))) double Floor8(const double* B,
   __m512d sum = _mm512_setzero_pd();
   const __m512d one = _mm512_set1_pd(1), e2 = _mm512_set1_pd(kEccentricitySq);
   for (std::size_t i = 0; i + 8 <= n; i += 8) {
-    const __m512d b = _mm512_mul_pd(_mm512_loadu_pd(B + i),
-                                    _mm512_set1_pd(kDegToRad));
+    const __m512d b =
+        _mm512_mul_pd(_mm512_loadu_pd(B + i), _mm512_set1_pd(kDegToRad));
     const __m512d s = _ZGVeN8v_sin(b), c = _ZGVeN8v_cos(b);
     const __m512d w = _mm512_sqrt_pd(
         _mm512_sub_pd(one, _mm512_mul_pd(e2, _mm512_mul_pd(s, s))));

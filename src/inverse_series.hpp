@@ -131,9 +131,8 @@ inline bool SeriesBracketsWithin(double t2, double eta2, double D2,
           LongitudeBracket(t2, t4_low, eta2, D2, D4_low)};
   // Both compared without a branch (a count, not &&): the batch kernel
   // evaluates this in every lane.
-  const int same =
-      (out->U == LatitudeBracket(t2, t4_high, eta2, D2, D4_high)) +
-      (out->V == LongitudeBracket(t2, t4_high, eta2, D2, D4_high));
+  const int same = (out->U == LatitudeBracket(t2, t4_high, eta2, D2, D4_high)) +
+                   (out->V == LongitudeBracket(t2, t4_high, eta2, D2, D4_high));
   return same == 2;
 }
 inline Brackets SeriesBrackets(double t, double t2, double eta2, double D,

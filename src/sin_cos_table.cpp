@@ -61,8 +61,7 @@ constexpr Tables GenerateTables() {
   Tables t{};
   for (int i = 0; i < kTableSize; ++i) {
     const double a = i / double(kTableSteps);
-    const Split26 sin_a =
-        HeadAndTail(i ? TaylorSum(a, 1) : DoubleDouble{0, 0});
+    const Split26 sin_a = HeadAndTail(i ? TaylorSum(a, 1) : DoubleDouble{0, 0});
     const Split26 cos_a = HeadAndTail(TaylorSum(a, 0));
     t.sin.head[i] = sin_a.head;
     t.sin.tail[i] = sin_a.tail;
