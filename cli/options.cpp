@@ -41,7 +41,7 @@ const char kHelpText[] =
     "                      the millions of the easting.  Pulkovo 1942 and\n"
     "                      Beijing 1954 number the same zones from 1 at\n"
     "                      3 E: their zone 20 is --zone 50 here\n"
-    "  --max-offset DEG    refuse points more than DEG degrees (0..180) of\n"
+    "  --max-offset DEG    refuse points more than DEG degrees (0..9) of\n"
     "                      longitude from the zone's central meridian\n"
     "                      (default 4.5: the series stay within 2 mm);\n"
     "                      whatever the limit, a point whose easting would\n"
@@ -166,7 +166,7 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
       double degrees = -1;
       if (!take_value() || ParseNumber(value, &degrees) != NumberError::kNone ||
           !rules::ValidMaxOffset(degrees)) {
-        return UsageError("--max-offset takes degrees from 0 to 180");
+        return UsageError("--max-offset takes degrees from 0 to 9");
       }
       o.limits.max_offset = degrees;
     } else if (name == "--easting-without-prefix") {

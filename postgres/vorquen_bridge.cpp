@@ -367,6 +367,10 @@ extern "C" int vorquen_valid_max_offset(double max_offset) {
   return rules::ValidMaxOffset(max_offset);
 }
 
+extern "C" double vorquen_widest_max_offset(void) {
+  return rules::kWidestMaxOffset;
+}
+
 namespace {
 
 // One point by the rules (Convert), with Explain's message when refused.

@@ -21,8 +21,9 @@ typedef struct VorquenLimits {
 
 /* The default limits. */
 VorquenLimits vorquen_default_limits(void);
-/* Whether max_offset is a limit the rules take (0..180 degrees). */
+/* Whether max_offset is a limit the rules take, 0 to the widest. */
 int vorquen_valid_max_offset(double max_offset);
+double vorquen_widest_max_offset(void);
 
 /* Forward by the zone rules: zone 0 chooses the zone from the longitude.
  * Returns 1 and stores the zone, x and y; or 0 for a refused point, with

@@ -82,8 +82,8 @@ static VorquenLimits given_limits(FunctionCallInfo fcinfo, int argument) {
     limits.max_offset = PG_GETARG_FLOAT8(argument);
     if (!vorquen_valid_max_offset(limits.max_offset))
       ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-                      errmsg("max_offset %g is outside 0..180 degrees",
-                             limits.max_offset)));
+                      errmsg("max_offset %g is outside 0..%g degrees",
+                             limits.max_offset, vorquen_widest_max_offset())));
   }
   if (PG_NARGS() > argument + 1)
     limits.easting_without_prefix = PG_GETARG_BOOL(argument + 1);

@@ -160,8 +160,8 @@ inline std::string ExplainInverse(double x, double y,
       vXYToLB(p.zone, x, p.y, &L, &B);
       std::string text =
           point +
-          "the inverse series diverge here (a footpoint near the pole with a "
-          "large easting): ";
+          "the inverse series diverge here (near a pole with a large easting, "
+          "or too far from the central meridian): ";
       if (!std::isfinite(L) || !std::isfinite(B)) {
         return text + "the result is not finite";
       }

@@ -132,9 +132,14 @@ inline bool NorthingWithinPoles(double x) {
 // about a centimetre at 6 degrees.  4.5 degrees leaves 1.5 degrees of
 // overlap with each neighbouring zone.
 constexpr double kDefaultMaxOffset = 4.5;
-// The widest limit that can be asked for: every longitude lies within 180
-// degrees of L0 once it is taken near it.
-constexpr double kWidestMaxOffset = 180;
+// The widest limit that can be asked for, a zone and a half: up to 9
+// degrees from L0 the forward series stay within 1.2 cm of the exact
+// projection at every latitude (measured against PROJ's exact transverse
+// Mercator; the tests check it), while at 12 degrees they are 9 cm off,
+// at 20 degrees a metre, and farther out they give any answer at all,
+// some with an easting inside the zone's million.  (Near the poles the
+// series are Taylor polynomials of sin l and cos l in disguise.)
+constexpr double kWidestMaxOffset = 9;
 // How close the forward conversion of an inverse result must come back to
 // the input, metres.  Within the default limit the round trip (inverse,
 // then forward) is off by at most 1.3 cm, nearly all of it the two angle

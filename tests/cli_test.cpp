@@ -400,7 +400,7 @@ TEST_F(Cli, UsageErrorsExitTwoWithAHint) {
        {"", "sideways", "fwd --zone 0", "fwd --zone 61", "fwd --zone x",
         "fwd --columns 2,2", "fwd --columns 0,1", "fwd --decimals 18",
         "fwd --threads 0", "fwd --frobnicate", "fwd -o", "fwd --max-offset -1",
-        "fwd --max-offset 181", "fwd --max-offset nan",
+        "fwd --max-offset 9.5", "fwd --max-offset nan",
         "inv --easting-without-prefix",
         "fwd --zone 50 --easting-without-prefix", "fwd --force-header=yes"}) {
     const Result r = Run(args);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "vorquen.h"
 #include "zone_rules.hpp"
@@ -125,17 +126,29 @@ TEST(ZoneRulesAgainstProj, AcceptedPointsAreGood) {
   EXPECT_GT(accepted, 20000);
   EXPECT_GT(refused, 20000);
 
-  std::uniform_real_distribution<double> lat(-90, 90), lon(117 - 6, 117 + 6);
-  for (int i = 0; i < 100000; ++i) {
-    const double L = lon(random), B = lat(random);
-    std::int32_t zone;
-    double x, y, px, py;
-    if (vorquen::rules::Forward(L, B, 50, {}, &zone, &x, &y) !=
-        vorquen::rules::Refusal::kNone) {
-      continue;
+  // Within the default limit 2 mm; at the widest limit the rules allow
+  // (9 degrees, where the series start to fail fast) 1.2 cm as measured,
+  // checked with a little room.
+  vorquen::rules::Limits widest;
+  widest.max_offset = vorquen::rules::kWidestMaxOffset;
+  std::uniform_real_distribution<double> lat(-90, 90), lon(117 - 10, 117 + 10);
+  for (const auto& [limits, bound] :
+       {std::pair{vorquen::rules::Limits{}, 2e-3}, std::pair{widest, 1.3e-2}}) {
+    int accepted = 0;
+    for (int i = 0; i < 200000; ++i) {
+      const double L = lon(random), B = lat(random);
+      std::int32_t zone;
+      double x, y, px, py;
+      if (vorquen::rules::Forward(L, B, 50, limits, &zone, &x, &y) !=
+          vorquen::rules::Refusal::kNone) {
+        continue;
+      }
+      ++accepted;
+      proj.Forward(L, B, &px, &py);
+      ASSERT_LT(std::hypot(px - x, py - y), bound)
+          << L << " " << B << " limit " << limits.max_offset;
     }
-    proj.Forward(L, B, &px, &py);
-    ASSERT_LT(std::hypot(px - x, py - y), 2e-3) << L << " " << B;
+    EXPECT_GT(accepted, 50000);
   }
 }
 

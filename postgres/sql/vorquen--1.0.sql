@@ -33,7 +33,7 @@ COMMENT ON FUNCTION vorquen_forward(float8, float8) IS
 COMMENT ON FUNCTION vorquen_forward(float8, float8, int4) IS
 'Longitude and latitude (decimal degrees, Krassovsky 1940 datum) to northing x and easting y (metres) in the given zone 1..60 (50: 117 E, which Pulkovo 1942 and Beijing 1954 call zone 20), the longitude taken within 180 degrees of the zone''s central meridian. A point more than 4.5 degrees from it, or whose easting would leave the zone''s million, is refused (22003).';
 COMMENT ON FUNCTION vorquen_forward(float8, float8, int4, float8) IS
-'vorquen_forward(lon, lat, zone) with a limit of max_offset degrees (0..180) from the central meridian instead of 4.5.';
+'vorquen_forward(lon, lat, zone) with a limit of max_offset degrees (0..9) from the central meridian instead of 4.5.';
 
 CREATE FUNCTION vorquen_inverse(x float8, y float8,
                                 OUT zone int4, OUT lon float8, OUT lat float8)
@@ -54,7 +54,7 @@ COMMENT ON FUNCTION vorquen_inverse(float8, float8) IS
 COMMENT ON FUNCTION vorquen_inverse(float8, float8, int4) IS
 'Northing x and zone-prefixed easting y (metres) to longitude and latitude (decimal degrees) in the given zone 1..60; an easting whose millions name another zone is refused (22003), as are the results vorquen_inverse(x, y) refuses.';
 COMMENT ON FUNCTION vorquen_inverse(float8, float8, int4, float8, boolean) IS
-'vorquen_inverse(x, y, zone) with a limit of max_offset degrees (0..180) from the central meridian instead of 4.5, and with easting_without_prefix the eastings read without the zone prefix (500000 on the central meridian).';
+'vorquen_inverse(x, y, zone) with a limit of max_offset degrees (0..9) from the central meridian instead of 4.5, and with easting_without_prefix the eastings read without the zone prefix (500000 on the central meridian).';
 
 CREATE FUNCTION vorquen_zone_of_longitude(lon float8) RETURNS int4
 AS 'MODULE_PATHNAME', 'vorquen_zone_of_longitude'

@@ -104,7 +104,7 @@ def test_options():
     r = vorquen.inverse(4430086.414, 585396.049, zone=50, easting_without_prefix=True)
     lon, lat = vorquen.xy_to_lb(50, 4430086.414, 20585396.049)
     assert same_bits(r.lon, lon) and same_bits(r.lat, lat) and r.zone == 50
-    for bad in (-1.0, 180.5, np.nan):
+    for bad in (-1.0, 9.5, np.nan):
         with pytest.raises(ValueError, match="max_offset"):
             vorquen.forward(118.0, 40.0, max_offset=bad)
     with pytest.raises(ValueError, match="needs a zone"):

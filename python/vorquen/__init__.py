@@ -151,7 +151,7 @@ def forward(lon, lat, zone=None, *, max_offset=DEFAULT_MAX_OFFSET, errcheck=Fals
         brought into [-180, 180): zone = floor((lon + 180) / 6) + 1, so
         114 <= lon < 120 is zone 50 and 180 is zone 1.
     max_offset : float
-        Degrees of longitude (0..180) from the zone's central meridian
+        Degrees of longitude (0..9) from the zone's central meridian
         beyond which a point is refused.  The default, 4.5, keeps the
         series within 2 mm of the exact projection.  Whatever the limit, a
         point whose easting would lie 500 000 m or more from the central

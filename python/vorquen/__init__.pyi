@@ -26,7 +26,7 @@ class InverseResult(NamedTuple):
     zone: Any  # int32, 0 where a point was refused
 
 DEFAULT_MAX_OFFSET: float  # degrees from the central meridian, 4.5
-WIDEST_MAX_OFFSET: float  # the widest limit, 180 degrees
+WIDEST_MAX_OFFSET: float  # the widest limit, 9 degrees
 
 def forward(
     lon: npt.ArrayLike,
