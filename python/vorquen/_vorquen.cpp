@@ -200,7 +200,7 @@ char automatic_types[] = {NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE,
                           NPY_DOUBLE, NPY_DOUBLE, NPY_INT32};
 char rule_types[] = {NPY_DOUBLE, NPY_INT32};
 
-struct UfuncSpec {
+struct UfuncDefinition {
   const char* name;
   PyUFuncGenericFunction* loops;
   char* types;
@@ -208,7 +208,7 @@ struct UfuncSpec {
   const char* doc;
 };
 
-const UfuncSpec kUfuncs[] = {
+const UfuncDefinition kUfuncs[] = {
     {"lb_to_xy", lb_to_xy_loops, zone_types, 2, 3, 2,
      "lb_to_xy(zone, lon, lat, /, out=(None, None), *, where=True, ...)\n\n"
      "Longitude and latitude (decimal degrees) to northing x and zone-\n"
@@ -217,13 +217,13 @@ const UfuncSpec kUfuncs[] = {
      "(zone 50: central meridian 117 E, y = 20 500 000 on it); integer\n"
      "zones only (a float zone is a TypeError); a zone outside 32 bits\n"
      "is a ValueError, never a wrapped zone.\n"
-     "Nothing else is checked: use forward() for the tool's rules.\n"
+     "Nothing else is checked: use forward() for the zone rules.\n"
      "Returns (x, y)."},
     {"xy_to_lb", xy_to_lb_loops, zone_types, 2, 3, 2,
      "xy_to_lb(zone, x, y, /, out=(None, None), *, where=True, ...)\n\n"
      "Northing x and zone-prefixed easting y (metres) to longitude and\n"
      "latitude (decimal degrees) in the given zone, as vXYToLB.  Nothing\n"
-     "is checked: use inverse() for the tool's rules.  Returns (lon, lat)."},
+     "is checked: use inverse() for the zone rules.  Returns (lon, lat)."},
     {"_forward_in_zone", forward_zone_loops, rules_zone_types, 2, 4, 3,
      "forward() with a given zone: (x, y, zone), NaN and 0 if refused."},
     {"_inverse_in_zone", inverse_zone_loops, rules_zone_types, 2, 4, 3,
@@ -312,15 +312,16 @@ PyMODINIT_FUNC PyInit__vorquen(void) {
     Py_DECREF(module);
     return nullptr;
   }
-  for (const UfuncSpec& spec : kUfuncs) {
+  for (const UfuncDefinition& definition : kUfuncs) {
     PyObject* ufunc = PyUFunc_FromFuncAndData(
-        spec.loops, no_data, spec.types, spec.ntypes, spec.nin, spec.nout,
-        PyUFunc_None, spec.name, spec.doc, 0);
+        definition.loops, no_data, definition.types, definition.ntypes,
+        definition.nin, definition.nout, PyUFunc_None, definition.name,
+        definition.doc, 0);
     if (!ufunc) {
       Py_DECREF(module);
       return nullptr;
     }
-    if (PyModule_AddObject(module, spec.name, ufunc) < 0) {
+    if (PyModule_AddObject(module, definition.name, ufunc) < 0) {
       Py_DECREF(ufunc);
       Py_DECREF(module);
       return nullptr;
