@@ -64,23 +64,14 @@ VORQUEN_ALWAYS_INLINE inline LaneSineCosine SinCosLane(double x) {
   const double magnitude = std::fabs(x);
   const bool reducible = magnitude <= kFastReductionLimit;
   const double xr = reducible ? x : 0.0;
-  const double k = (xr * kTwoOverPiApprox + kRoundingShift) - kRoundingShift;
-  const double r1 = xr - k * kHalfPi[0];
-  const DoubleDouble r2 = TwoSum(r1, -(k * kHalfPi[1]));
-  const DoubleDouble r = TwoSum(r2.hi, r2.lo - k * kHalfPi[2]);
+  const Reduction reduced = Reduce(xr);
   DoubleDouble s, c;
-  SinCosReduced(r.hi, r.lo, &s, &c);
+  SinCosReduced(reduced.r.hi, reduced.r.lo, &s, &c);
   // With k = 0 the reduction is exact (r = x).
   const double reduction_error =
-      k == 0 ? 0.0 : 0x1p-94 + std::fabs(r.hi) * 0x1p-103;
-  const int q = static_cast<int>(k) & 3;
-  const bool odd = (q & 1) != 0;
-  const double sin_sign = q & 2 ? -1.0 : 1.0;
-  const double cos_sign = (q + 1) & 2 ? -1.0 : 1.0;
-  const DoubleDouble sin_x = {sin_sign * (odd ? c.hi : s.hi),
-                              sin_sign * (odd ? c.lo : s.lo)};
-  const DoubleDouble cos_x = {cos_sign * (odd ? s.hi : c.hi),
-                              cos_sign * (odd ? s.lo : c.lo)};
+      reduced.k == 0 ? 0.0 : ReductionError(reduced.r);
+  DoubleDouble sin_x, cos_x;
+  InQuadrant(reduced.k, s, c, &sin_x, &cos_x);
   LaneSineCosine out;
   const Flag sin_decided =
       RoundsUniquely(sin_x,

@@ -153,6 +153,41 @@ VORQUEN_ALWAYS_INLINE inline void SinCosReduced(double rh_signed,
   }
 }
 
+// x = k pi/2 + r, for |x| <= kFastReductionLimit: k = round(x 2/pi) and
+// r = rh + rl.  x - k C1 is exact (both are multiples of ulp(x) and the
+// difference is below 1), so is k C2; the last piece's product and the
+// sums round by at most 2^-53 |k C3| < 2^-95 and 2^-104 |r|, and the
+// pieces end 2^-116 |k| < 2^-96 short of pi/2 (ReductionError).  With
+// k = 0 it is exact: r = x.
+struct Reduction {
+  double k;
+  DoubleDouble r;
+};
+VORQUEN_ALWAYS_INLINE inline Reduction Reduce(double x) {
+  const double k = (x * kTwoOverPiApprox + kRoundingShift) - kRoundingShift;
+  const double r1 = x - k * kHalfPi[0];
+  const DoubleDouble r2 = TwoSum(r1, -(k * kHalfPi[1]));
+  return {k, TwoSum(r2.hi, r2.lo - k * kHalfPi[2])};
+}
+inline double ReductionError(const DoubleDouble& r) {
+  return 0x1p-94 + std::fabs(r.hi) * 0x1p-103;
+}
+
+// sin x and cos x from sin r = s and cos r = c by the quadrant q = k mod 4
+// (k exact, |k| < 2^20): (s, c), (c, -s), (-s, -c), (-c, s).  Selects
+// rather than branches, for the batch kernel's lanes too.
+VORQUEN_ALWAYS_INLINE inline void InQuadrant(double k, const DoubleDouble& s,
+                                             const DoubleDouble& c,
+                                             DoubleDouble* sin_x,
+                                             DoubleDouble* cos_x) {
+  const int q = static_cast<int>(k) & 3;
+  const bool odd = (q & 1) != 0;
+  const double sin_sign = q & 2 ? -1.0 : 1.0;
+  const double cos_sign = (q + 1) & 2 ? -1.0 : 1.0;
+  *sin_x = {sin_sign * (odd ? c.hi : s.hi), sin_sign * (odd ? c.lo : s.lo)};
+  *cos_x = {cos_sign * (odd ? s.hi : c.hi), cos_sign * (odd ? s.lo : c.lo)};
+}
+
 // The fast path: true with both results correctly rounded in *out, false
 // where it cannot decide (about one call in two thousand in the zone) or
 // does not apply (|x| > kFastReductionLimit, NaN, infinity).
@@ -170,25 +205,11 @@ inline bool SinCosFast(double x, SineCosine* out) {
            RoundsUniquely(c, kRelativeError * c.hi, &out->cos);
   }
   if (!(magnitude <= kFastReductionLimit)) return false;
-  const double k = (x * kTwoOverPiApprox + kRoundingShift) - kRoundingShift;
-  // x - k C1 is exact (both are multiples of ulp(x) and the difference is
-  // below 1), so is k C2; the last piece's product and the sums round by
-  // at most 2^-53 |k C3| < 2^-95 and 2^-104 |r|, and the pieces end
-  // 2^-116 |k| < 2^-96 short of pi/2.
-  const double r1 = x - k * kHalfPi[0];
-  const DoubleDouble r2 = TwoSum(r1, -(k * kHalfPi[1]));
-  const DoubleDouble r = TwoSum(r2.hi, r2.lo - k * kHalfPi[2]);
-  SinCosReduced(r.hi, r.lo, &s, &c);
-  const double reduction_error = 0x1p-94 + std::fabs(r.hi) * 0x1p-103;
-  // Quadrant q = k mod 4 (k is exact and |k| < 2^20): sin x, cos x are
-  // (s, c), (c, -s), (-s, -c), (-c, s).
-  const int q = static_cast<int>(k) & 3;
-  const DoubleDouble& first = q & 1 ? c : s;
-  const DoubleDouble& second = q & 1 ? s : c;
-  const double sin_sign = q & 2 ? -1.0 : 1.0;
-  const double cos_sign = (q + 1) & 2 ? -1.0 : 1.0;
-  const DoubleDouble sin_x = {sin_sign * first.hi, sin_sign * first.lo};
-  const DoubleDouble cos_x = {cos_sign * second.hi, cos_sign * second.lo};
+  const Reduction reduced = Reduce(x);
+  SinCosReduced(reduced.r.hi, reduced.r.lo, &s, &c);
+  const double reduction_error = ReductionError(reduced.r);
+  DoubleDouble sin_x, cos_x;
+  InQuadrant(reduced.k, s, c, &sin_x, &cos_x);
   return RoundsUniquely(sin_x,
                         kRelativeError * std::fabs(sin_x.hi) + reduction_error,
                         &out->sin) &&
