@@ -20,7 +20,7 @@ struct LineItem {
   std::size_t pos, length, terminator;  // content and line end, bytes
   Kind kind;
   std::size_t point_index;
-  ReadPoint point;
+  CoordinateFields fields;
   std::string error;  // kUnreadable: what is wrong
 };
 
@@ -71,14 +71,14 @@ void ConvertChunk(const LineConverter& converter, std::size_t max_line,
     if (pos == in.header) {
       item.kind = LineItem::Kind::kHeader;
     } else if (!PassesThrough(line.content)) {
-      if (converter.Read(line.content, &item.point, error)) {
+      double a, b;
+      if (converter.Read(line.content, &item.fields, &a, &b, error)) {
         item.kind = LineItem::Kind::kPoint;
         item.point_index = u.size();
-        u.push_back(item.point.u);
-        v.push_back(item.point.v);
+        u.push_back(a);
+        v.push_back(b);
       } else {
         item.kind = LineItem::Kind::kUnreadable;
-        item.point_index = u.size();  // the next point's, for the message
         item.error = error;
       }
     }
@@ -118,7 +118,7 @@ void ConvertChunk(const LineConverter& converter, std::size_t max_line,
         const std::size_t k = item.point_index;
         good = refusal[k] == rules::Refusal::kNone;
         if (good) {
-          converter.Write(content, item.point, r1[k], r2[k], out.out);
+          converter.Write(content, item.fields, r1[k], r2[k], out.out);
           ++out.points;
         } else {
           error = converter.Refused(u[k], v[k]);

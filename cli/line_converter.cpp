@@ -31,13 +31,14 @@ bool ReadField(std::string_view line, Span span, int column, double* value,
 
 }  // namespace
 
-bool LineConverter::Read(std::string_view line, ReadPoint* point,
+bool LineConverter::Read(std::string_view line, CoordinateFields* fields,
+                         double* u_out, double* v_out,
                          std::string& error) const {
   const int a = options_.first_column, b = options_.second_column;
   // Most coordinates are read while the fields are found; where that fast
   // reading stopped short of the field's end, the whole field is read again.
-  double& u = point->u;
-  double& v = point->v;
+  double& u = *u_out;
+  double& v = *v_out;
   std::size_t read_end_a = std::string_view::npos, read_end_b = read_end_a;
   auto read = [&](int k, std::size_t start) {
     const char* first = line.data() + start;
@@ -48,17 +49,17 @@ bool LineConverter::Read(std::string_view line, ReadPoint* point,
                    : std::string_view::npos;
     return read_end;
   };
-  if (const int found = FindFields(line, a, b, &point->a, &point->b, read);
+  if (const int found = FindFields(line, a, b, &fields->a, &fields->b, read);
       found < 2) {
     const int missing = found == 0 ? (a < b ? a : b) : (a > b ? a : b);
     error = "missing coordinate field " + std::to_string(missing + 1);
     return false;
   }
   // u, v are finite: the number reader refuses the rest.
-  return (read_end_a == point->a.end ||
-          ReadField(line, point->a, a, &u, error)) &&
-         (read_end_b == point->b.end ||
-          ReadField(line, point->b, b, &v, error));
+  return (read_end_a == fields->a.end ||
+          ReadField(line, fields->a, a, &u, error)) &&
+         (read_end_b == fields->b.end ||
+          ReadField(line, fields->b, b, &v, error));
 }
 
 void LineConverter::ConvertMany(std::size_t n, const double* u, const double* v,
@@ -79,9 +80,9 @@ std::string LineConverter::Refused(double u, double v) const {
                                      kOptionNames);
 }
 
-void LineConverter::Write(std::string_view line, const ReadPoint& point,
+void LineConverter::Write(std::string_view line, const CoordinateFields& fields,
                           double r1, double r2, TextBuffer& out) const {
-  Replace(line, point.a, point.b, r1, r2, out);
+  Replace(line, fields.a, fields.b, r1, r2, out);
 }
 
 bool LineConverter::Header(std::string_view line, TextBuffer& out,

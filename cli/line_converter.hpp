@@ -14,21 +14,20 @@
 
 namespace vorquen::cli {
 
-// A point's line as read: where its two coordinate fields stand and the
-// numbers in them (longitude and latitude forward, northing and easting
-// inverse).
-struct ReadPoint {
+// Where a point's two coordinate fields stand in its line.
+struct CoordinateFields {
   Span a, b;
-  double u, v;
 };
 
 class LineConverter {
  public:
   explicit LineConverter(const Options& options) : options_(options) {}
 
-  // Reads the two coordinate fields of a line; false with what is wrong in
-  // `error` when it has no such fields or they are not numbers.
-  bool Read(std::string_view line, ReadPoint* point, std::string& error) const;
+  // Reads the two coordinate fields of a line into u and v (longitude and
+  // latitude forward, northing and easting inverse); false with what is
+  // wrong in `error` when it has no such fields or they are not numbers.
+  bool Read(std::string_view line, CoordinateFields* fields, double* u,
+            double* v, std::string& error) const;
 
   // Converts n points (at most rules::kBatchChunk) by the zone rules:
   // refusal[i], and for an accepted point r1[i], r2[i].
@@ -40,7 +39,7 @@ class LineConverter {
 
   // Appends the line with its two coordinate fields replaced by the
   // results r1 and r2.
-  void Write(std::string_view line, const ReadPoint& point, double r1,
+  void Write(std::string_view line, const CoordinateFields& fields, double r1,
              double r2, TextBuffer& out) const;
 
   // Appends the header line with the names of the two coordinate fields
