@@ -2,8 +2,11 @@
 # Vorquen inside PostgreSQL against PostGIS ST_Transform, on one throwaway
 # cluster (postgres/test/cluster.sh) and the same 1 000 000-row table of
 # zone 50 points, jit off, serial and with two parallel workers; prints ns
-# per row and ratios.  The floor is a trivial C function, float8pl(lon,
-# lat) (the + of two float8).
+# per row and ratios.  The floors are trivial C functions: float8pl(lon,
+# lat) (the + of two float8) for the point functions, ST_SetSRID (a copy
+# of the geometry with another SRID) for the geometry functions.  Then a
+# line of 10 000 000 vertices: the backend's peak memory converting it
+# with each, and how soon a statement_timeout of 100 ms stops it.
 #   bench/postgres.sh [build-dir]      (default: build; the CMake build
 #                                       with -DVORQUEN_BUILD_POSTGRES=ON)
 set -euo pipefail
@@ -37,7 +40,8 @@ QUERIES=(
   "floor: float8pl(lon, lat)|SELECT sum(float8pl(lon, lat)) FROM points"
   "vorquen_lb_to_xy|SELECT sum((vorquen_lb_to_xy(50, lon, lat)).x) FROM points"
   "vorquen_forward|SELECT sum((vorquen_forward(lon, lat)).x) FROM points"
-  "vorquen_forward(geometry)|SELECT sum(ST_X(vorquen_forward(geom))) FROM points"
+  "floor: ST_SetSRID(geometry)|SELECT sum(ST_X(ST_SetSRID(geom, 28420))) FROM points"
+  "vorquen_transform(geometry)|SELECT sum(ST_X(vorquen_transform(geom))) FROM points"
   "ST_Transform(geometry)|SELECT sum(ST_X(ST_Transform(geom_krass, 990002))) FROM points"
 )
 declare -A NS
@@ -66,8 +70,43 @@ for entry in "${QUERIES[@]}"; do
   printf '%-28s %12s %12s %9.2fx\n' "$name" "$s" "$p" "$(awk -v s="$s" -v p="$p" 'BEGIN{print s/p}')"
 done
 f=${NS["floor: float8pl(lon, lat)/0"]} v=${NS["vorquen_lb_to_xy/0"]}
-g=${NS["vorquen_forward(geometry)/0"]} t=${NS["ST_Transform(geometry)/0"]}
-awk -v f="$f" -v v="$v" -v g="$g" -v t="$t" 'BEGIN {
-  printf "\nvorquen_lb_to_xy / floor                 %6.2fx\n", v / f
-  printf "ST_Transform / vorquen_lb_to_xy          %6.2fx\n", t / v
-  printf "ST_Transform / vorquen_forward(geometry) %6.2fx\n", t / g }'
+fg=${NS["floor: ST_SetSRID(geometry)/0"]}
+g=${NS["vorquen_transform(geometry)/0"]} t=${NS["ST_Transform(geometry)/0"]}
+awk -v f="$f" -v v="$v" -v fg="$fg" -v g="$g" -v t="$t" 'BEGIN {
+  printf "\nvorquen_lb_to_xy / its floor                %6.2fx\n", v / f
+  printf "vorquen_transform(geometry) / its floor     %6.2fx\n", g / fg
+  printf "ST_Transform / vorquen_lb_to_xy             %6.2fx\n", t / v
+  printf "ST_Transform / vorquen_transform(geometry)  %6.2fx\n", t / g }'
+
+# The long line: peak memory of the backend (VmHWM growth over the query)
+# and the time a 100 ms statement_timeout takes to stop it.
+pg_psql <<'SQL' > /dev/null
+CREATE TABLE long_line AS
+  SELECT ST_SetSRID(ST_MakeLine(array_agg(ST_MakePoint(117 + (i % 1000) * 0.002, 40 + i * 1e-6)
+                                          ORDER BY i)), 4284) AS geom
+    FROM generate_series(1, 10000000) i;
+UPDATE long_line SET geom = geom;
+SQL
+printf '\n%-34s %14s %16s\n' "line of 10 000 000 vertices" "peak memory MB" "timeout after ms"
+for entry in "vorquen_transform|vorquen_transform(geom)" \
+             "ST_Transform|ST_Transform(ST_SetSRID(geom, 990001), 990002)"; do
+  name=${entry%%|*} call=${entry#*|}
+  hwm=$(pg_psql -At <<SQL
+SET jit = off;
+SELECT pg_backend_pid() AS pid \gset
+\! grep VmHWM /proc/:pid/status | awk '{print \$2}'
+SELECT ST_NPoints($call) FROM long_line \g /dev/null
+\! grep VmHWM /proc/:pid/status | awk '{print \$2}'
+SQL
+)
+  timeout_ms=$(pg_psql -At 2>/dev/null <<SQL | grep -E '^Time:' | tail -1 | awk '{print $2}'
+SET jit = off;
+SET statement_timeout = 100;
+\timing on
+SELECT ST_NPoints($call) FROM long_line;
+SQL
+)
+  printf '%-34s %14s %16s\n' "$name" \
+    "$(echo "$hwm" | awk 'NR == 1 { a = $1 } NR == 2 { printf "%.0f", ($1 - a) / 1024 }')" \
+    "${timeout_ms:-?}"
+done

@@ -1,6 +1,7 @@
 /* The C interface between the PostgreSQL glue (C) and Vorquen's C++
- * parts: the zone rules shared with the command-line tool, and the
- * transformation of a geometry's extended well-known binary (EWKB). */
+ * parts: the zone rules shared with the command-line tool, the datums
+ * that SRIDs name, and the transformation of geometries, in the form
+ * PostGIS stores them and in extended well-known binary (EWKB). */
 #ifndef VORQUEN_POSTGRES_BRIDGE_H
 #define VORQUEN_POSTGRES_BRIDGE_H
 
@@ -61,6 +62,45 @@ int vorquen_transform_ewkb(const uint8_t *in, size_t n, int forward,
                            int32_t zone, VorquenLimits limits, uint8_t *out,
                            size_t *out_n, char *sqlstate, char *error,
                            size_t error_size);
+
+/* The datum an SRID names: 1 Pulkovo 1942 (4284; Gauss-Krueger
+ * 28402..28430), 2 Beijing 1954 (4214; 21413..21423), 0 for any other
+ * SRID; *zone receives the zone of a projected SRID, 0 for a geographic
+ * one. */
+int vorquen_srid_datum(int32_t srid, int32_t *zone);
+
+/* A geometry in the form PostGIS stores it (stored_geometry.cpp), after
+ * PostgreSQL's length word, transformed a number of vertices at a time:
+ *
+ *   job = vorquen_geometry_begin(memory, in, n, forward, zone, limits, out,
+ *                                allocate, arg);
+ *   while ((state = vorquen_geometry_step(job, 8192)) == 1)
+ *     (let a cancel through);
+ *   state 0: the result is vorquen_geometry_size(job) bytes at out;
+ *   else vorquen_geometry_error(job, &sqlstate) says why (-1 malformed
+ *   input or a foreign SRID, -2 a vertex the rules refuse).
+ *
+ * `memory` holds vorquen_geometry_job_size() bytes, aligned for any type;
+ * `out` holds vorquen_geometry_capacity(n) bytes.  The job needs no
+ * destruction: abandoning it between steps is safe.  It asks `allocate`
+ * (NULL when out of memory) for the nesting of deep collections, and never
+ * frees what it got.  Forward, inverse, zone, limits and SRIDs as
+ * vorquen_transform_ewkb. */
+typedef void *(*VorquenAllocate)(void *arg, size_t bytes);
+typedef struct VorquenGeometryJob VorquenGeometryJob;
+size_t vorquen_geometry_job_size(void);
+size_t vorquen_geometry_capacity(size_t n);
+VorquenGeometryJob *vorquen_geometry_begin(void *memory, const uint8_t *in,
+                                           size_t n, int forward, int32_t zone,
+                                           VorquenLimits limits, uint8_t *out,
+                                           VorquenAllocate allocate,
+                                           void *allocate_arg);
+int vorquen_geometry_step(VorquenGeometryJob *job, size_t vertices);
+size_t vorquen_geometry_size(const VorquenGeometryJob *job);
+const char *vorquen_geometry_error(const VorquenGeometryJob *job,
+                                   const char **sqlstate);
+/* The SRID of a stored geometry (n bytes at in, as above). */
+int32_t vorquen_geometry_srid(const uint8_t *in, size_t n);
 
 #ifdef __cplusplus
 }

@@ -1,8 +1,9 @@
-/* The vorquen PostgreSQL extension: SQL functions around the library's
- * conversions, the zone rules shared with the tool, and the EWKB
- * transformation behind the PostGIS functions.  Every function is
- * immutable, strict and parallel safe: no state, no allocation beyond the
- * result. */
+/* The vorquen PostgreSQL extensions: SQL functions around the library's
+ * conversions, the zone rules shared with the tool, and the geometry
+ * functions of vorquen_postgis, which read and write PostGIS's stored
+ * geometries directly.  Every function is immutable, strict and parallel
+ * safe: no state, no allocation beyond the result.  No function looks up
+ * another by name: nothing depends on the caller's search_path. */
 // clang-format off
 #include "postgres.h"  // first, as PostgreSQL requires
 // clang-format on
@@ -12,6 +13,7 @@
 #include "access/htup_details.h"
 #include "fmgr.h"
 #include "funcapi.h"
+#include "miscadmin.h"
 #include "utils/builtins.h"
 #include "vorquen.h"
 #include "vorquen_bridge.h"
@@ -175,4 +177,99 @@ Datum vorquen_forward_ewkb(PG_FUNCTION_ARGS) {
 PG_FUNCTION_INFO_V1(vorquen_inverse_ewkb);
 Datum vorquen_inverse_ewkb(PG_FUNCTION_ARGS) {
   return transform_ewkb(fcinfo, 0);
+}
+
+/* Memory for the nesting of deep collections: NULL rather than an error
+ * when there is none, so that the C++ side reports it. */
+static void *allocate_or_null(void *arg, size_t bytes) {
+  (void)arg;
+  return palloc_extended(bytes, MCXT_ALLOC_NO_OOM);
+}
+
+/* How many vertices between two chances for a cancel or a timeout. */
+#define VERTICES_PER_STEP 8192
+
+/* A stored geometry transformed, every vertex in one zone (given, or 0
+ * for the geometry's own); an error for malformed input, a foreign SRID
+ * or a refused vertex.  Memory: the result and a constant. */
+static struct varlena *transform_geometry(struct varlena *in, int forward,
+                                          int32 zone, VorquenLimits limits) {
+  const size_t n = VARSIZE(in) - VARHDRSZ;
+  struct varlena *out =
+      (struct varlena *)palloc(VARHDRSZ + vorquen_geometry_capacity(n));
+  VorquenGeometryJob *job = vorquen_geometry_begin(
+      palloc(vorquen_geometry_job_size()), (const uint8_t *)VARDATA(in), n,
+      forward, zone, limits, (uint8_t *)VARDATA(out), allocate_or_null, NULL);
+  int state;
+
+  while ((state = vorquen_geometry_step(job, VERTICES_PER_STEP)) == 1)
+    CHECK_FOR_INTERRUPTS();
+  if (state != 0) {
+    const char *sqlstate;
+    const char *error = vorquen_geometry_error(job, &sqlstate);
+    refuse(sqlstate, error);
+  }
+  SET_VARSIZE(out, VARHDRSZ + vorquen_geometry_size(job));
+  pfree(job);
+  return out;
+}
+
+static Datum geometry_by_rules(FunctionCallInfo fcinfo, int forward) {
+  struct varlena *in = PG_DETOAST_DATUM(PG_GETARG_DATUM(0));
+  struct varlena *out = transform_geometry(in, forward, given_zone(fcinfo, 1),
+                                           given_limits(fcinfo, 2));
+
+  PG_FREE_IF_COPY(in, 0);
+  PG_RETURN_POINTER(out);
+}
+
+PG_FUNCTION_INFO_V1(vorquen_forward_geometry);
+Datum vorquen_forward_geometry(PG_FUNCTION_ARGS) {
+  return geometry_by_rules(fcinfo, 1);
+}
+
+PG_FUNCTION_INFO_V1(vorquen_inverse_geometry);
+Datum vorquen_inverse_geometry(PG_FUNCTION_ARGS) {
+  return geometry_by_rules(fcinfo, 0);
+}
+
+/* The geometry to the given SRID, or without one the geographic SRID to
+ * the Gauss-Krueger one of its datum and zone and back; the direction, the
+ * zone and the datum all follow from the SRIDs, and nothing shifts datums.
+ * A zone-to-zone transformation goes through longitude and latitude. */
+PG_FUNCTION_INFO_V1(vorquen_transform);
+Datum vorquen_transform(PG_FUNCTION_ARGS) {
+  struct varlena *in = PG_DETOAST_DATUM(PG_GETARG_DATUM(0));
+  const int32 source = vorquen_geometry_srid((const uint8_t *)VARDATA(in),
+                                             VARSIZE(in) - VARHDRSZ);
+  const VorquenLimits limits = vorquen_default_limits();
+  int32 source_zone, target_zone = 0;
+  const int datum = vorquen_srid_datum(source, &source_zone);
+  struct varlena *out = in;
+
+  if (datum == 0)
+    ereport(ERROR,
+            (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+             errmsg("geometry SRID %d is not a Krassovsky 1940 one", source),
+             errhint("vorquen_transform takes SRID 4284 or 4214 (longitude "
+                     "and latitude), 28402..28430 or 21413..21423 "
+                     "(Gauss-Krueger); give others a zone with "
+                     "vorquen_forward_geometry or vorquen_inverse_geometry")));
+  if (PG_NARGS() > 1) {
+    const int32 target = PG_GETARG_INT32(1);
+
+    if (vorquen_srid_datum(target, &target_zone) != datum)
+      ereport(ERROR,
+              (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+               errmsg("SRID %d is not a system of the datum of the geometry's "
+                      "SRID %d",
+                      target, source),
+               errhint("Nothing here shifts datums: use ST_Transform.")));
+  }
+  if (PG_NARGS() == 1 || source_zone != target_zone) {
+    if (source_zone != 0) out = transform_geometry(out, 0, 0, limits);
+    if (PG_NARGS() == 1 ? source_zone == 0 : target_zone != 0)
+      out = transform_geometry(out, 1, target_zone, limits);
+  }
+  PG_RETURN_POINTER(out);
 }

@@ -21,7 +21,7 @@ start_cluster() {
   cp -rs "$share/." "$PG_ROOT$share/"
   cp -rs "$pkglib/." "$PG_ROOT$pkglib/"
   for program in postgres initdb pg_ctl; do cp "$bindir/$program" "$PG_ROOT$bindir/"; done
-  make -s -C "$build" -f "$src/postgres/Makefile" VPATH="$src/postgres" with_llvm=no \
+  make -s -C "$build" -f "$src/postgres/Makefile" VPATH="$src/postgres" \
     PG_CONFIG="$pg_config" install DESTDIR="$PG_ROOT" > /dev/null
   if [ ${#PG_RUN[@]} -gt 0 ]; then chown -R postgres "$PG_RUNDIR"; fi
   "${PG_RUN[@]}" "$PG_ROOT$bindir/initdb" -D "$PG_RUNDIR/data" -A trust -U postgres > /dev/null

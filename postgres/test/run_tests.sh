@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the extensions' SQL tests (vorquen_test.sql) on a throwaway cluster
 # (cluster.sh), with 3000 random points whose expected values come from
-# the C library itself.
+# the C library itself, then the whole-database checks (databases.sh).
 #   run_tests.sh BUILD_DIR SOURCE_DIR LIBVORQUEN
 set -euo pipefail
 BUILD=$(realpath "$1") SRC=$(realpath "$2") LIBVORQUEN=$(realpath "$3")
@@ -30,4 +30,5 @@ for i in range(3000):
 PY
 
 pg_psql -f "$SRC/postgres/test/vorquen_test.sql" < "$BUILD/points.csv"
+source "$SRC/postgres/test/databases.sh"
 echo "all SQL tests passed"

@@ -41,7 +41,8 @@ DO $$ BEGIN
   ASSERT (vorquen_lb_to_xy(NULL, 1, 2)).x IS NULL;
   ASSERT (vorquen_forward(NULL::float8, 40)).zone IS NULL;
   ASSERT vorquen_zone_of_easting(NULL) IS NULL;
-  ASSERT vorquen_forward(NULL::geometry) IS NULL;
+  ASSERT vorquen_forward_geometry(NULL) IS NULL;
+  ASSERT vorquen_transform(NULL) IS NULL;
 END $$;
 
 -- The zone rules at their edges.
@@ -132,12 +133,23 @@ INSERT INTO shapes VALUES
   ('MULTIPOINT Z ((118 40 1), (117 39 2))'),
   ('MULTILINESTRING M ((118 40 1, 117 39 2), (116 38 3, 115 37 4))'),
   ('MULTIPOLYGON(((118 40, 119 40, 119 41, 118 40)), ((116 38, 117 38, 117 39, 116 38)))'),
-  ('GEOMETRYCOLLECTION ZM (POINT ZM (118 40 1 2), LINESTRING ZM (117 39 3 4, 116 38 5 6))');
+  ('GEOMETRYCOLLECTION ZM (POINT ZM (118 40 1 2), LINESTRING ZM (117 39 3 4, 116 38 5 6))'),
+  ('MULTIPOINT(118 40)'), ('MULTILINESTRING((118 40, 119 41))'),
+  ('MULTILINESTRING((118 40, 119 41, 119.5 41))'), ('LINESTRING(118 40, 119 41)'),
+  ('GEOMETRYCOLLECTION(POINT EMPTY, LINESTRING(118 40, 119 41))'),
+  ('TRIANGLE((118 40, 119 40, 119 41, 118 40))'),
+  ('TIN Z (((118 40 1, 119 40 2, 119 41 3, 118 40 1)), ((118 40 1, 119 41 3, 118 41 4, 118 40 1)))'),
+  ('POLYHEDRALSURFACE Z (((118 40 0, 119 40 0, 119 41 0, 118 40 0)), ((118 40 0, 119 41 0, 118 41 5, 118 40 0)))'),
+  ('CIRCULARSTRING(118 40, 118.5 40.5, 119 40)'),
+  ('COMPOUNDCURVE M (CIRCULARSTRING M (118 40 1, 118.5 40.5 2, 119 40 3), (119 40 3, 119.5 41 4))'),
+  ('CURVEPOLYGON(CIRCULARSTRING(118 40, 119 41, 118 40))'),
+  ('MULTICURVE((118 40, 119 41), CIRCULARSTRING(118 40, 118.5 40.5, 119 40))'),
+  ('MULTISURFACE(CURVEPOLYGON(CIRCULARSTRING(118 40, 119 41, 118 40)), ((118 40, 119 40, 119 41, 118 40)))');
 DO $$
-DECLARE s record; p record; q record; g geometry;
+DECLARE s record; p record; q record; g geometry; r geometry;
 BEGIN
   FOR s IN SELECT ST_GeomFromText(wkt, 4284) AS geom, wkt FROM shapes LOOP
-    g := vorquen_forward(s.geom);
+    g := vorquen_forward_geometry(s.geom);
     ASSERT ST_SRID(g) = 28400 + 50 - 30, format('SRID of %s: %s', s.wkt, ST_SRID(g));
     ASSERT ST_NPoints(g) = ST_NPoints(s.geom) AND GeometryType(g) = GeometryType(s.geom)
        AND ST_CoordDim(g) = ST_CoordDim(s.geom), format('shape of %s', s.wkt);
@@ -148,34 +160,49 @@ BEGIN
       ASSERT ST_Z(p.b) IS NOT DISTINCT FROM ST_Z(p.a) AND ST_M(p.b) IS NOT DISTINCT FROM ST_M(p.a),
         format('Z/M of %s', s.wkt);
     END LOOP;
+    -- The stored box is PostGIS's own: where it stores one, the same
+    -- floats; none for arcs (PostGIS computes theirs when it needs one).
+    r := ST_GeomFromEWKB(ST_AsEWKB(g));
+    ASSERT postgis_hasbbox(g) = (postgis_hasbbox(r) AND NOT ST_HasArc(g))
+       AND postgis_getbbox(g)::text IS NOT DISTINCT FROM postgis_getbbox(r)::text
+       AND pg_column_size(g) + CASE WHEN ST_HasArc(g) AND postgis_hasbbox(r)
+                                    THEN 8 * ST_NDims(g) ELSE 0 END = pg_column_size(r),
+      format('box of %s', s.wkt);
+    -- The same bytes as the EWKB functions, where those take the type.
+    IF NOT ST_HasArc(g) AND GeometryType(g) NOT IN ('TRIANGLE', 'TIN', 'POLYHEDRALSURFACE') THEN
+      ASSERT ST_AsEWKB(g) = vorquen_forward_ewkb(ST_AsEWKB(s.geom)), format('EWKB of %s', s.wkt);
+    END IF;
     -- And back: SRID 4284, within 1e-6 degrees.
-    ASSERT ST_SRID(vorquen_inverse(g)) = 4284;
-    ASSERT ST_OrderingEquals(ST_SnapToGrid(vorquen_inverse(g), 1e-6),
-                             ST_SnapToGrid(s.geom, 1e-6)), format('round trip of %s', s.wkt);
+    ASSERT ST_SRID(vorquen_inverse_geometry(g)) = 4284;
+    FOR p IN SELECT a.geom AS a, b.geom AS b
+               FROM ST_DumpPoints(s.geom) a JOIN ST_DumpPoints(vorquen_inverse_geometry(g)) b USING (path) LOOP
+      ASSERT abs(ST_X(p.a) - ST_X(p.b)) < 1e-6 AND abs(ST_Y(p.a) - ST_Y(p.b)) < 1e-6,
+        format('round trip of %s', s.wkt);
+    END LOOP;
   END LOOP;
   -- The line crossing 120 E stays in zone 50, its first point's.
-  ASSERT ST_X(ST_PointN(vorquen_forward('LINESTRING(118 40, 120.5 41)'::geometry), 2))
+  ASSERT ST_X(ST_PointN(vorquen_forward_geometry('LINESTRING(118 40, 120.5 41)'::geometry), 2))
          = (vorquen_lb_to_xy(50, 120.5, 41)).y;
   -- An explicit zone, and zones without a Pulkovo 1942 SRID.
-  ASSERT ST_SRID(vorquen_forward('SRID=4284;POINT(119 40)'::geometry, 51)) = 28421;
-  ASSERT ST_SRID(vorquen_forward('SRID=4284;POINT(-100 40)'::geometry)) = 0;
+  ASSERT ST_SRID(vorquen_forward_geometry('SRID=4284;POINT(119 40)'::geometry, 51)) = 28421;
+  ASSERT ST_SRID(vorquen_forward_geometry('SRID=4284;POINT(-100 40)'::geometry)) = 0;
   -- The datum follows the SRID: Beijing 1954, and 0 (taken as is) gives 0.
-  ASSERT ST_SRID(vorquen_forward('SRID=4214;POINT(118 40)'::geometry)) = 21420;
-  ASSERT ST_SRID(vorquen_forward('SRID=4214;POINT(70 40)'::geometry)) = 0;
-  ASSERT ST_SRID(vorquen_forward('POINT(118 40)'::geometry)) = 0;
-  ASSERT ST_SRID(vorquen_inverse(vorquen_forward('SRID=4214;POINT(118 40)'::geometry))) = 4214;
-  ASSERT ST_SRID(vorquen_inverse('POINT(20585396 4430086)'::geometry)) = 0;
+  ASSERT ST_SRID(vorquen_forward_geometry('SRID=4214;POINT(118 40)'::geometry)) = 21420;
+  ASSERT ST_SRID(vorquen_forward_geometry('SRID=4214;POINT(70 40)'::geometry)) = 0;
+  ASSERT ST_SRID(vorquen_forward_geometry('POINT(118 40)'::geometry)) = 0;
+  ASSERT ST_SRID(vorquen_inverse_geometry(vorquen_forward_geometry('SRID=4214;POINT(118 40)'::geometry))) = 4214;
+  ASSERT ST_SRID(vorquen_inverse_geometry('POINT(20585396 4430086)'::geometry)) = 0;
   -- Every vertex is taken near the geometry's zone: across the
   -- antimeridian in zone 60, each part of a multipolygon split at 180.
-  g := vorquen_forward('SRID=4284;MULTIPOINT(181 10, -179 10)'::geometry);
+  g := vorquen_forward_geometry('SRID=4284;MULTIPOINT(181 10, -179 10)'::geometry);
   ASSERT ST_Equals(ST_GeometryN(g, 1), ST_GeometryN(g, 2));
-  g := vorquen_forward('SRID=4284;MULTIPOLYGON(((178 65, 180 65, 180 66, 178 65)),
+  g := vorquen_forward_geometry('SRID=4284;MULTIPOLYGON(((178 65, 180 65, 180 66, 178 65)),
                         ((-180 65, -179 65, -179 66, -180 65)))'::geometry);
   ASSERT ST_SRID(g) = 28430;
   ASSERT ST_X(ST_PointN(ST_ExteriorRing(ST_GeometryN(g, 2)), 2))
          = (vorquen_lb_to_xy(60, 181, 65)).y;
   ASSERT ST_Touches(ST_GeometryN(g, 1), ST_GeometryN(g, 2));
-  ASSERT ST_IsEmpty(vorquen_forward('LINESTRING EMPTY'::geometry));
+  ASSERT ST_IsEmpty(vorquen_forward_geometry('LINESTRING EMPTY'::geometry));
 END $$;
 
 -- Malformed, truncated and refused EWKB: errors, never a geometry.
@@ -185,25 +212,112 @@ SELECT expect_error('SELECT vorquen_forward_ewkb(''\x02010000000000000000'')', '
 SELECT expect_error('SELECT vorquen_forward_ewkb(''\x0109000000'')', '22023');
 SELECT expect_error('SELECT vorquen_forward_ewkb(''\x0102000000ffffff7f'')', '22023');
 SELECT expect_error('SELECT vorquen_forward_ewkb(ST_AsEWKB(''POINT(118 40)''::geometry) || ''\x00''::bytea)', '22023');
-SELECT expect_error('SELECT vorquen_forward(''POINT(118 95)''::geometry)', '22003');
-SELECT expect_error('SELECT vorquen_inverse(''POINT(61000000 1000)''::geometry)', '22003');
-SELECT expect_error('SELECT vorquen_forward(''CIRCULARSTRING(118 40, 118.5 40.5, 119 40)''::geometry)', '22023');
+SELECT expect_error('SELECT vorquen_forward_geometry(''POINT(118 95)''::geometry)', '22003');
+SELECT expect_error('SELECT vorquen_inverse_geometry(''POINT(61000000 1000)''::geometry)', '22003');
+SELECT expect_error('SELECT vorquen_forward_ewkb(ST_AsEWKB(''CIRCULARSTRING(118 40, 118.5 40.5, 119 40)''::geometry))', '22023');
 -- Every vertex checked, not only the first; foreign datums and SRIDs that
 -- contradict the zone refused.
-SELECT expect_message('SELECT vorquen_inverse(''LINESTRING(20500000 4000000, 99000000 4000000)''::geometry)',
+SELECT expect_message('SELECT vorquen_inverse_geometry(''LINESTRING(20500000 4000000, 99000000 4000000)''::geometry)',
   '22003', 'point (99000000 4000000): easting 99000000 names no zone');
-SELECT expect_message('SELECT vorquen_forward(''LINESTRING(118 40, 125 40)''::geometry)',
+SELECT expect_message('SELECT vorquen_forward_geometry(''LINESTRING(118 40, 125 40)''::geometry)',
   '22003', 'point (125 40): longitude 125 lies 8° from the central meridian of zone 50');
-SELECT expect_message('SELECT vorquen_forward(ST_SetSRID(ST_MakePoint(118, 40), 4326))',
+SELECT expect_message('SELECT vorquen_forward_geometry(ST_SetSRID(ST_MakePoint(118, 40), 4326))',
   '22023', 'geometry SRID 4326 is not a Krassovsky 1940 datum');
-SELECT expect_message('SELECT vorquen_forward(''SRID=3857;POINT(118 40)''::geometry)',
+SELECT expect_message('SELECT vorquen_forward_geometry(''SRID=3857;POINT(118 40)''::geometry)',
   '22023', 'ST_Transform(geom, 4284)');
-SELECT expect_message('SELECT vorquen_inverse(''SRID=4284;POINT(20585396 4430086)''::geometry)',
+SELECT expect_message('SELECT vorquen_inverse_geometry(''SRID=4284;POINT(20585396 4430086)''::geometry)',
   '22023', 'geometry SRID 4284 is not a Gauss-Krueger zone');
-SELECT expect_message('SELECT vorquen_inverse(''SRID=28420;POINT(20585396 4430086)''::geometry, 51)',
+SELECT expect_message('SELECT vorquen_inverse_geometry(''SRID=28420;POINT(20585396 4430086)''::geometry, 51)',
   '22023', 'zone 51 contradicts SRID 28420, which is zone 50');
-SELECT expect_message('SELECT vorquen_inverse(''SRID=28420;POINT(21585396 4430086)''::geometry)',
+SELECT expect_message('SELECT vorquen_inverse_geometry(''SRID=28420;POINT(21585396 4430086)''::geometry)',
   '22003', 'names zone 51 in its millions, not the given zone 50');
+
+-- Nesting as deep as PostGIS builds it: 1000 collections around a
+-- multiline, converted exactly as the multiline alone.
+DO $$
+DECLARE core geometry := 'SRID=4284;MULTILINESTRING((118 40, 119 41))'::geometry; g geometry;
+BEGIN
+  g := core;
+  FOR i IN 1..999 LOOP g := ST_Collect(ARRAY[g]); END LOOP;
+  ASSERT ST_AsText(vorquen_forward_geometry(g))
+       = repeat('GEOMETRYCOLLECTION(', 999) || ST_AsText(vorquen_forward_geometry(core))
+         || repeat(')', 999), 'deep nesting';
+END $$;
+
+-- Untyped literals and parameters reach the point functions, with the
+-- geometry functions installed.
+DO $$ BEGIN
+  ASSERT (SELECT zone FROM vorquen_forward('118', '40')) = 50;
+  ASSERT (SELECT zone FROM vorquen_inverse('4430086.414', '20585396.049', '50')) = 50;
+END $$;
+SELECT expect_error('SELECT vorquen_forward(''NaN'', 40)', '22023');
+PREPARE untyped_forward AS SELECT zone FROM vorquen_forward($1, $2);
+EXECUTE untyped_forward('118', '40');
+PREPARE untyped_inverse AS SELECT zone FROM vorquen_inverse($1, $2);
+EXECUTE untyped_inverse('4430086.414', '20585396.049');
+
+-- vorquen_transform: the direction, zone and datum from the SRIDs.
+DO $$
+DECLARE g geometry := 'SRID=4284;LINESTRING(118 40, 119 41)'::geometry;
+BEGIN
+  ASSERT ST_AsEWKB(vorquen_transform(g)) = ST_AsEWKB(vorquen_forward_geometry(g));
+  ASSERT ST_AsEWKB(vorquen_transform(g, 28420)) = ST_AsEWKB(vorquen_forward_geometry(g, 50));
+  ASSERT ST_AsEWKB(vorquen_transform(vorquen_transform(g))) = ST_AsEWKB(vorquen_inverse_geometry(vorquen_transform(g)));
+  ASSERT ST_AsEWKB(vorquen_transform(vorquen_transform(g), 4284))
+       = ST_AsEWKB(vorquen_inverse_geometry(vorquen_transform(g)));
+  ASSERT ST_AsEWKB(vorquen_transform(g, 4284)) = ST_AsEWKB(g);
+  -- Zone to zone, through longitude and latitude.
+  g := 'SRID=4284;POINT(120.2 40)'::geometry;
+  ASSERT ST_AsEWKB(vorquen_transform(vorquen_transform(g, 28420), 28421))
+       = ST_AsEWKB(vorquen_forward_geometry(vorquen_inverse_geometry(vorquen_transform(g, 28420)), 51));
+  ASSERT ST_SRID(vorquen_transform('SRID=4214;POINT(118 40)'::geometry)) = 21420;
+END $$;
+SELECT expect_message('SELECT vorquen_transform(''POINT(118 40)''::geometry)', '22023',
+  'geometry SRID 0 is not a Krassovsky 1940 one');
+SELECT expect_message('SELECT vorquen_transform(''SRID=4284;POINT(118 40)''::geometry, 21420)', '22023',
+  'SRID 21420 is not a system of the datum of the geometry''s SRID 4284');
+SELECT expect_message('SELECT vorquen_transform(''SRID=4326;POINT(118 40)''::geometry, 28420)', '22023',
+  'geometry SRID 4326 is not a Krassovsky 1940 one');
+SELECT expect_error('SELECT vorquen_transform(''SRID=4284;POINT(130 40)''::geometry, 28420)', '22003');
+-- Every function documented; the extensions stay where they were created.
+DO $$
+DECLARE missing text;
+BEGIN
+  SELECT string_agg(p.oid::regprocedure::text, ', ') INTO missing
+    FROM pg_depend d JOIN pg_extension e ON e.oid = d.refobjid
+         JOIN pg_proc p ON p.oid = d.objid
+   WHERE d.classid = 'pg_proc'::regclass AND d.deptype = 'e'
+     AND e.extname IN ('vorquen', 'vorquen_postgis')
+     AND obj_description(p.oid, 'pg_proc') IS NULL;
+  ASSERT missing IS NULL, 'functions without a comment: ' || missing;
+END $$;
+CREATE SCHEMA elsewhere;
+SELECT expect_error('ALTER EXTENSION vorquen SET SCHEMA elsewhere', '0A000');
+SELECT expect_error('ALTER EXTENSION vorquen_postgis SET SCHEMA elsewhere', '0A000');
+
+-- The same bits with the JIT compiling and inlining every expression
+-- (the bitcode installed with the extension).
+SET jit = on;
+SET jit_above_cost = 0;
+SET jit_inline_above_cost = 0;
+SET jit_optimize_above_cost = 0;
+DO $$
+DECLARE plan json; bad bigint;
+BEGIN
+  EXECUTE 'EXPLAIN (ANALYZE, FORMAT JSON) SELECT (vorquen_lb_to_xy(zone, lon, lat)).x FROM points'
+    INTO plan;
+  ASSERT plan::text LIKE '%"Inlining": true%', 'no JIT inlining: ' || plan::text;
+  SELECT count(*) INTO bad FROM points p
+   WHERE (vorquen_lb_to_xy(p.zone, p.lon, p.lat)).x::text <> p.x::text
+      OR (vorquen_lb_to_xy(p.zone, p.lon, p.lat)).y::text <> p.y::text
+      OR (vorquen_xy_to_lb(p.zone, p.x, p.y)).lon::text <> p.lon2::text
+      OR (vorquen_xy_to_lb(p.zone, p.x, p.y)).lat::text <> p.lat2::text;
+  ASSERT bad = 0, format('%s rows differ from the C library under the JIT', bad);
+END $$;
+RESET jit;
+RESET jit_above_cost;
+RESET jit_inline_above_cost;
+RESET jit_optimize_above_cost;
 
 -- Parallel plans: workers launched on a large table.
 CREATE TABLE big AS

@@ -1,0 +1,209 @@
+// The conversion of a geometry's vertices, shared by the two geometry
+// encodings the extension reads (EWKB and PostGIS's stored form): the
+// datum an SRID names, the one zone of the whole geometry, and the
+// vertices converted through the zone rules over arrays (the batch kernel)
+// a chunk at a time.
+//
+// Glossary: X, Y are a vertex's first two ordinates as the geometry holds
+// them: (longitude, latitude) in degrees forward, (easting, northing) in
+// metres inverse; the zone rules' (a, b) are (lon, lat) forward and
+// (x northing, y easting) inverse.  `at` is where a vertex's X stands in
+// the output, Y following 8 bytes later.
+//
+// Everything here is trivially destructible and keeps its message in a
+// fixed buffer: PostgreSQL may abandon a conversion between two steps (a
+// cancel), and nothing then has to be destroyed.
+#ifndef VORQUEN_POSTGRES_GEOMETRY_POINTS_HPP
+#define VORQUEN_POSTGRES_GEOMETRY_POINTS_HPP
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+#include "refusal_messages.hpp"
+#include "vorquen_bridge.h"
+#include "zone_rules.hpp"
+#include "zone_rules_batch.hpp"
+
+namespace vorquen::postgres {
+
+namespace rules = vorquen::rules;
+
+// The SQL functions' spelling of the options, for the refusal messages.
+inline constexpr rules::OptionNames kOptionNames{
+    "the max_offset argument", "the easting_without_prefix argument"};
+
+inline rules::Limits RulesLimits(VorquenLimits limits) {
+  rules::Limits l;
+  l.max_offset = limits.max_offset;
+  l.easting_without_prefix = limits.easting_without_prefix != 0;
+  return l;
+}
+
+inline std::optional<std::int32_t> GivenZone(std::int32_t zone) {
+  return zone ? std::optional<std::int32_t>(zone) : std::nullopt;
+}
+
+// The datums of the Krassovsky 1940 ellipsoid that PostGIS names, their
+// geographic SRIDs and their EPSG Gauss-Krueger families: SRID family + n
+// for the zone offsets n = zone - 30 that EPSG has with this easting
+// prefix (checked against projinfo: 28402..28430 "Pulkovo 1942 /
+// Gauss-Kruger zone 2..30", 21413..21423 "Beijing 1954 / Gauss-Kruger
+// zone 13..23").
+struct Datum {
+  std::int32_t geographic, family, first_n, last_n;
+};
+inline constexpr Datum kDatums[] = {{4284, 28400, 2, 30},
+                                    {4214, 21400, 13, 23}};
+
+// The datum of an SRID and, for a projected one, its zone (0 for a
+// geographic SRID); nothing for SRID 0 or any other.
+inline const Datum* DatumOfSrid(std::int32_t srid, std::int32_t* zone) {
+  for (const Datum& d : kDatums) {
+    *zone = 0;
+    if (srid == d.geographic) return &d;
+    if (srid >= d.family + d.first_n && srid <= d.family + d.last_n) {
+      *zone = srid - d.family + 30;
+      return &d;
+    }
+  }
+  return nullptr;
+}
+
+// The datum's SRID of a zone (0 where EPSG has none) or its geographic one.
+inline std::int32_t ProjectedSrid(const Datum* datum, std::int32_t zone) {
+  const std::int32_t n = zone - 30;
+  return datum && n >= datum->first_n && n <= datum->last_n ? datum->family + n
+                                                            : 0;
+}
+
+// A geometry's vertices in one zone.  Add() takes each vertex; Flush()
+// converts those taken (the first one at once when the zone is still to
+// be chosen, since its zone is every other vertex's) and hands each
+// result to the sink's Put(at, X, Y).  The first refused vertex, in the
+// order of the geometry, is the error.
+class GeometryPoints {
+ public:
+  GeometryPoints(bool forward, std::int32_t zone, VorquenLimits limits)
+      : forward_(forward), zone_(zone), limits_(RulesLimits(limits)) {}
+
+  bool forward() const { return forward_; }
+  bool refused() const { return refused_; }
+  const char* error() const { return error_; }
+  const char* sqlstate() const { return sqlstate_; }
+
+  bool Fail(const char* what, const char* sqlstate = "22023") {
+    std::snprintf(error_, sizeof error_, "%s", what);
+    std::snprintf(sqlstate_, sizeof sqlstate_, "%s", sqlstate);
+    return false;
+  }
+
+  // The geometry's SRID: the datum it states, and for a projected SRID
+  // its zone, which must agree with a given zone.
+  bool TakeSrid(std::int32_t srid) {
+    if (srid == 0) return true;
+    std::int32_t zone = 0;
+    datum_ = DatumOfSrid(srid, &zone);
+    if (!datum_ || forward_ != (zone == 0)) {
+      char what[320];
+      std::snprintf(
+          what, sizeof what, "geometry SRID %d %s", static_cast<int>(srid),
+          forward_
+              ? "is not a Krassovsky 1940 datum: give SRID 4284 (Pulkovo "
+                "1942), 4214 (Beijing 1954) or 0; convert other data with "
+                "ST_Transform(geom, 4284) first (nothing here shifts "
+                "datums)"
+              : "is not a Gauss-Krueger zone of Pulkovo 1942 (28402..28430)"
+                " or Beijing 1954 (21413..21423), nor 0");
+      return Fail(what);
+    }
+    if (zone != 0 && zone_ != 0 && zone != zone_) {
+      char what[160];
+      std::snprintf(what, sizeof what,
+                    "zone %d contradicts SRID %d, which is "
+                    "zone %d",
+                    static_cast<int>(zone_), static_cast<int>(srid),
+                    static_cast<int>(zone));
+      return Fail(what);
+    }
+    if (zone != 0) zone_ = zone;
+    return true;
+  }
+
+  // The result's SRID, once every vertex is converted.
+  std::int32_t OutputSrid() const {
+    return !datum_    ? 0
+           : forward_ ? ProjectedSrid(datum_, zone_)
+                      : datum_->geographic;
+  }
+
+  // A vertex whose result goes to `at`; (NaN, NaN), an empty point in
+  // EWKB, stays as it is.
+  template <class Sink>
+  bool Add(std::size_t at, double X, double Y, Sink& sink) {
+    if (std::isnan(X) && std::isnan(Y)) return true;
+    pending_[pending_count_++] = {at, X, Y};
+    return pending_count_ == rules::kBatchChunk || zone_ == 0 ? Flush(sink)
+                                                              : true;
+  }
+
+  template <class Sink>
+  bool Flush(Sink& sink) {
+    const std::size_t n = pending_count_;
+    pending_count_ = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      a_[i] = forward_ ? pending_[i].X : pending_[i].Y;
+      b_[i] = forward_ ? pending_[i].Y : pending_[i].X;
+    }
+    const std::int32_t zone = zone_;
+    (forward_ ? rules::ForwardMany : rules::InverseMany)(
+        n, a_, b_, zone ? &zone : nullptr, 0, limits_, refusal_, zones_, r1_,
+        r2_);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (refusal_[i] != rules::Refusal::kNone)
+        return Refuse(refusal_[i], pending_[i].X, pending_[i].Y);
+      if (!zone_) zone_ = zones_[i];
+      // Forward (northing, easting) is (Y, X); inverse (lon, lat) is (X, Y).
+      sink.Put(pending_[i].at, forward_ ? r2_[i] : r1_[i],
+               forward_ ? r1_[i] : r2_[i]);
+    }
+    return true;
+  }
+
+ private:
+  // A refused vertex, named in the message (formatted only here: the
+  // conversion itself must not pay for it).
+  bool Refuse(rules::Refusal refusal, double X, double Y);
+
+  bool forward_;
+  std::int32_t zone_;  // given, from the SRID, or the first vertex's
+  rules::Limits limits_;
+  const Datum* datum_ = nullptr;  // from the SRID; none for SRID 0
+  bool refused_ = false;          // a vertex refused, not malformed input
+  char error_[640] = "";
+  char sqlstate_[6] = "22023";
+  struct Pending {
+    std::size_t at;
+    double X, Y;
+  };
+  Pending pending_[rules::kBatchChunk];
+  std::size_t pending_count_ = 0;
+  // Flush()'s arrays, here rather than on the stack.
+  double a_[rules::kBatchChunk], b_[rules::kBatchChunk],
+      r1_[rules::kBatchChunk], r2_[rules::kBatchChunk];
+  std::int32_t zones_[rules::kBatchChunk];
+  rules::Refusal refusal_[rules::kBatchChunk];
+};
+
+// The error a function of the C interface reports.
+inline void Report(const char* state, const char* text, char* sqlstate,
+                   char* error, std::size_t error_size) {
+  std::snprintf(sqlstate, 6, "%s", state);
+  std::snprintf(error, error_size, "%s", text);
+}
+
+}  // namespace vorquen::postgres
+
+#endif  // VORQUEN_POSTGRES_GEOMETRY_POINTS_HPP
