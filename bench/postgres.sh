@@ -48,7 +48,8 @@ declare -A NS
 for workers in 0 2; do
   for entry in "${QUERIES[@]}"; do
     name=${entry%%|*} query=${entry#*|}
-    ms=$(pg_psql -At <<SQL | grep -E '^Time:' | tail -1 | awk '{print $2}'
+    # The fastest of three runs: this machine's neighbours come and go.
+    ms=$(pg_psql -At <<SQL | grep -E '^Time:' | awk '{print $2}' | sort -g | head -1
 SET jit = off;
 SET max_parallel_workers_per_gather = $workers;
 SET parallel_setup_cost = 0;
@@ -78,35 +79,44 @@ awk -v f="$f" -v v="$v" -v fg="$fg" -v g="$g" -v t="$t" 'BEGIN {
   printf "ST_Transform / vorquen_lb_to_xy             %6.2fx\n", t / v
   printf "ST_Transform / vorquen_transform(geometry)  %6.2fx\n", t / g }'
 
-# The long line: peak memory of the backend (VmHWM growth over the query)
-# and the time a 100 ms statement_timeout takes to stop it.
+# The long line: peak memory of the backend (VmHWM growth over the query),
+# the time of the whole conversion, and when a statement_timeout of 60 % of
+# that time stops it (as late as the whole time: it waited for the end).
+# Stored uncompressed: reading it back is a copy, not a decompression that
+# no timeout interrupts.
 pg_psql <<'SQL' > /dev/null
-CREATE TABLE long_line AS
+CREATE TABLE long_line (geom geometry);
+ALTER TABLE long_line ALTER geom SET STORAGE EXTERNAL;
+INSERT INTO long_line
   SELECT ST_SetSRID(ST_MakeLine(array_agg(ST_MakePoint(117 + (i % 1000) * 0.002, 40 + i * 1e-6)
-                                          ORDER BY i)), 4284) AS geom
+                                          ORDER BY i)), 4284)
     FROM generate_series(1, 10000000) i;
-UPDATE long_line SET geom = geom;
 SQL
-printf '\n%-34s %14s %16s\n' "line of 10 000 000 vertices" "peak memory MB" "timeout after ms"
+printf '\n%-26s %14s %10s %20s\n' "line of 10 000 000 vertices" "peak memory MB" "whole ms" "stopped by timeout"
 for entry in "vorquen_transform|vorquen_transform(geom)" \
              "ST_Transform|ST_Transform(ST_SetSRID(geom, 990001), 990002)"; do
   name=${entry%%|*} call=${entry#*|}
-  hwm=$(pg_psql -At <<SQL
+  run=$(pg_psql -At <<SQL
 SET jit = off;
 SELECT pg_backend_pid() AS pid \gset
-\! grep VmHWM /proc/:pid/status | awk '{print \$2}'
+\setenv BACKEND :pid
+\! grep VmHWM /proc/\$BACKEND/status | awk '{print \$2}'
+\timing on
 SELECT ST_NPoints($call) FROM long_line \g /dev/null
-\! grep VmHWM /proc/:pid/status | awk '{print \$2}'
+\timing off
+\! grep VmHWM /proc/\$BACKEND/status | awk '{print \$2}'
 SQL
 )
-  timeout_ms=$(pg_psql -At 2>/dev/null <<SQL | grep -E '^Time:' | tail -1 | awk '{print $2}'
+  whole=$(echo "$run" | awk '/^Time:/ { print $2 }')
+  limit=$(awk -v t="$whole" 'BEGIN { printf "%d", 0.6 * t }')
+  stopped=$(pg_psql -At 2>/dev/null <<SQL | awk '/^Time:/ { print $2 }' || true
 SET jit = off;
-SET statement_timeout = 100;
+SET statement_timeout = $limit;
 \timing on
 SELECT ST_NPoints($call) FROM long_line;
 SQL
 )
-  printf '%-34s %14s %16s\n' "$name" \
-    "$(echo "$hwm" | awk 'NR == 1 { a = $1 } NR == 2 { printf "%.0f", ($1 - a) / 1024 }')" \
-    "${timeout_ms:-?}"
+  printf '%-26s %14s %10s %20s\n' "$name" \
+    "$(echo "$run" | grep -v Time | awk 'NR == 1 { a = $1 } NR == 2 { printf "%.0f", ($1 - a) / 1024 }')" \
+    "$whole" "${stopped:-?} ms of $limit"
 done

@@ -87,7 +87,11 @@ inline std::int32_t ProjectedSrid(const Datum* datum, std::int32_t zone) {
 class GeometryPoints {
  public:
   GeometryPoints(bool forward, std::int32_t zone, VorquenLimits limits)
-      : forward_(forward), zone_(zone), limits_(RulesLimits(limits)) {}
+      : forward_(forward), zone_(zone), limits_(RulesLimits(limits)) {
+    // Only the message's end: a geometry of one point must not pay for
+    // clearing buffers it never reads.
+    error_[0] = '\0';
+  }
 
   bool forward() const { return forward_; }
   bool refused() const { return refused_; }
@@ -182,7 +186,7 @@ class GeometryPoints {
   rules::Limits limits_;
   const Datum* datum_ = nullptr;  // from the SRID; none for SRID 0
   bool refused_ = false;          // a vertex refused, not malformed input
-  char error_[640] = "";
+  char error_[640];
   char sqlstate_[6] = "22023";
   struct Pending {
     std::size_t at;

@@ -192,16 +192,24 @@ static void *allocate_or_null(void *arg, size_t bytes) {
 /* A stored geometry transformed, every vertex in one zone (given, or 0
  * for the geometry's own); an error for malformed input, a foreign SRID
  * or a refused vertex.  Memory: the result and a constant. */
-static struct varlena *transform_geometry(struct varlena *in, int forward,
+static struct varlena *transform_geometry(FunctionCallInfo fcinfo,
+                                          struct varlena *in, int forward,
                                           int32 zone, VorquenLimits limits) {
   const size_t n = VARSIZE(in) - VARHDRSZ;
   struct varlena *out =
       (struct varlena *)palloc(VARHDRSZ + vorquen_geometry_capacity(n));
-  VorquenGeometryJob *job = vorquen_geometry_begin(
-      palloc(vorquen_geometry_job_size()), (const uint8_t *)VARDATA(in), n,
-      forward, zone, limits, (uint8_t *)VARDATA(out), allocate_or_null, NULL);
+  VorquenGeometryJob *job;
   int state;
 
+  /* The job's room (some 30 kB, most of it for a chunk of vertices) is
+   * the call site's, allocated once: a geometry of one point costs no
+   * more than its conversion and its result. */
+  if (fcinfo->flinfo->fn_extra == NULL)
+    fcinfo->flinfo->fn_extra = MemoryContextAlloc(fcinfo->flinfo->fn_mcxt,
+                                                  vorquen_geometry_job_size());
+  job = vorquen_geometry_begin(
+      fcinfo->flinfo->fn_extra, (const uint8_t *)VARDATA(in), n, forward, zone,
+      limits, (uint8_t *)VARDATA(out), allocate_or_null, NULL);
   while ((state = vorquen_geometry_step(job, VERTICES_PER_STEP)) == 1)
     CHECK_FOR_INTERRUPTS();
   if (state != 0) {
@@ -210,14 +218,13 @@ static struct varlena *transform_geometry(struct varlena *in, int forward,
     refuse(sqlstate, error);
   }
   SET_VARSIZE(out, VARHDRSZ + vorquen_geometry_size(job));
-  pfree(job);
   return out;
 }
 
 static Datum geometry_by_rules(FunctionCallInfo fcinfo, int forward) {
   struct varlena *in = PG_DETOAST_DATUM(PG_GETARG_DATUM(0));
-  struct varlena *out = transform_geometry(in, forward, given_zone(fcinfo, 1),
-                                           given_limits(fcinfo, 2));
+  struct varlena *out = transform_geometry(
+      fcinfo, in, forward, given_zone(fcinfo, 1), given_limits(fcinfo, 2));
 
   PG_FREE_IF_COPY(in, 0);
   PG_RETURN_POINTER(out);
@@ -267,9 +274,9 @@ Datum vorquen_transform(PG_FUNCTION_ARGS) {
                errhint("Nothing here shifts datums: use ST_Transform.")));
   }
   if (PG_NARGS() == 1 || source_zone != target_zone) {
-    if (source_zone != 0) out = transform_geometry(out, 0, 0, limits);
+    if (source_zone != 0) out = transform_geometry(fcinfo, out, 0, 0, limits);
     if (PG_NARGS() == 1 ? source_zone == 0 : target_zone != 0)
-      out = transform_geometry(out, 1, target_zone, limits);
+      out = transform_geometry(fcinfo, out, 1, target_zone, limits);
   }
   PG_RETURN_POINTER(out);
 }
