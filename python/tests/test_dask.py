@@ -51,3 +51,64 @@ def test_distributed_cluster_of_two_processes():
             distributed.Client(cluster) as client:
         x, y = client.compute(vorquen.lb_to_xy(50, lon, lat), sync=True)
     assert same_bits(x, local[0]) and same_bits(y, local[1])
+
+
+def test_every_operand_combination_numpy_ufuncs_take():
+    lon = 117 + np.linspace(-2.9, 2.9, 20000)
+    lat = np.linspace(-80, 80, 20000)
+    ex, ey = vorquen.lb_to_xy(50, lon, lat)
+    cases = [
+        (da.from_array(lon, chunks=7000), da.from_array(lat, chunks=3333)),
+        (da.from_array(lon, chunks=7000), lat),
+        (lon, da.from_array(lat, chunks=3333)),
+    ]
+    for a, b in cases:
+        x, y = vorquen.lb_to_xy(50, a, b)
+        assert isinstance(x, da.Array)
+        assert same_bits(x.compute(), ex) and same_bits(y.compute(), ey)
+        r = vorquen.forward(a, b)
+        assert same_bits(r.x.compute(), vorquen.forward(lon, lat).x)
+    # Broadcasting a row of longitudes against a column of latitudes.
+    x, _ = vorquen.lb_to_xy(50, da.from_array(lon[:6], chunks=4), lat[:5, None])
+    assert same_bits(x.compute(), vorquen.lb_to_xy(50, lon[:6], lat[:5, None])[0])
+
+
+def test_dask_dataframe_columns():
+    dd = pytest.importorskip("dask.dataframe")
+    pd = pytest.importorskip("pandas")
+    df = pd.DataFrame({"lon": 117 + np.linspace(-3, 3, 1000), "lat": np.linspace(0, 60, 1000)})
+    ddf = dd.from_pandas(df, npartitions=4)
+    expected = vorquen.forward(df["lon"].to_numpy(), df["lat"].to_numpy())
+    # Arrays of unknown chunk sizes from the same partitions.
+    x, _ = vorquen.lb_to_xy(50, ddf["lon"].to_dask_array(), ddf["lat"].to_dask_array())
+    ex, _ = vorquen.lb_to_xy(50, df["lon"].to_numpy(), df["lat"].to_numpy())
+    assert same_bits(x.compute(), ex)
+    # The Series themselves: lazy dask Series, partition by partition.
+    r = vorquen.forward(ddf["lon"], ddf["lat"])
+    assert isinstance(r.x, dd.Series)
+    assert same_bits(r.x.compute().to_numpy(), expected.x)
+    assert (r.zone.compute().to_numpy() == expected.zone).all()
+    out = ddf.assign(x=r.x, y=r.y).compute()
+    assert same_bits(out["y"].to_numpy(), expected.y)
+
+
+def test_out_and_where_are_refused_when_called():
+    lon = da.from_array(np.full(10, 118.0), chunks=5)
+    with pytest.raises(TypeError, match=r"lb_to_xy\(\): out= does not work on dask"):
+        vorquen.lb_to_xy(50, lon, lon, out=(np.empty(10), np.empty(10)))
+    with pytest.raises(TypeError, match="where= does not work on dask"):
+        vorquen.xy_to_lb(50, lon, lon, where=True)
+    with pytest.raises(TypeError, match="errcheck"):
+        vorquen.forward(lon, lon, errcheck=True)
+
+
+def test_a_dask_zone_array_stays_lazy():
+    lon = da.from_array(np.full(10, 118.0), chunks=5)
+    lat = da.from_array(np.full(10, 40.0), chunks=5)
+    zone = da.from_array(np.array([50] * 9 + [61], dtype=np.int64), chunks=5)
+    r = vorquen.forward(lon, lat, zone=zone)   # no error yet: nothing computed
+    assert isinstance(r.zone, da.Array)
+    with pytest.raises(ValueError, match=r"forward\(\): zone 61 is outside 1..60"):
+        r.x.compute()
+    with pytest.raises(TypeError, match="zone must be an integer"):
+        vorquen.forward(lon, lat, zone=zone.astype(float))

@@ -67,13 +67,13 @@ def test_refused_points_are_nan_and_zone_0():
 
 @pytest.mark.parametrize("call,message", [
     (lambda: vorquen.forward([118.0, 118.0], [40.0, 95.0], errcheck=True),
-     r"point 1: \(118.0, 95.0\) latitude 95 is outside -90..90"),
-    (lambda: vorquen.forward([[118.0], [np.nan]], 40.0, errcheck=True),
-     r"point \(1, 0\): .* longitude nan is not a number"),
+     r"forward\(\): point 1 \(lon=118.0, lat=95.0\): latitude 95 is outside -90..90"),
+    (lambda: vorquen.forward([[118.0], [np.inf]], 40.0, errcheck=True),
+     r"point \(1, 0\) \(lon=inf, lat=40.0\): longitude inf"),
     # A zone broadcast against the points names the right point.
     (lambda: vorquen.forward([[118.0], [119.0], [120.0]], [[40.0], [95.0], [41.0]],
                              zone=[50, 51], errcheck=True),
-     r"point \(0, 1\): \(118.0, 40.0\) longitude 118 lies 5\u00b0 from the "
+     r"point \(0, 1\) \(lon=118.0, lat=40.0\) in zone 51: longitude 118 lies 5\u00b0 from the "
      r"central meridian of zone 51"),
     (lambda: vorquen.forward(118.0, 40.0, zone=20, errcheck=True),
      "which Pulkovo 1942 and Beijing 1954 call zone 20"),
@@ -82,13 +82,13 @@ def test_refused_points_are_nan_and_zone_0():
     (lambda: vorquen.forward(119.5, 40.0, max_offset=2, errcheck=True),
      r"beyond the limit of 2\u00b0 \(max_offset=\)"),
     (lambda: vorquen.inverse([0.0, 0.0], [20500000.0, 61e6], errcheck=True),
-     "point 1: .* easting 61000000 has no zone"),
+     "inverse\\(\\): point 1 .*: easting 61000000 has no zone"),
     (lambda: vorquen.inverse(4e6, 99e6, zone=50, errcheck=True),
      "names no zone from 1 to 60 in its millions, not the given zone 50"),
     (lambda: vorquen.inverse(4430086.414, 585396.049, zone=50, errcheck=True),
      "needs easting_without_prefix=True"),
     (lambda: vorquen.inverse(2e7, 20500000.0, errcheck=True),
-     "point 0: .* northing 20000000 lies beyond the pole"),
+     "point 0 .*: northing 20000000 lies beyond the pole"),
     (lambda: vorquen.inverse(10002137.4, 20500100.0, errcheck=True),
      "the inverse series diverge here"),
 ])

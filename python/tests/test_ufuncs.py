@@ -89,7 +89,9 @@ def test_narrower_and_integer_inputs_are_cast(zone, lon, lat):
 @pytest.mark.parametrize("zone,error", [
     (50.0, TypeError),                      # no float to int under same_kind
     (np.array([50.0, 51.0]), TypeError),
-    (np.uint64(50), TypeError),
+    (True, TypeError),                      # never zone 1
+    (np.array([True]), TypeError),
+    (np.uint64(2 ** 63), ValueError),
     ("50", TypeError),
     (2 ** 40, ValueError),                  # outside 32 bits: never wrapped
     (np.array([50, -2 ** 33]), ValueError),

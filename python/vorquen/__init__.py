@@ -1,5 +1,9 @@
 """Vorquen: exact, fast Gauss-Krueger conversion on the Krassovsky 1940
-ellipsoid, 6-degree zones, for numpy, pandas and dask.
+ellipsoid, 6-degree zones, for numpy, pandas, xarray and dask.
+
+Axes: the library's x is the northing and y the easting (as Gauss-Krueger
+tables write them); forward()'s results also answer to ``northing`` and
+``easting``, and in geometries X is the easting.
 
 Coordinates: longitude ``lon`` and latitude ``lat`` in decimal degrees
 (east and north positive); northing ``x`` in metres from the equator;
@@ -21,33 +25,33 @@ shape and strides; the GIL is released while they run):
 Conversions with the tool's zone rules, which refuse what they cannot
 convert well: ``forward(lon, lat, zone=None, *, max_offset=4.5)`` and
 ``inverse(x, y, zone=None, *, max_offset=4.5, easting_without_prefix=False)``.
+They take arrays, scalars, pandas Series (nullable dtypes too), xarray
+DataArrays, dask arrays and dask DataFrame columns, and give the same kind
+back.
+
+Zones are integers of any integer type; a bool or float zone is a
+TypeError.  NaN in gives NaN out, silently, as numpy's own functions do.
 
 Longitudes and latitudes must be on a Krassovsky 1940 datum (Pulkovo 1942,
 Beijing 1954, ...): nothing here shifts datums.
 
 The ufuncs work lazily on dask arrays (``lb_to_xy(50, dlon, dlat)``
-returns two dask arrays, computed chunk by chunk).
+returns two dask arrays, computed chunk by chunk, whatever the operands'
+chunks).
 """
 
-from collections import namedtuple
-
-import numpy as np
-
+from ._conversions import FORWARD as _FORWARD
+from ._conversions import INVERSE as _INVERSE
+from ._dask import register_with_dask as _register_with_dask
+from ._results import ForwardResult, InverseResult
 from ._vorquen import (
     DEFAULT_MAX_OFFSET,
     WIDEST_MAX_OFFSET,
-    _forward_automatic,
-    _forward_in_zone,
-    _inverse_automatic,
-    _inverse_in_zone,
-    _inverse_in_zone_without_prefix,
-    _refusal,
     lb_to_xy,
     xy_to_lb,
     zone_of_easting,
     zone_of_longitude,
 )
-from ._dask import register_with_dask as _register_with_dask
 
 __all__ = [
     "lb_to_xy",
@@ -58,92 +62,25 @@ __all__ = [
     "inverse",
     "ForwardResult",
     "InverseResult",
+    "DEFAULT_MAX_OFFSET",
+    "WIDEST_MAX_OFFSET",
 ]
 __version__ = "1.0.0"
-
-ForwardResult = namedtuple("ForwardResult", ["x", "y", "zone"])
-ForwardResult.__doc__ = """forward()'s result: northing x and zone-prefixed
-easting y in metres (NaN for a refused point), and the zone of each point
-(int32; 0 for a refused point)."""
-
-InverseResult = namedtuple("InverseResult", ["lon", "lat", "zone"])
-InverseResult.__doc__ = """inverse()'s result: longitude and latitude in
-decimal degrees (NaN for a refused point), and the zone of each point
-(int32; 0 for a refused point)."""
-
-
-def _given_zone(zone):
-    """The zone argument as an int32 array, 1..60, or an error."""
-    z = np.asarray(zone)
-    if z.dtype.kind not in "iu":
-        raise TypeError(f"zone must be an integer or integer array, not {z.dtype}")
-    bad = (z < 1) | (z > 60)
-    if np.any(bad):
-        first = np.flatnonzero(bad)[0]
-        raise ValueError(f"zone {z.ravel()[first]} is outside 1..60")
-    return z.astype(np.int32, copy=False)
-
-
-def _max_offset(max_offset):
-    """The limit in degrees as a float, 0..WIDEST_MAX_OFFSET, or an error."""
-    m = float(max_offset)
-    if not 0 <= m <= WIDEST_MAX_OFFSET:
-        raise ValueError(
-            f"max_offset {max_offset!r} is outside 0..{WIDEST_MAX_OFFSET:g} degrees"
-        )
-    return m
-
-
-def _check(forward, result, a, b, zone, max_offset, without_prefix):
-    """A ValueError naming the first refused point (a NaN result: the rules
-    never give NaN for an accepted point) and why the rules refuse it."""
-    if not isinstance(result, (np.ndarray, np.generic)):
-        raise TypeError("errcheck needs numpy inputs (dask results are lazy)")
-    refused = np.isnan(result)
-    if not np.any(refused):
-        return
-    flat = int(np.flatnonzero(refused)[0])
-    a, b, z = np.broadcast_arrays(
-        np.asarray(a), np.asarray(b), np.asarray(0 if zone is None else zone)
-    )
-    a_bad, b_bad = float(a.ravel()[flat]), float(b.ravel()[flat])
-    z_bad = None if zone is None else int(z.ravel()[flat])
-    index = np.unravel_index(flat, result.shape) if result.ndim > 1 else flat
-    why = _refusal(forward, a_bad, b_bad, z_bad, max_offset, without_prefix)
-    raise ValueError(f"point {index}: ({a_bad!r}, {b_bad!r}) {why}")
-
-
-def _by_rules(forward, a, b, zone, max_offset, without_prefix, errcheck):
-    """(r1, r2, zone) by the zone rules, automatic or in a given zone."""
-    m = _max_offset(max_offset)
-    if zone is None:
-        if without_prefix:
-            raise ValueError("easting_without_prefix=True needs a zone")
-        r1, r2, z = (_forward_automatic if forward else _inverse_automatic)(a, b, m)
-    else:
-        given = _given_zone(zone)
-        if forward:
-            convert = _forward_in_zone
-        elif without_prefix:
-            convert = _inverse_in_zone_without_prefix
-        else:
-            convert = _inverse_in_zone
-        r1, r2, z = convert(given, a, b, m)
-    if errcheck:
-        _check(forward, r1, a, b, zone, m, without_prefix)
-    return r1, r2, z
-
 
 def forward(lon, lat, zone=None, *, max_offset=DEFAULT_MAX_OFFSET, errcheck=False):
     """Longitude and latitude to Gauss-Krueger x and y, by the zone rules.
 
     Parameters
     ----------
-    lon, lat : array_like
+    lon, lat : array_like, Series, DataArray or dask collection
         Decimal degrees on a Krassovsky 1940 datum (Pulkovo 1942, Beijing
         1954, ...), east and north positive; any shapes that broadcast
-        (float32 and integers are cast to float64).
+        (float32 and integers are cast to float64).  Series must share
+        their index.
     zone : int or array_like of int, optional
+        Integers of any integer type (pandas nullable ones too, NA giving
+        a missing point); a bool or float zone is a TypeError, one outside
+        1..60 a ValueError.
         Zone 1..60 (zone 50: central meridian 117 E; Pulkovo 1942 and
         Beijing 1954 call it zone 20).  Each longitude is taken within 180
         degrees of the zone's central meridian, so 179 and -179 both work
@@ -157,16 +94,22 @@ def forward(lon, lat, zone=None, *, max_offset=DEFAULT_MAX_OFFSET, errcheck=Fals
         point whose easting would lie 500 000 m or more from the central
         meridian is refused (its millions would name another zone).
     errcheck : bool
-        Refused points (beyond the limit, latitude beyond +-90, NaN or
-        infinite input) give NaN and zone 0 by default; with errcheck=True
-        a ValueError names the first refused point's index, values and
-        the reason.
+        Refused points (beyond the limit, latitude beyond +-90, infinite
+        input) give NaN and zone 0 by default, as do missing ones (NaN or
+        NA in); with errcheck=True a ValueError names the first refused
+        point (its position, or its index label for Series), its values and
+        the reason.  Not for dask, whose results are lazy.
 
     Returns
     -------
     ForwardResult(x, y, zone)
-        Northing x and zone-prefixed easting y in metres (float64), and the
-        zone of each point (int32, 0 where refused).
+        Northing x and zone-prefixed easting y in metres (float64; also
+        named ``northing`` and ``easting``), and the zone of each point
+        (int32, 0 where refused): numpy scalars for scalars, arrays for
+        arrays, Series with the inputs' index for Series (nullable Float64,
+        NA where refused, for nullable inputs), DataArrays for DataArrays,
+        dask arrays or Series for dask inputs.  ``to_frame()`` makes a
+        DataFrame of it.
 
     Example
     -------
@@ -174,7 +117,10 @@ def forward(lon, lat, zone=None, *, max_offset=DEFAULT_MAX_OFFSET, errcheck=Fals
     >>> r.zone
     array([50, 51], dtype=int32)
     """
-    return ForwardResult(*_by_rules(True, lon, lat, zone, max_offset, False, errcheck))
+    result = _FORWARD.scalars(lon, lat, zone, max_offset, errcheck)
+    if result is not None:
+        return result
+    return _FORWARD.convert(lon, lat, zone, max_offset, False, errcheck)
 
 
 def inverse(
@@ -190,7 +136,7 @@ def inverse(
 
     Parameters
     ----------
-    x, y : array_like
+    x, y : array_like, Series, DataArray or dask collection
         Northing x and zone-prefixed easting y in metres; any shapes that
         broadcast.
     zone : int or array_like of int, optional
@@ -206,11 +152,12 @@ def inverse(
         With a zone: the eastings carry no zone prefix (500 000 m on the
         central meridian); each is read as if the prefix had been added.
     errcheck : bool
-        Refused points give NaN and zone 0 by default; with errcheck=True a
-        ValueError names the first one and why.  Refused are: an easting
-        whose millions name no zone 1..60 or another zone than the given
-        one, a northing beyond the pole (|x| > 10 002 137.499 m), NaN or
-        infinite input, and a result beyond the limit or with |lat| > 90 or
+        Refused points give NaN and zone 0 by default (as do missing ones,
+        NaN or NA in); with errcheck=True a ValueError names the first one
+        and why.  Refused are: an easting whose millions name no zone 1..60
+        or another zone than the given one, a northing beyond the pole
+        (|x| > 10 002 137.499 m), infinite input, and a result beyond the
+        limit or with |lat| > 90 or
         that does not convert back to within 5 cm of its input (the
         inverse series diverge near the poles).
 
@@ -218,11 +165,14 @@ def inverse(
     -------
     InverseResult(lon, lat, zone)
         Longitude and latitude in decimal degrees (float64), and the zone
-        of each point (int32, 0 where refused).
+        of each point (int32, 0 where refused), of the inputs' kind as for
+        forward().
     """
-    return InverseResult(
-        *_by_rules(False, x, y, zone, max_offset, easting_without_prefix, errcheck)
-    )
+    if not easting_without_prefix:
+        result = _INVERSE.scalars(x, y, zone, max_offset, errcheck)
+        if result is not None:
+            return result
+    return _INVERSE.convert(x, y, zone, max_offset, easting_without_prefix, errcheck)
 
 
 _register_with_dask()

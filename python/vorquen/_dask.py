@@ -1,52 +1,85 @@
 """Lazy evaluation of vorquen's ufuncs on dask arrays.
 
 dask hands a ufunc with more than one output to the function of the same
-name in ``dask.array.ufunc``; vorquen's are registered there, each as a
-``dask.array.apply_gufunc`` call with scalar core dimensions, so that
+name in ``dask.array.ufunc``; vorquen's are registered there.  Each runs
+as numpy's own ufuncs run on dask (``elemwise``: operands broadcast, numpy
+arrays and scalars mixed in, chunks unified whatever their sizes), once
+per block, and its outputs are taken apart block by block, so that
 ``lb_to_xy(50, dlon, dlat)`` returns dask arrays computed chunk by chunk.
-The registration waits until dask.array is imported: importing vorquen
-never imports dask.
+``out=`` and ``where=`` write into existing arrays, which lazy results
+cannot do: they are refused when the call is made.  The registration waits
+until dask.array is imported: importing vorquen never imports dask.
 """
 
 import importlib.abc
 import importlib.util
+import operator
 import sys
 
 import numpy as np
 
+# The public function each ufunc serves, for the messages.
+_PUBLIC_NAMES = {
+    "lb_to_xy": "lb_to_xy",
+    "xy_to_lb": "xy_to_lb",
+    "_forward_automatic": "forward",
+    "_forward_in_zone": "forward",
+    "_inverse_automatic": "inverse",
+    "_inverse_in_zone": "inverse",
+    "_inverse_in_zone_without_prefix": "inverse",
+}
 
-class _GufuncOnDask:
-    """A multi-output ufunc applied to dask arrays, block by block."""
+
+class _MultiOutputOnDask:
+    """A ufunc with several outputs applied to dask arrays, block by block."""
 
     def __init__(self, ufunc):
         self._ufunc = ufunc
-        self._signature = (
-            ",".join(["()"] * ufunc.nin) + "->" + ",".join(["()"] * ufunc.nout)
+        self._public = _PUBLIC_NAMES[ufunc.__name__]
+        self._output_dtypes = tuple(
+            np.dtype(t) for t in ufunc.types[-1].split("->")[1]
         )
         self.__name__ = ufunc.__name__
         self.__doc__ = ufunc.__doc__
 
     def __call__(self, *args, **kwargs):
-        import dask.array as da
+        from dask.array.core import Array, elemwise
+        from dask.core import flatten
+        from dask.highlevelgraph import HighLevelGraph
 
-        outputs = self._ufunc.types[0].split("->")[1]
-        return da.apply_gufunc(
-            self._ufunc,
-            self._signature,
-            *args,
-            output_dtypes=tuple(np.dtype(t) for t in outputs),
-            **kwargs,
-        )
+        for keyword in ("out", "where"):
+            if keyword in kwargs:
+                raise TypeError(
+                    f"{self._public}(): {keyword}= does not work on dask arrays, "
+                    "whose values exist only once computed; use the returned "
+                    "arrays (or compute the inputs first)"
+                )
+        if kwargs:
+            raise TypeError(
+                f"{self._public}(): unexpected keyword arguments on dask arrays: "
+                + ", ".join(sorted(kwargs))
+            )
+        # One task per block gives the tuple of outputs; each output takes
+        # its element, block by block.
+        blocks = elemwise(self._ufunc, *args, dtype=object)
+        outputs = []
+        for i, dtype in enumerate(self._output_dtypes):
+            name = f"{self.__name__}-{i}-{blocks.name}"
+            layer = {
+                (name,) + key[1:]: (operator.getitem, key, i)
+                for key in flatten(blocks.__dask_keys__())
+            }
+            graph = HighLevelGraph.from_collections(name, layer, dependencies=[blocks])
+            outputs.append(Array(graph, name, chunks=blocks.chunks, dtype=dtype))
+        return tuple(outputs)
 
 
 def _register(module):
     from . import _vorquen
 
-    for name in ("lb_to_xy", "xy_to_lb", "_forward_automatic",
-                 "_forward_in_zone", "_inverse_automatic", "_inverse_in_zone",
-                 "_inverse_in_zone_without_prefix"):
+    for name in _PUBLIC_NAMES:
         if not hasattr(module, name):
-            setattr(module, name, _GufuncOnDask(getattr(_vorquen, name)))
+            setattr(module, name, _MultiOutputOnDask(getattr(_vorquen, name)))
 
 
 class _AfterDaskImport(importlib.abc.MetaPathFinder):

@@ -4,11 +4,18 @@
 // numpy broadcasts, casts, handles out= and where=, and releases the GIL
 // around the loops (no loop touches a Python object).
 //
-// The zone argument has an int32 and an int64 loop: narrower integers are
-// cast safely, a float zone is a TypeError (numpy's casting rules).  An
-// int64 zone outside 32 bits is never wrapped: the call raises ValueError.
-// (The check is in the loop because numpy caches type resolution: a check
-// in a type resolver would run only on the first call.)
+// The zone argument of lb_to_xy and xy_to_lb takes every integer type, as
+// forward() and inverse() do: int32, int64 and uint64 loops (narrower
+// integers are cast safely); a float zone is a TypeError (numpy's casting
+// rules), and so is a bool zone, whose loop comes first so that numpy
+// never casts True to zone 1.  A zone outside 32 bits is never wrapped:
+// the call raises ValueError.  (The checks are in the loops because numpy
+// caches type resolution: a check in a type resolver would run only on the
+// first call.)
+//
+// Every loop leaves the floating-point exception flags as it found them:
+// NaN in gives NaN out silently, as numpy's own functions do, and the
+// conversions' internal comparisons never show as warnings.
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 #define NPY_NO_DEPRECATED_API NPY_1_7_API_VERSION
@@ -16,6 +23,7 @@
 #include <numpy/ufuncobject.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -46,17 +54,63 @@ void Store(char* p, T v) {
   std::memcpy(p, &v, sizeof v);
 }
 
-// A zone that does not fit 32 bits: a ValueError for the call (the first
-// such zone named), never a wrapped zone.  The loop runs without the GIL,
-// so it is taken for the error; numpy checks for a Python error after the
-// loop and raises it.
-void RefuseZone(long long zone) {
+// An error for the whole call, raised once the loop is done: the loop runs
+// without the GIL, so it is taken for the error; numpy checks for a Python
+// error after the loop and raises it.  The first error stands.
+template <class... Values>
+void RaiseFromLoop(PyObject* type, const char* format, Values... values) {
   const PyGILState_STATE gil = PyGILState_Ensure();
-  if (!PyErr_Occurred()) {
-    PyErr_Format(PyExc_ValueError, "zone %lld does not fit a 32-bit integer",
-                 zone);
-  }
+  if (!PyErr_Occurred()) PyErr_Format(type, format, values...);
   PyGILState_Release(gil);
+}
+
+// Whether a zone of any integer type fits 32 bits; a ValueError naming the
+// ufunc and the zone if not, never a wrapped zone.
+template <class Zone>
+bool ZoneFits(Zone zone, const char* ufunc) {
+  const bool fits = std::is_signed_v<Zone>
+                        ? zone >= static_cast<Zone>(INT32_MIN) &&
+                              zone <= static_cast<Zone>(INT32_MAX)
+                        : static_cast<unsigned long long>(zone) <= INT32_MAX;
+  if (!fits) {
+    if constexpr (std::is_signed_v<Zone>) {
+      RaiseFromLoop(PyExc_ValueError,
+                    "%s(): zone %lld does not fit a 32-bit integer", ufunc,
+                    static_cast<long long>(zone));
+    } else {
+      RaiseFromLoop(PyExc_ValueError,
+                    "%s(): zone %llu does not fit a 32-bit integer", ufunc,
+                    static_cast<unsigned long long>(zone));
+    }
+  }
+  return fits;
+}
+
+// The floating-point exception flags as a loop found them, restored when
+// it ends.
+class KeepFloatingPointFlags {
+ public:
+  KeepFloatingPointFlags() : before_(std::fetestexcept(FE_ALL_EXCEPT)) {}
+  ~KeepFloatingPointFlags() { std::feclearexcept(FE_ALL_EXCEPT & ~before_); }
+  KeepFloatingPointFlags(const KeepFloatingPointFlags&) = delete;
+  KeepFloatingPointFlags& operator=(const KeepFloatingPointFlags&) = delete;
+
+ private:
+  int before_;
+};
+
+// A bool zone: a TypeError for the call (its loop's data is the ufunc's
+// name), and NaN results.
+void BoolZoneLoop(char** args, const npy_intp* dimensions,
+                  const npy_intp* steps, void* ufunc) {
+  if (dimensions[0] > 0) {
+    RaiseFromLoop(PyExc_TypeError, "%s(): zone must be an integer, not a bool",
+                  static_cast<const char*>(ufunc));
+  }
+  for (npy_intp i = 0; i < dimensions[0]; ++i) {
+    Store(args[3] + i * steps[3], kNaN);
+    Store(args[4] + i * steps[4], kNaN);
+  }
 }
 
 // A batch conversion (vorquen::batch::Forward or Inverse).
@@ -70,7 +124,8 @@ using BatchConversion = void (*)(const vorquen::batch::Kernel&, std::size_t,
 // buffers for the vector kernel, and the results scattered back.
 template <class Zone, BatchConversion Convert>
 void ZoneLoop(char** args, const npy_intp* dimensions, const npy_intp* steps,
-              void*) {
+              void* ufunc) {
+  const KeepFloatingPointFlags flags;
   constexpr npy_intp kChunk = 512;
   std::int32_t zones[kChunk];
   double a[kChunk], b[kChunk], r1[kChunk], r2[kChunk];
@@ -81,8 +136,7 @@ void ZoneLoop(char** args, const npy_intp* dimensions, const npy_intp* steps,
     const npy_intp count = std::min(kChunk, n - start);
     for (npy_intp i = 0; i < count; ++i) {
       const Zone z = Load<Zone>(args[0] + (start + i) * steps[0]);
-      fits[i] = z >= INT32_MIN && z <= INT32_MAX;
-      if (!fits[i]) RefuseZone(static_cast<long long>(z));
+      fits[i] = ZoneFits(z, static_cast<const char*>(ufunc));
       zones[i] = fits[i] ? static_cast<std::int32_t>(z) : 0;
       a[i] = Load<double>(args[1] + (start + i) * steps[1]);
       b[i] = Load<double>(args[2] + (start + i) * steps[2]);
@@ -109,7 +163,8 @@ using RulesConversion = void (*)(std::size_t, const double*, const double*,
 // run of equal limits converted at once.
 template <class Zone, RulesConversion Convert, bool WithoutPrefix>
 void RulesLoop(char** args, const npy_intp* dimensions, const npy_intp* steps,
-               void*) {
+               void* ufunc) {
+  const KeepFloatingPointFlags flags;
   constexpr bool kGiven = !std::is_void_v<Zone>;
   constexpr int kA = kGiven, kB = kA + 1, kM = kB + 1, kO1 = kM + 1,
                 kO2 = kO1 + 1, kOZ = kO2 + 1;
@@ -127,8 +182,7 @@ void RulesLoop(char** args, const npy_intp* dimensions, const npy_intp* steps,
       fits[i] = true;
       if constexpr (kGiven) {
         const Zone z = Load<Zone>(args[0] + (start + i) * steps[0]);
-        fits[i] = z >= INT32_MIN && z <= INT32_MAX;
-        if (!fits[i]) RefuseZone(static_cast<long long>(z));
+        fits[i] = ZoneFits(z, static_cast<const char*>(ufunc));
         zones[i] = fits[i] ? static_cast<std::int32_t>(z) : 0;
       }
       a[i] = Load<double>(args[kA] + (start + i) * steps[kA]);
@@ -156,6 +210,7 @@ void RulesLoop(char** args, const npy_intp* dimensions, const npy_intp* steps,
 template <std::int32_t (*Zone)(double)>
 void ZoneRuleLoop(char** args, const npy_intp* dimensions,
                   const npy_intp* steps, void*) {
+  const KeepFloatingPointFlags flags;
   char *in = args[0], *out = args[1];
   for (npy_intp i = 0; i < dimensions[0]; ++i) {
     Store(out, Zone(Load<double>(in)));
@@ -166,10 +221,12 @@ void ZoneRuleLoop(char** args, const npy_intp* dimensions,
 // Loops, their data and their type signatures must outlive the ufuncs.
 using vorquen::batch::Forward;
 using vorquen::batch::Inverse;
-PyUFuncGenericFunction lb_to_xy_loops[] = {ZoneLoop<npy_int32, Forward>,
-                                           ZoneLoop<npy_int64, Forward>};
-PyUFuncGenericFunction xy_to_lb_loops[] = {ZoneLoop<npy_int32, Inverse>,
-                                           ZoneLoop<npy_int64, Inverse>};
+PyUFuncGenericFunction lb_to_xy_loops[] = {
+    BoolZoneLoop, ZoneLoop<npy_int32, Forward>, ZoneLoop<npy_int64, Forward>,
+    ZoneLoop<npy_uint64, Forward>};
+PyUFuncGenericFunction xy_to_lb_loops[] = {
+    BoolZoneLoop, ZoneLoop<npy_int32, Inverse>, ZoneLoop<npy_int64, Inverse>,
+    ZoneLoop<npy_uint64, Inverse>};
 using vorquen::rules::ForwardMany;
 using vorquen::rules::InverseMany;
 PyUFuncGenericFunction forward_zone_loops[] = {
@@ -189,9 +246,20 @@ PyUFuncGenericFunction zone_of_longitude_loops[] = {
     ZoneRuleLoop<vorquen::rules::ZoneOfAnyLongitude>};
 PyUFuncGenericFunction zone_of_easting_loops[] = {
     ZoneRuleLoop<vorquen::rules::ZoneOfAnyEasting>};
-void* no_data[] = {nullptr, nullptr};
-char zone_types[] = {NPY_INT32, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE,
-                     NPY_INT64, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE};
+// Each loop's data: its ufunc's name, for the errors it raises.
+char lb_to_xy_name[] = "lb_to_xy", xy_to_lb_name[] = "xy_to_lb",
+     forward_name[] = "forward", inverse_name[] = "inverse";
+void* lb_to_xy_data[] = {lb_to_xy_name, lb_to_xy_name, lb_to_xy_name,
+                         lb_to_xy_name};
+void* xy_to_lb_data[] = {xy_to_lb_name, xy_to_lb_name, xy_to_lb_name,
+                         xy_to_lb_name};
+void* forward_data[] = {forward_name, forward_name};
+void* inverse_data[] = {inverse_name, inverse_name};
+char zone_types[] = {NPY_BOOL,   NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE,
+                     NPY_DOUBLE, NPY_INT32,  NPY_DOUBLE, NPY_DOUBLE,
+                     NPY_DOUBLE, NPY_DOUBLE, NPY_INT64,  NPY_DOUBLE,
+                     NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_UINT64,
+                     NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE};
 char rules_zone_types[] = {NPY_INT32,  NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE,
                            NPY_DOUBLE, NPY_DOUBLE, NPY_INT32,  NPY_INT64,
                            NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE,
@@ -203,46 +271,52 @@ char rule_types[] = {NPY_DOUBLE, NPY_INT32};
 struct UfuncDefinition {
   const char* name;
   PyUFuncGenericFunction* loops;
+  void** data;
   char* types;
   int ntypes, nin, nout;
   const char* doc;
 };
 
 const UfuncDefinition kUfuncs[] = {
-    {"lb_to_xy", lb_to_xy_loops, zone_types, 2, 3, 2,
+    {"lb_to_xy", lb_to_xy_loops, lb_to_xy_data, zone_types, 4, 3, 2,
      "lb_to_xy(zone, lon, lat, /, out=(None, None), *, where=True, ...)\n\n"
      "Longitude and latitude (decimal degrees) to northing x and zone-\n"
      "prefixed easting y (metres) in the given zone, as vLBToXY: every\n"
      "result the same bits as the C library.  zone counts like UTM\n"
-     "(zone 50: central meridian 117 E, y = 20 500 000 on it); integer\n"
-     "zones only (a float zone is a TypeError); a zone outside 32 bits\n"
-     "is a ValueError, never a wrapped zone.\n"
+     "(zone 50: central meridian 117 E, y = 20 500 000 on it); integers\n"
+     "of any type (a float or bool zone is a TypeError); a zone outside\n"
+     "32 bits is a ValueError, never a wrapped zone.\n"
      "Nothing else is checked: use forward() for the zone rules.\n"
      "Returns (x, y)."},
-    {"xy_to_lb", xy_to_lb_loops, zone_types, 2, 3, 2,
+    {"xy_to_lb", xy_to_lb_loops, xy_to_lb_data, zone_types, 4, 3, 2,
      "xy_to_lb(zone, x, y, /, out=(None, None), *, where=True, ...)\n\n"
      "Northing x and zone-prefixed easting y (metres) to longitude and\n"
      "latitude (decimal degrees) in the given zone, as vXYToLB.  Nothing\n"
      "is checked: use inverse() for the zone rules.  Returns (lon, lat)."},
-    {"_forward_in_zone", forward_zone_loops, rules_zone_types, 2, 4, 3,
-     "forward() with a given zone: (x, y, zone), NaN and 0 if refused."},
-    {"_inverse_in_zone", inverse_zone_loops, rules_zone_types, 2, 4, 3,
+    {"_forward_in_zone", forward_zone_loops, forward_data, rules_zone_types, 2,
+     4, 3, "forward() with a given zone: (x, y, zone), NaN and 0 if refused."},
+    {"_inverse_in_zone", inverse_zone_loops, inverse_data, rules_zone_types, 2,
+     4, 3,
      "inverse() with a given zone: (lon, lat, zone), NaN and 0 if "
      "refused."},
-    {"_inverse_in_zone_without_prefix", inverse_unprefixed_loops,
+    {"_inverse_in_zone_without_prefix", inverse_unprefixed_loops, inverse_data,
      rules_zone_types, 2, 4, 3,
      "inverse() with a given zone and eastings without the zone prefix."},
-    {"_forward_automatic", forward_auto_loops, automatic_types, 1, 3, 3,
+    {"_forward_automatic", forward_auto_loops, forward_data, automatic_types, 1,
+     3, 3,
      "forward() with automatic zones: (x, y, zone), NaN and 0 if refused."},
-    {"_inverse_automatic", inverse_auto_loops, automatic_types, 1, 3, 3,
+    {"_inverse_automatic", inverse_auto_loops, inverse_data, automatic_types, 1,
+     3, 3,
      "inverse() with automatic zones: (lon, lat, zone), NaN and 0 if "
      "refused."},
-    {"zone_of_longitude", zone_of_longitude_loops, rule_types, 1, 1, 1,
+    {"zone_of_longitude", zone_of_longitude_loops, forward_data, rule_types, 1,
+     1, 1,
      "zone_of_longitude(lon, /, out=None, *, where=True, ...)\n\n"
      "The zone the tool gives a longitude (decimal degrees): brought into\n"
      "[-180, 180), zone floor((L + 180) / 6) + 1, so 114 <= L < 120 is\n"
      "zone 50 and 180 is zone 1.  int32; 0 for NaN or infinity."},
-    {"zone_of_easting", zone_of_easting_loops, rule_types, 1, 1, 1,
+    {"zone_of_easting", zone_of_easting_loops, inverse_data, rule_types, 1, 1,
+     1,
      "zone_of_easting(y, /, out=None, *, where=True, ...)\n\n"
      "The zone in the millions of a zone-prefixed easting (metres):\n"
      "floor(y / 1000000) + 30, so 20 585 396 is zone 50.  int32; 0 where\n"
@@ -314,7 +388,7 @@ PyMODINIT_FUNC PyInit__vorquen(void) {
   }
   for (const UfuncDefinition& definition : kUfuncs) {
     PyObject* ufunc = PyUFunc_FromFuncAndData(
-        definition.loops, no_data, definition.types, definition.ntypes,
+        definition.loops, definition.data, definition.types, definition.ntypes,
         definition.nin, definition.nout, PyUFunc_None, definition.name,
         definition.doc, 0);
     if (!ufunc) {

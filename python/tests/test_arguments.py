@@ -1,0 +1,67 @@
+"""One rule for the zone argument of every function, messages that name
+the public function, results of the kind numpy gives, silence for missing
+data."""
+
+import numpy as np
+import pytest
+
+import vorquen
+from conftest import same_bits
+
+FUNCTIONS = {
+    "lb_to_xy": lambda zone: vorquen.lb_to_xy(zone, 118.0, 40.0),
+    "xy_to_lb": lambda zone: vorquen.xy_to_lb(zone, 4430086.414, 20585396.049),
+    "forward": lambda zone: vorquen.forward(118.0, 40.0, zone=zone),
+    "inverse": lambda zone: vorquen.inverse(4430086.414, 20585396.049, zone=zone),
+}
+
+
+@pytest.mark.parametrize("name", sorted(FUNCTIONS))
+@pytest.mark.parametrize("zone", [
+    50, np.int8(50), np.uint8(50), np.int32(50), np.uint32(50), np.int64(50),
+    np.uint64(50), np.array([50], dtype=np.uint64), [50],
+])
+def test_every_integer_type_is_a_zone(name, zone):
+    expected = FUNCTIONS[name](50)
+    got = FUNCTIONS[name](zone)
+    assert same_bits(np.ravel(got[0]), np.ravel(expected[0]))
+
+
+@pytest.mark.parametrize("name", sorted(FUNCTIONS))
+@pytest.mark.parametrize("zone,error", [
+    (True, TypeError), (np.array([True]), TypeError), (50.0, TypeError),
+    (np.array([50.0]), TypeError), ("50", TypeError), (2 ** 40, ValueError),
+    (np.uint64(2 ** 63), ValueError),
+])
+def test_bad_zones_name_the_function(name, zone, error):
+    with pytest.raises(error, match=name if error is ValueError or np.ndim(zone) == 0
+                       and isinstance(zone, (bool, float)) else ""):
+        FUNCTIONS[name](zone)
+
+
+def test_scalars_give_numpy_scalars_and_arrays_writable_arrays():
+    r = vorquen.forward(118.0, 40.0, zone=50)
+    assert all(np.ndim(v) == 0 and isinstance(v, np.generic) for v in r)
+    r = vorquen.forward([118.0, 118.0], [40.0, 95.0], zone=50)
+    assert r.zone.tolist() == [50, 0]
+    assert all(v.flags.writeable for v in r)
+    assert same_bits(r.x[:1], np.ravel(vorquen.forward(118.0, 40.0).x))
+
+
+def test_missing_data_is_silent():
+    with np.errstate(all="raise"):
+        x, y = vorquen.lb_to_xy(50, np.nan, 40.0)
+        assert np.isnan(x) and np.isnan(y)
+        r = vorquen.forward(np.array([np.nan, 118.0]), 40.0)
+        assert np.isnan(r.x[0]) and r.zone.tolist() == [0, 50]
+        assert np.isnan(vorquen.inverse(np.nan, 20500000.0, errcheck=True).lon)
+        assert vorquen.zone_of_longitude(np.nan) == 0
+
+
+def test_messages_name_the_public_function():
+    with pytest.raises(TypeError, match=r"forward\(\): lon and lat must be real numbers"):
+        vorquen.forward(np.array(["a"]), 40.0)
+    with pytest.raises(ValueError, match=r"inverse\(\): max_offset 10 is outside 0..9"):
+        vorquen.inverse(0.0, 20500000.0, max_offset=10)
+    with pytest.raises(ValueError, match=r"inverse\(\): easting_without_prefix=True needs a zone"):
+        vorquen.inverse(0.0, 500000.0, easting_without_prefix=True)

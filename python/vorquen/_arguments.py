@@ -1,0 +1,80 @@
+"""The rules for the arguments of every function of the package, and the
+one style of their errors: ``<function>(): <argument> ...``.
+
+Zones: integers of any integer type (Python int, numpy signed or unsigned,
+pandas nullable ``Int*``), 1..60 for forward() and inverse(); a bool or a
+float zone is a TypeError, a zone out of range a ValueError.  The ufuncs
+lb_to_xy and xy_to_lb apply the same types in their loops (any int32 zone
+is theirs: they are the C functions).
+"""
+
+import numpy as np
+
+from ._vorquen import DEFAULT_MAX_OFFSET, WIDEST_MAX_OFFSET
+
+
+def is_dask(value):
+    """Whether value is a dask collection (lazy), without importing dask."""
+    return hasattr(value, "__dask_graph__")
+
+
+def _zone_type_error(function, what):
+    return TypeError(
+        f"{function}(): zone must be an integer 1..60 or an array of them, not {what}"
+    )
+
+
+def _checked_zone_block(block, function):
+    """A block of a lazy zone array, checked when it is computed."""
+    return _checked_zones(function, np.asarray(block))
+
+
+def _checked_zones(function, zones):
+    """Integer zones as int32, or a ValueError naming the first outside
+    1..60."""
+    bad = (zones < 1) | (zones > 60)
+    if np.any(bad):
+        first = zones.ravel()[np.flatnonzero(bad)[0]]
+        raise ValueError(f"{function}(): zone {first} is outside 1..60")
+    return zones.astype(np.int32)
+
+
+def zone_values(function, zone):
+    """A given zone argument as int32 zones 1..60 (a numpy scalar or array,
+    or a lazy dask array checked chunk by chunk when computed)."""
+    if isinstance(zone, (bool, np.bool_)):
+        raise _zone_type_error(function, "a bool")
+    if isinstance(zone, int):
+        if not 1 <= zone <= 60:
+            raise ValueError(f"{function}(): zone {zone} is outside 1..60")
+        return np.int32(zone)
+    dtype = getattr(zone, "dtype", None)
+    if is_dask(zone):
+        if np.dtype(dtype).kind not in "iu":
+            raise _zone_type_error(function, f"{np.dtype(dtype)} values")
+        return zone.map_blocks(_checked_zone_block, function, dtype=np.int32)
+    zones = np.asarray(zone)
+    if zones.dtype.kind == "b":
+        raise _zone_type_error(function, "bools")
+    if zones.dtype.kind not in "iu":
+        raise _zone_type_error(function, f"{zones.dtype} values")
+    return _checked_zones(function, zones)
+
+
+def max_offset_value(function, max_offset):
+    """The limit in degrees as a float, 0..WIDEST_MAX_OFFSET, or an error."""
+    if max_offset is DEFAULT_MAX_OFFSET:
+        return max_offset
+    if isinstance(max_offset, (bool, np.bool_)):
+        raise TypeError(f"{function}(): max_offset must be a number of degrees, not a bool")
+    try:
+        m = float(max_offset)
+    except (TypeError, ValueError):
+        raise TypeError(
+            f"{function}(): max_offset must be a number of degrees, not {max_offset!r}"
+        ) from None
+    if not 0 <= m <= WIDEST_MAX_OFFSET:
+        raise ValueError(
+            f"{function}(): max_offset {max_offset!r} is outside 0..{WIDEST_MAX_OFFSET:g} degrees"
+        )
+    return m

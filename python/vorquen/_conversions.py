@@ -1,0 +1,131 @@
+"""forward() and inverse() on arrays: the zone rules' ufuncs, the zone
+argument's rule, and errcheck.  Series, DataArrays and dask DataFrames are
+taken apart and put together again in _containers."""
+
+import numpy as np
+
+from . import _containers
+from ._arguments import is_dask, max_offset_value, zone_values
+from ._results import ForwardResult, InverseResult
+from ._vorquen import (
+    _forward_automatic,
+    _forward_in_zone,
+    _inverse_automatic,
+    _inverse_in_zone,
+    _inverse_in_zone_without_prefix,
+    _refusal,
+)
+
+
+class Direction:
+    """One direction of the zone rules: its public name, the names of its
+    inputs and outputs, and its ufuncs."""
+
+    def __init__(self, name, inputs, result, automatic, in_zone, in_zone_unprefixed):
+        self.name = name
+        self.inputs = inputs
+        self.result = result
+        self.forward = name == "forward"
+        self._automatic = automatic
+        self._in_zone = in_zone
+        self._in_zone_unprefixed = in_zone_unprefixed
+
+    def convert(self, a, b, zone, max_offset, without_prefix, errcheck):
+        """The result for any inputs: arrays, scalars, Series, DataArrays,
+        dask arrays or dask DataFrame columns."""
+        m = max_offset_value(self.name, max_offset)
+        if zone is None and without_prefix:
+            raise ValueError(f"{self.name}(): easting_without_prefix=True needs a zone")
+        adapt = _containers.adapter(self.name, a, b, zone)
+        if adapt is not None:
+            return adapt(self, a, b, zone, m, without_prefix, errcheck)
+        return self.on_arrays(a, b, zone, m, without_prefix, errcheck)
+
+    def scalars(self, a, b, zone, max_offset, errcheck):
+        """The result for Python numbers and a Python int zone, the short
+        way (a scalar call costs little more than the ufunc's own), or None
+        for any other inputs and for errcheck's refused points."""
+        if not (type(a) in _PLAIN and type(b) in _PLAIN):
+            return None
+        m = max_offset_value(self.name, max_offset)
+        if zone is None:
+            result = self.result(*self._automatic(a, b, m))
+        elif type(zone) is int and 1 <= zone <= 60:
+            result = self.result(*self._in_zone(zone, a, b, m))
+        else:
+            return None
+        return None if errcheck and result.zone == 0 else result
+
+    def on_arrays(self, a, b, zone, m, without_prefix, errcheck, label=None):
+        """The result for numpy or dask arrays (or scalars); label(i) names
+        the point at flat index i in errcheck's message."""
+        if errcheck and (is_dask(a) or is_dask(b) or is_dask(zone)):
+            raise TypeError(
+                f"{self.name}(): errcheck=True needs values, and dask results "
+                "are lazy: compute them, then look for zone 0"
+            )
+        zones = None if zone is None else zone_values(self.name, zone)
+        try:
+            if zones is None:
+                r1, r2, z = self._automatic(a, b, m)
+            elif without_prefix:
+                r1, r2, z = self._in_zone_unprefixed(zones, a, b, m)
+            else:
+                r1, r2, z = self._in_zone(zones, a, b, m)
+        except TypeError:
+            raise TypeError(
+                f"{self.name}(): {self.inputs[0]} and {self.inputs[1]} must be real "
+                f"numbers, not {_kind(a)} and {_kind(b)}"
+            ) from None
+        if errcheck:
+            self.check(r1, a, b, zones, m, without_prefix, label)
+        return self.result(r1, r2, z)
+
+    def check(self, r1, a, b, zones, m, without_prefix, label):
+        """A ValueError naming the first refused point in the result's
+        (broadcast) order, its inputs and why the rules refuse it.  Refused
+        results are NaN (an accepted point never is); points whose input is
+        missing (NaN) are missing, not refused."""
+        a, b, z = np.broadcast_arrays(
+            np.asarray(a, dtype=float),
+            np.asarray(b, dtype=float),
+            np.asarray(0 if zones is None else zones),
+        )
+        refused = np.isnan(r1) & ~np.isnan(a) & ~np.isnan(b)
+        if not np.any(refused):
+            return
+        flat = int(np.flatnonzero(refused)[0])
+        a_bad, b_bad = float(a.ravel()[flat]), float(b.ravel()[flat])
+        z_bad = None if zones is None else int(z.ravel()[flat])
+        if label is not None:
+            where = repr(label(flat))
+        else:
+            where = str(np.unravel_index(flat, refused.shape) if refused.ndim > 1 else flat)
+        why = _refusal(self.forward, a_bad, b_bad, z_bad, m, without_prefix)
+        given = "" if z_bad is None else f" in zone {z_bad}"
+        raise ValueError(
+            f"{self.name}(): point {where} ({self.inputs[0]}={a_bad!r}, "
+            f"{self.inputs[1]}={b_bad!r}){given}: {why}"
+        )
+
+
+# Python numbers, not bools.
+_PLAIN = (float, int)
+
+
+def _kind(value):
+    dtype = getattr(value, "dtype", None)
+    return str(dtype) if dtype is not None else type(value).__name__
+
+
+FORWARD = Direction(
+    "forward", ("lon", "lat"), ForwardResult, _forward_automatic, _forward_in_zone, None
+)
+INVERSE = Direction(
+    "inverse",
+    ("x", "y"),
+    InverseResult,
+    _inverse_automatic,
+    _inverse_in_zone,
+    _inverse_in_zone_without_prefix,
+)

@@ -1,0 +1,23 @@
+# Type stubs for the extension module: the ufuncs the package exports, and
+# those forward() and inverse() call.
+from typing import Any, Optional
+
+import numpy as np
+
+DEFAULT_MAX_OFFSET: float
+WIDEST_MAX_OFFSET: float
+
+lb_to_xy: np.ufunc
+xy_to_lb: np.ufunc
+zone_of_longitude: np.ufunc
+zone_of_easting: np.ufunc
+_forward_automatic: np.ufunc
+_forward_in_zone: np.ufunc
+_inverse_automatic: np.ufunc
+_inverse_in_zone: np.ufunc
+_inverse_in_zone_without_prefix: np.ufunc
+
+def _refusal(
+    forward: bool, a: float, b: float, zone: Optional[int], max_offset: float,
+    without_prefix: bool, /,
+) -> Optional[str]: ...
