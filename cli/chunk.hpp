@@ -25,6 +25,9 @@ struct Chunk {
   std::size_t file = 0;            // index into the input list
   std::size_t verbatim = 0;        // leading bytes passed as they are (a BOM)
   std::size_t header = kNoHeader;  // offset of the header line, if here
+  // kOverlongHead: the line is a comment or blank, and passes through
+  // like any other; else it is a bad line.
+  bool passes_through = false;
   std::string data;
 };
 

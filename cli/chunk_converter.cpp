@@ -37,7 +37,7 @@ void ConvertChunk(const LineConverter& converter, std::size_t max_line,
     // A line too long to convert: reported once, at its start.  The head
     // holds more than max_line bytes of text however the line was read,
     // so an excerpt of at most max_line bytes is always the same.
-    if (in.kind == Chunk::Kind::kOverlongHead) {
+    if (in.kind == Chunk::Kind::kOverlongHead && !in.passes_through) {
       out.bad.push_back(
           {0, 0, "line longer than " + std::to_string(max_line) + " bytes",
            Excerpt(LineAt(data, 0).content,

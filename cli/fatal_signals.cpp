@@ -1,5 +1,6 @@
 #include "fatal_signals.hpp"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,13 +16,35 @@ std::atomic<const char*> g_temporary{nullptr};
 std::atomic<bool> g_progress_drawn{false};
 std::atomic<bool> g_installed{false};
 
-// The signals whose default action ends the process, bar SIGKILL and
-// SIGSTOP (which cannot be caught) and the ones a fault raises (SIGSEGV and
-// friends: after a fault nothing is trusted; an unnamed temporary needs no
-// cleanup anyway).
-constexpr int kSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM,
-                            SIGPIPE, SIGALRM, SIGUSR1,   SIGUSR2,
-                            SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+// Whether a signal's default action ends the process and it is one to
+// clean up after: every such signal (the real-time ones included) bar
+// SIGKILL and SIGSTOP, which cannot be caught, and the faults the process
+// raises itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT: after a fault
+// nothing is trusted; an unnamed temporary needs no cleanup anyway).
+// SIGTRAP and SIGSYS end the process too and may come from kill(1): they
+// are handled.
+bool Handled(int sig) {
+  switch (sig) {
+    case SIGKILL:
+    case SIGSTOP:
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGFPE:
+    case SIGILL:
+    case SIGABRT:
+    // Default action: ignore, stop or continue.
+    case SIGCHLD:
+    case SIGCONT:
+    case SIGURG:
+    case SIGWINCH:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+      return false;
+    default:
+      return true;
+  }
+}
 
 extern "C" void CleanUpAndDie(int sig) {
   const int saved = errno;
@@ -41,7 +64,8 @@ extern "C" void CleanUpAndDie(int sig) {
 
 void Install() {
   if (g_installed.exchange(true)) return;
-  for (const int sig : kSignals) {
+  for (int sig = 1; sig <= SIGRTMAX; ++sig) {
+    if (!Handled(sig)) continue;
     struct sigaction old {};
     if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL ||
         (old.sa_flags & SA_SIGINFO)) {
@@ -56,6 +80,12 @@ void Install() {
 }
 
 void SetTemporaryFile(const char* path) { g_temporary.store(path); }
+
+void BlockAll() {
+  sigset_t all;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, nullptr);
+}
 
 void SetProgressDrawn(bool drawn) { g_progress_drawn.store(drawn); }
 

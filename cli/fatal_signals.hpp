@@ -21,6 +21,13 @@ void Install();
 // The string must stay valid until it is cleared.
 void SetTemporaryFile(const char* path);
 
+// Blocks every signal that can be blocked, for good (Output::Commit calls
+// it, and the process is meant to end right after): from the moment the
+// finished output starts taking the target's name, a signal can no longer
+// stop the run halfway; the run ends with the status of what it did, and
+// signals still pending die with the process.
+void BlockAll();
+
 // Whether a progress bar is on the terminal, to be cleared on a signal.
 void SetProgressDrawn(bool drawn);
 

@@ -1,6 +1,7 @@
 #include "inputs.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,6 +110,11 @@ void ChunkReader::Fill(std::size_t want) {
       break;
     }
     got += static_cast<std::size_t>(n);
+    // The writer has paused (a pipe or terminal with nothing more for
+    // now): what came is converted and written at once, not when a
+    // chunk's worth has arrived; a host that writes a line and waits for
+    // the answer gets it.  Files and busy pipes never stop here.
+    if (got < want && !DataReady()) break;
   }
   pending_.resize(old + got);
   bytes_read_ += static_cast<std::int64_t>(got);
@@ -120,11 +126,39 @@ void ChunkReader::Fill(std::size_t want) {
   }
 }
 
+bool ChunkReader::OverlongPasses() {
+  // A line of blanks so far is read on to its first other character (up
+  // to kBlankLookahead bytes: memory stays bounded whatever the input).
+  constexpr std::size_t kBlankLookahead = std::size_t{16} << 20;
+  std::size_t i = 0;
+  while (true) {
+    while (i < pending_.size() && IsBlank(pending_[i])) ++i;
+    if (i < pending_.size()) {
+      const char c = pending_[i];
+      return c == '#' || c == '\n' ||
+             (c == '\r' && i + 1 < pending_.size() && pending_[i + 1] == '\n');
+    }
+    if (eof_ || pending_.size() >= kBlankLookahead) return false;
+    Fill(framing_.chunk_size);
+  }
+}
+
+bool ChunkReader::DataReady() const {
+  pollfd p{fd_, POLLIN, 0};
+  return ::poll(&p, 1, 0) != 0;  // readable, at its end, or an error
+}
+
+bool ChunkReader::WouldWait() const {
+  return open_ && !eof_ && pending_.find('\n') == std::string::npos &&
+         !DataReady();
+}
+
 void ChunkReader::Deliver(Chunk& chunk, Chunk::Kind kind, std::size_t n) {
   chunk.kind = kind;
   chunk.file = file_;
   chunk.verbatim = 0;
   chunk.header = Chunk::kNoHeader;
+  chunk.passes_through = false;
   chunk.data.swap(pending_);
   pending_.assign(chunk.data, n, std::string::npos);
   chunk.data.resize(n);
@@ -141,7 +175,9 @@ void ChunkReader::MarkStartAndHeader(Chunk& chunk) {
   started_ = true;
   if (!header_pending_) return;
   if (chunk.kind != Chunk::Kind::kLines) {
-    header_pending_ = false;  // a line too long even for a header
+    // A long comment or blank line is skipped like any other; a long line
+    // of text is too long even for a header.
+    if (!chunk.passes_through) header_pending_ = false;
     return;
   }
   for (std::size_t pos = chunk.verbatim; pos < data.size();) {
@@ -191,13 +227,18 @@ bool ChunkReader::Next(Chunk& chunk) {
     const auto last_nl = pending_.rfind('\n');
     if (last_nl == std::string::npos) {
       // No line end in max_line + 2 bytes: the head of an over-long line.
-      in_overlong_ = true;
-      Deliver(chunk, Chunk::Kind::kOverlongHead, pending_.size());
+      const bool passes = OverlongPasses();
+      const auto nl = pending_.find('\n');  // the look-ahead may reach it
+      in_overlong_ = nl == std::string::npos;
+      Deliver(chunk, Chunk::Kind::kOverlongHead,
+              in_overlong_ ? pending_.size() : nl + 1);
+      chunk.passes_through = passes;
     } else if (const auto bad =
                    FirstOverlong(pending_, last_nl + 1, framing_.max_line);
                bad == 0) {
-      const auto nl = pending_.find('\n');
-      Deliver(chunk, Chunk::Kind::kOverlongHead, nl + 1);
+      const Line line = LineAt(pending_, 0);
+      Deliver(chunk, Chunk::Kind::kOverlongHead, line.next);
+      chunk.passes_through = PassesThrough(line.content);
     } else {
       Deliver(chunk, Chunk::Kind::kLines,
               bad == std::string::npos ? last_nl + 1 : bad);

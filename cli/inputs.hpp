@@ -52,9 +52,19 @@ class ChunkReader {
 
   std::int64_t bytes_read() const { return bytes_read_; }
 
+  // Whether the next chunk must wait for its writer: the input has
+  // paused, and nothing read so far makes a whole line.
+  bool WouldWait() const;
+
  private:
   void Open();
   void Close();
+  // Whether the over-long line that starts pending_ is a comment or a
+  // blank line (and so passes through): decided by its first non-blank
+  // character, read ahead for if need be.
+  bool OverlongPasses();
+  // Whether the open input has bytes to read (or its end) right now.
+  bool DataReady() const;
   // Reads up to `want` more bytes into pending_; at the end of the file
   // sets eof_ and supplies a missing final line end.
   void Fill(std::size_t want);

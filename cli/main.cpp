@@ -1,13 +1,33 @@
 // vorquen: converts files of points between longitude/latitude and
 // Gauss-Krueger zone coordinates with the Vorquen library.
+#include <fcntl.h>
+
 #include <cstdio>
 #include <thread>
 
 #include "options.hpp"
 #include "pipeline.hpp"
 
+namespace {
+
+// Standard input, output and error open, on /dev/null where the caller
+// closed one: otherwise the first file the run opens would take its
+// number, and messages meant for standard error would land in the output.
+// A descriptor that cannot be opened ends the run before anything else.
+bool OpenStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1) continue;
+    // open() takes the lowest free number: this one.
+    if (::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using vorquen::cli::ParsedArguments;
+  if (!OpenStandardDescriptors()) return 2;
   const unsigned cores = std::thread::hardware_concurrency();
   const ParsedArguments parsed =
       vorquen::cli::ParseArguments(argc, argv, cores ? cores : 1);

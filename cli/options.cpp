@@ -145,11 +145,12 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
       return true;
     };
 
-    if (name == "--help" || name == "-h") {
+    // Options without a value refuse one given with '=', all alike.
+    if ((name == "--help" || name == "-h") && !inline_value) {
       parsed.action = ParsedArguments::Action::kHelp;
       return parsed;
     }
-    if (name == "--version") {
+    if (name == "--version" && !inline_value) {
       parsed.action = ParsedArguments::Action::kVersion;
       return parsed;
     }
@@ -206,10 +207,12 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
         return UsageError("--keep-header-names takes no value");
     } else if (name == "--keep-going") {
       if (!flag(o.keep_going)) return UsageError("--keep-going takes no value");
-    } else if (name == "--progress" && !inline_value) {
-      o.progress = true;
-    } else if (name == "--no-progress" && !inline_value) {
-      o.progress = false;
+    } else if (name == "--progress" || name == "--no-progress") {
+      if (inline_value)
+        return UsageError(std::string(name) + " takes no value");
+      o.progress = name == "--progress";
+    } else if (name == "--help" || name == "--version") {
+      return UsageError(std::string(name) + " takes no value");
     } else {
       return UsageError("unknown option '" + Printable(arg) + "'");
     }

@@ -47,15 +47,66 @@ std::string TemporaryName() {
   return name;
 }
 
+// The descriptor a path names when it is one of this process's own
+// (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N and the like), or
+// -1.  Through the file system these are links to whatever the descriptor
+// holds; written through the descriptor itself they keep its offset and
+// its append mode, and what the caller has around them.
+int NamedDescriptor(const std::string& path) {
+  if (path == "/dev/stdin") return STDIN_FILENO;
+  if (path == "/dev/stdout") return STDOUT_FILENO;
+  if (path == "/dev/stderr") return STDERR_FILENO;
+  const std::string own = "/proc/" + std::to_string(::getpid()) + "/fd/";
+  for (const std::string& prefix :
+       {std::string("/dev/fd/"), std::string("/proc/self/fd/"),
+        std::string("/proc/thread-self/fd/"), own}) {
+    if (path.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string number = path.substr(prefix.size());
+    if (number.empty() || number.size() > 9 ||
+        number.find_first_not_of("0123456789") != std::string::npos) {
+      return -1;
+    }
+    return std::stoi(number);
+  }
+  return -1;
+}
+
 }  // namespace
 
 Output::Output(const std::string& path, bool unnamed_temporaries) {
+  // Whatever stops the target from being opened is found here, before any
+  // input is read, and reported alike (exit status 2).
+  try {
+    Open(path, unnamed_temporaries);
+  } catch (const BadTarget&) {
+    Abandon();
+    throw;
+  } catch (const std::runtime_error& e) {
+    Abandon();
+    throw BadTarget(e.what());
+  }
+}
+
+void Output::Open(const std::string& path, bool unnamed_temporaries) {
   if (path.empty() || path == "-") {
     display_ = "standard output";
     fd_ = STDOUT_FILENO;
     return;
   }
   display_ = Printable(path);
+  if (const int fd = NamedDescriptor(path); fd >= 0) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags == -1) throw Failure("cannot write " + display_, errno);
+    if ((flags & O_ACCMODE) == O_RDONLY)
+      throw Failure("cannot write " + display_, EBADF);
+    fd_ = fd;
+    mode_ = Mode::kDescriptor;
+    return;
+  }
+  if (path.back() == '/') {
+    throw BadTarget("cannot write " + display_ +
+                    ": a name ending in '/' names a directory");
+  }
   const std::string resolved = FollowLinks(path, display_);
   const auto slash = resolved.rfind('/');
   dir_ = slash == std::string::npos ? "." : resolved.substr(0, slash + 1);
@@ -182,7 +233,7 @@ void Output::LinkUnnamed() {
 }
 
 void Output::Commit() {
-  if (mode_ == Mode::kStandardOutput) return;
+  if (mode_ == Mode::kStandardOutput || mode_ == Mode::kDescriptor) return;
   if (mode_ == Mode::kDirect) {
     const int fd = fd_;
     fd_ = -1;
@@ -196,6 +247,10 @@ void Output::Commit() {
     Abandon();
     throw Failure("cannot write " + display_, error);
   }
+  // From here on the target changes: no signal may stop the run between
+  // the new name and the synced directory (the status reports what was
+  // done; a SIGKILL can still leave the hidden name, see the header).
+  fatal_signals::BlockAll();
   try {
     if (mode_ == Mode::kUnnamed) {
       LinkUnnamed();
@@ -220,7 +275,7 @@ void Output::Commit() {
 }
 
 void Output::Abandon() {
-  if (mode_ == Mode::kStandardOutput) return;
+  if (mode_ == Mode::kStandardOutput || mode_ == Mode::kDescriptor) return;
   if (fd_ >= 0) ::close(fd_);
   if (!temp_.empty()) {
     ::unlink(temp_.c_str());

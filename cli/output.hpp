@@ -15,6 +15,16 @@
 //
 // An existing target that is not a regular file (a device such as
 // /dev/null, a FIFO, a socket) is written directly: it is never replaced.
+// A name for one of the process's descriptors (/dev/stdout, /dev/stderr,
+// /dev/fd/N, /proc/self/fd/N) is that descriptor, written in place.
+//
+// Once the file is finished, every signal is blocked while it takes the
+// target's name: the run then ends with the status of what it did.  Only
+// SIGKILL (or a power cut) between the two steps of giving a new file an
+// existing target's name can leave a complete hidden .vorquen-XXXXXXXX
+// beside the target, which nothing reads or reuses; the target itself is
+// always the old file or the new one, whole.  On the fallback path a
+// SIGKILL while writing leaves the named temporary, half-written.
 #ifndef VORQUEN_CLI_OUTPUT_HPP
 #define VORQUEN_CLI_OUTPUT_HPP
 
@@ -34,8 +44,8 @@ class BadTarget : public std::runtime_error {
 
 class Output {
  public:
-  // "" or "-": standard output.  Throws BadTarget, or std::runtime_error
-  // when the temporary file cannot be made.  `unnamed_temporaries` false
+  // "" or "-": standard output.  Throws BadTarget for any target that
+  // cannot be opened.  `unnamed_temporaries` false
   // takes the named fallback even where unnamed files work (for its
   // tests).
   explicit Output(const std::string& path, bool unnamed_temporaries = true);
@@ -51,7 +61,8 @@ class Output {
   void Abandon();
 
  private:
-  enum class Mode { kStandardOutput, kDirect, kUnnamed, kNamed };
+  enum class Mode { kStandardOutput, kDescriptor, kDirect, kUnnamed, kNamed };
+  void Open(const std::string& path, bool unnamed_temporaries);
   void OpenTemporary(bool unnamed);
   void LinkUnnamed();
 

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -184,12 +185,26 @@ bool Convert(const Options& options, const RunSettings& settings,
     pool =
         std::make_unique<Workers>(workers, converter, settings.max_line, slots);
 
+  // A read error ends the reading, not the run at once: the chunks read
+  // before it are written (their bad lines reported) as with one thread,
+  // and then the error is raised.  Reading ahead never changes what is
+  // written or reported.
+  std::exception_ptr read_error;
   std::size_t next_read = 0, next_write = 0;
   bool eof = false;
   while (true) {
-    while (!eof && next_read - next_write < window) {
+    // Read ahead while the input flows; when it pauses, first write what
+    // has been read, so that a paused writer gets its answers.
+    while (!eof && next_read - next_write < window &&
+           !(next_read > next_write && reader.WouldWait())) {
       Slot& slot = slots[next_read % window];
-      if (!reader.Next(slot.chunk)) {
+      bool more = false;
+      try {
+        more = reader.Next(slot.chunk);
+      } catch (const std::exception&) {
+        read_error = std::current_exception();
+      }
+      if (!more) {
         eof = true;
         break;
       }
@@ -200,7 +215,10 @@ bool Convert(const Options& options, const RunSettings& settings,
       }
       ++next_read;
     }
-    if (next_write == next_read) return true;
+    if (next_write == next_read) {
+      if (read_error) std::rethrow_exception(read_error);
+      return true;
+    }
     Slot& slot = slots[next_write % window];
     if (pool) pool->Wait(next_write % window);
     if (!writer.Write(slot.chunk, slot.result)) return false;
@@ -214,10 +232,12 @@ bool Convert(const Options& options, const RunSettings& settings,
 int Run(const Options& options, const RunSettings& settings) {
   fatal_signals::Install();
   try {
-    // The target first: one that cannot be written at all is a usage
-    // error, reported before any input is read.
-    Output output(options.output);
+    // The inputs first (checked, not opened), then the target: a missing
+    // input is reported at once, even before a FIFO target that waits for
+    // its reader; a target that cannot be written at all is a usage error,
+    // reported before any input is read.
     const std::vector<InputFile> inputs = CheckInputs(options.inputs);
+    Output output(options.output);
     std::int64_t total = 0;
     for (const InputFile& in : inputs)
       total = in.size < 0 || total < 0 ? -1 : total + in.size;

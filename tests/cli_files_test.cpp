@@ -145,17 +145,150 @@ TEST_F(Cli, UnwritableTargetsAreUsageErrorsBeforeAnyInputIsRead) {
     std::string target, message;
   } cases[] = {
       {Path("dir"), "it is a directory"},
-      {Path("dir") + "/", "it is a directory"},
+      {Path("dir") + "/", "a name ending in '/' names a directory"},
+      {Path("nodir") + "/", "a name ending in '/' names a directory"},
       {Path("missing/out.txt"), "does not exist"},
+      {Path("file.txt") + "/out.txt", "Not a directory"},
+      {Path("loop"), "Too many levels of symbolic links"},
+      {Path("ro/out.txt"), "Permission denied"},
   };
+  WriteFile("file.txt", "");
+  fs::create_symlink("loop", Path("loop"));
+  fs::create_directories(Path("ro"));
+  fs::permissions(Path("ro"), fs::perms::owner_read | fs::perms::owner_exec);
+  const bool root = ::geteuid() == 0;  // root writes into any directory
+  WriteFile("in.txt", "118 40\n");
   for (const auto& c : cases) {
+    if (root && c.message == "Permission denied") continue;
     const Result r =
-        Run("fwd -o " + cli_test::Quote(c.target) + " " + Arg("no-such-input"));
+        Run("fwd -o " + cli_test::Quote(c.target) + " " + Arg("in.txt"));
     EXPECT_EQ(r.status, 2) << c.target;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("no-such-input"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
   }
-  EXPECT_EQ(Entries(), std::vector<std::string>{"dir"});
+  fs::permissions(Path("ro"), fs::perms::owner_all);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"dir", "file.txt", "in.txt",
+                                                 "loop", "ro"}));
+  // A missing input is reported before the target is opened: a FIFO
+  // without a reader would wait for ever.
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+  const Result r = Run("fwd -o " + Arg("fifo") + " " + Arg("no-such-input"), "",
+                       "timeout 60");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot open " + Path("no-such-input")),
+            std::string::npos)
+      << r.err;
+}
+
+// The names of the process's own descriptors are those descriptors,
+// written in place: their offset, their append mode and what the caller
+// writes around them are kept.
+TEST_F(Cli, OutputToOwnDescriptorsWritesThemInPlace) {
+  WriteFile("in.txt", "118 40\n119 41\n");
+  const std::string converted =
+      Fwd(50, 118, 40) + "\n" + Fwd(50, 119, 41) + "\n";
+  const std::string tool = std::string(VORQUEN_CLI) + " fwd " + Arg("in.txt");
+  const struct {
+    std::string target, shell;
+  } cases[] = {
+      {"/dev/stdout", "{ echo '# before'; TOOL; echo '# after'; } > OUT"},
+      {"/dev/stdout",
+       "echo '# before' > OUT; TOOL >> OUT; echo '# after' >> OUT"},
+      {"/dev/fd/3", "{ echo '# before'; TOOL 3>&1; echo '# after'; } > OUT"},
+      {"/proc/self/fd/1",
+       "{ echo '# before'; TOOL | cat; echo '# after'; } > OUT"},
+      {"/dev/stderr", "{ echo '# before'; TOOL 2>&1; echo '# after'; } > OUT"},
+  };
+  for (const auto& c : cases) {
+    std::string command = c.shell;
+    command.replace(command.find("TOOL"), 4, tool + " -o " + c.target);
+    while (command.find("OUT") != std::string::npos)
+      command.replace(command.find("OUT"), 3, Arg("out.txt"));
+    EXPECT_EQ(cli_test::StatusOf(std::system(command.c_str())), 0) << command;
+    EXPECT_EQ(ReadFile("out.txt"), "# before\n" + converted + "# after\n")
+        << command;
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"in.txt", "out.txt"}));
+  }
+  // A descriptor open for reading only cannot be written.
+  const Result r = Run("fwd -o /dev/stdin " + Arg("in.txt"));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("cannot write /dev/stdin"), std::string::npos) << r.err;
+}
+
+// Closed standard descriptors are opened on /dev/null first: no file the
+// run opens takes their numbers, so no message lands in the output.
+TEST_F(Cli, ClosedStandardDescriptors) {
+  WriteFile("in.txt", "118 40\nnot a point\n119 41\n");
+  const std::string command = std::string(VORQUEN_CLI) +
+                              " fwd --keep-going -o " + Arg("out.txt") + " " +
+                              Arg("in.txt") + " <&- >&- 2>&-";
+  EXPECT_EQ(cli_test::StatusOf(std::system(command.c_str())), 1);
+  EXPECT_EQ(ReadFile("out.txt"),
+            Fwd(50, 118, 40) + "\nnot a point\n" + Fwd(50, 119, 41) + "\n");
+  const Result r = Run("fwd <&-");  // standard input closed: empty
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+// A read error after good input: with any number of threads everything
+// before it is written and every bad line before it reported, then the
+// error, as with one thread.
+TEST_F(Cli, ReadErrorsKeepWhatCameBefore) {
+  const Points points = MakePoints(30000);
+  WriteFile("in.txt", points.text + "bad\n");
+  for (const char* threads : {"1", "2", "4"}) {
+    const Result r = Run(std::string("fwd --keep-going --threads ") + threads +
+                         " " + Arg("in.txt") + " /proc/self/mem");
+    EXPECT_EQ(r.status, 1) << threads;
+    EXPECT_EQ(r.out, points.converted + "bad\n") << threads;
+    EXPECT_EQ(r.err, "vorquen: " + Path("in.txt") +
+                         ":30001: missing coordinate field 2: bad\n"
+                         "vorquen: cannot read /proc/self/mem: "
+                         "Input/output error\n")
+        << threads;
+  }
+}
+
+// A writer that pauses gets the answers to what it wrote at once: a host
+// program that writes a line and waits for its answer does not hang.
+TEST_F(Cli, PausedInputIsAnsweredAtOnce) {
+  for (const char* threads : {"1", "3"}) {
+    Child child(
+        std::string("exec ") + VORQUEN_CLI + " fwd --threads " + threads,
+        Path(".stdout"), Path(".stderr"));
+    std::string expected;
+    for (const double B : {40.0, 41.0, 42.0}) {
+      child.Feed("118 " + ToCharsText(B) + "\n");
+      expected += Fwd(50, 118, B) + "\n";
+      // Waits (up to a minute, not a timing) for the answer, with the
+      // input still open.
+      for (int i = 0; i < 6000 && ReadFile(".stdout") != expected; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      EXPECT_EQ(ReadFile(".stdout"), expected) << threads;
+    }
+    child.CloseInput();
+    EXPECT_EQ(child.Wait(), 0);
+  }
+}
+
+// Comments and blank lines pass through whatever their length; a line of
+// text beyond the limit is a bad line.
+TEST_F(Cli, LongCommentsAndBlankLinesPassThrough) {
+  const std::string comment = "#" + std::string(100000, 'c');
+  const std::string blank(100000, ' ');
+  const std::string late = std::string(70000, '\t') + "# late";
+  const std::string text = std::string(80000, 'x');
+  WriteFile("in.txt", "118 40\n" + comment + "\n" + blank + "\r\n119 41\n" +
+                          late + "\n" + text + "\n119.5 41\n");
+  const Result r = Run("fwd --keep-going " + Arg("in.txt"));
+  EXPECT_EQ(r.out, Fwd(50, 118, 40) + "\n" + comment + "\n" + blank + "\r\n" +
+                       Fwd(50, 119, 41) + "\n" + late + "\n" + text + "\n" +
+                       Fwd(50, 119.5, 41) + "\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("in.txt:6: line longer than 65536 bytes"),
+            std::string::npos)
+      << r.err.substr(0, 200);
+  EXPECT_EQ(r.err.find("in.txt:2"), std::string::npos);
 }
 
 TEST_F(Cli, MissingOrUnreadableInputFailsBeforeAnyOutput) {
@@ -275,20 +408,30 @@ TEST_F(Cli, NamedTemporaryFallback) {
   }
   EXPECT_EQ(Entries(), std::vector<std::string>{"out.txt"});
   EXPECT_EQ(ReadFile("out.txt"), "new\n");
+  // Commit leaves every signal blocked (the tool ends right after): this
+  // process goes on.
+  sigset_t all;
+  sigfillset(&all);
+  ASSERT_EQ(::sigprocmask(SIG_UNBLOCK, &all, nullptr), 0);
 
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    vorquen::cli::fatal_signals::Install();
-    Output output(Path("out.txt"), false);
-    output.Write("half\n");
-    ::raise(SIGTERM);
-    ::_exit(0);
+  // Every signal whose default action ends the process, sent as kill(1)
+  // sends it, removes the temporary.
+  for (const int sig : {SIGTERM, SIGPWR, SIGIO, SIGSTKFLT, SIGTRAP, SIGSYS,
+                        SIGRTMIN, SIGRTMIN + 5, SIGRTMAX}) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      vorquen::cli::fatal_signals::Install();
+      Output output(Path("out.txt"), false);
+      output.Write("half\n");
+      ::kill(::getpid(), sig);
+      ::_exit(0);
+    }
+    int raw = 0;
+    ::waitpid(pid, &raw, 0);
+    EXPECT_EQ(cli_test::StatusOf(raw), 128 + sig) << sig;
+    EXPECT_EQ(Entries(), std::vector<std::string>{"out.txt"}) << sig;
+    EXPECT_EQ(ReadFile("out.txt"), "new\n");
   }
-  int raw = 0;
-  ::waitpid(pid, &raw, 0);
-  EXPECT_EQ(cli_test::StatusOf(raw), 128 + SIGTERM);
-  EXPECT_EQ(Entries(), std::vector<std::string>{"out.txt"});
-  EXPECT_EQ(ReadFile("out.txt"), "new\n");
 }
 
 }  // namespace

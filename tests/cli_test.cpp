@@ -396,13 +396,28 @@ TEST_F(Cli, ThreadedOutputEqualsSingleThreaded) {
 }
 
 TEST_F(Cli, UsageErrorsExitTwoWithAHint) {
-  for (const char* args :
-       {"", "sideways", "fwd --zone 0", "fwd --zone 61", "fwd --zone x",
-        "fwd --columns 2,2", "fwd --columns 0,1", "fwd --decimals 18",
-        "fwd --threads 0", "fwd --frobnicate", "fwd -o", "fwd --max-offset -1",
-        "fwd --max-offset 9.5", "fwd --max-offset nan",
-        "inv --easting-without-prefix",
-        "fwd --zone 50 --easting-without-prefix", "fwd --force-header=yes"}) {
+  for (const char* args : {"",
+                           "sideways",
+                           "fwd --zone 0",
+                           "fwd --zone 61",
+                           "fwd --zone x",
+                           "fwd --columns 2,2",
+                           "fwd --columns 0,1",
+                           "fwd --decimals 18",
+                           "fwd --threads 0",
+                           "fwd --frobnicate",
+                           "fwd -o",
+                           "fwd --max-offset -1",
+                           "fwd --max-offset 9.5",
+                           "fwd --max-offset nan",
+                           "inv --easting-without-prefix",
+                           "fwd --zone 50 --easting-without-prefix",
+                           "fwd --force-header=yes",
+                           "--help=x",
+                           "--version=1",
+                           "fwd --progress=1",
+                           "fwd --no-progress=0",
+                           "fwd --keep-going=yes"}) {
     const Result r = Run(args);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_NE(r.err.find("(try 'vorquen --help')"), std::string::npos) << args;
