@@ -1,6 +1,8 @@
 #include "messages.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 namespace vorquen::cli {
 
@@ -39,17 +41,27 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t* cp) {
   return length;
 }
 
-// Characters that are valid but not for a terminal to see raw: controls,
-// the invisible line/paragraph separators, the bidirectional embeddings,
-// overrides and isolates that can reorder what follows them, and the
-// zero-width no-break space (byte-order mark).
+// The code points escaped, as sorted inclusive ranges: every control
+// (Cc), format character (Cf: direction marks, embeddings, overrides and
+// isolates, zero-width characters, tags, interlinear annotations, the
+// byte-order mark), private-use (Co) and unassigned (Cn) code point and
+// the line and paragraph separators (Zl, Zp), by the Unicode Character
+// Database (generate_unprintable.py writes the table).  One rule, not a
+// list of the characters known to trouble terminals today.
+struct CodePointRange {
+  char32_t first, last;
+};
+constexpr CodePointRange kUnprintable[] = {
+#include "unprintable_ranges.inc"
+};
+
 bool IsPrintable(char32_t cp) {
-  if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return false;
-  if (cp == 0x200E || cp == 0x200F || cp == 0x2028 || cp == 0x2029)
-    return false;
-  if (cp >= 0x202A && cp <= 0x202E) return false;
-  if (cp >= 0x2066 && cp <= 0x2069) return false;
-  return cp != 0xFEFF && cp != '\\';
+  if (cp == '\\') return false;  // escaped, so that escapes are unambiguous
+  const auto* end = std::end(kUnprintable);
+  const auto* range = std::upper_bound(
+      std::begin(kUnprintable), end, cp,
+      [](char32_t c, const CodePointRange& r) { return c < r.first; });
+  return range == std::begin(kUnprintable) || cp > (range - 1)->last;
 }
 
 void AppendEscaped(std::string& out, unsigned char c) {

@@ -14,9 +14,11 @@
 namespace vorquen::cli {
 
 // `text` with every byte that is not part of a printable UTF-8 character
-// written as \xNN: C0 controls, DEL, C1 controls (U+0080..U+009F), the
-// line and paragraph separators, the text-direction controls, the
-// byte-order mark, and every byte of an invalid, overlong, surrogate or
+// written as \xNN: the characters of the Unicode general categories Cc
+// (controls, C0, DEL and C1), Cf (format characters: direction controls,
+// zero-width and invisible characters, tags, the byte-order mark), Co
+// (private use), Cn (unassigned), Zl and Zp (line and paragraph
+// separators), and every byte of an invalid, overlong, surrogate or
 // truncated sequence.  A backslash is written as \x5C, so the escapes are
 // unambiguous.
 std::string Printable(std::string_view text);
