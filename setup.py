@@ -48,6 +48,16 @@ class BuildWithKernels(build_ext):
     flags, and links the objects into the module."""
 
     def build_extension(self, ext):
+        # setuptools compares modification times in whole seconds: a source
+        # or header changed in the second the module was built would leave
+        # the module stale.  Compared to the nanosecond, anything as new as
+        # the module rebuilds it all.
+        target = self.get_ext_fullpath(ext.name)
+        if os.path.exists(target):
+            built = os.stat(target).st_mtime_ns
+            inputs = ext.sources + ext.depends + ["src/batch_kernel.cpp"]
+            if any(os.stat(f).st_mtime_ns >= built for f in inputs):
+                self.force = self.compiler.force = True
         objects = []
         for isa, flags in BATCH_KERNELS.items():
             objects += self.compiler.compile(

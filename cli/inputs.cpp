@@ -236,9 +236,11 @@ bool ChunkReader::Next(Chunk& chunk) {
     } else if (const auto bad =
                    FirstOverlong(pending_, last_nl + 1, framing_.max_line);
                bad == 0) {
+      // Decided before Deliver moves the text away.
       const Line line = LineAt(pending_, 0);
+      const bool passes = PassesThrough(line.content);
       Deliver(chunk, Chunk::Kind::kOverlongHead, line.next);
-      chunk.passes_through = PassesThrough(line.content);
+      chunk.passes_through = passes;
     } else {
       Deliver(chunk, Chunk::Kind::kLines,
               bad == std::string::npos ? last_nl + 1 : bad);

@@ -1,5 +1,6 @@
 #include "line_converter.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -20,21 +21,85 @@ namespace {
 constexpr rules::OptionNames kOptionNames{"--max-offset",
                                           "--easting-without-prefix"};
 
-bool ReadField(std::string_view line, Span span, int column, double* value,
-               std::string& error) {
-  const NumberError e =
-      ParseNumber(line.substr(span.begin, span.end - span.begin), value);
-  if (e == NumberError::kNone) return true;
-  error = "field " + std::to_string(column + 1) + " " + Describe(e);
+std::string MissingField(int found, int a, int b) {
+  const int missing = found == 0 ? (a < b ? a : b) : (a > b ? a : b);
+  return "missing coordinate field " + std::to_string(missing + 1);
+}
+
+// Whether a line has a semicolon and a comma between two digits: a
+// spreadsheet's "118,5;40,25", which fields separated by commas and
+// semicolons would read as four numbers.
+bool LooksLikeDecimalCommas(std::string_view line) {
+  if (line.find(';') == std::string_view::npos) return false;
+  for (std::size_t i = 1; i + 1 < line.size(); ++i) {
+    if (line[i] == ',' && line[i - 1] >= '0' && line[i - 1] <= '9' &&
+        line[i + 1] >= '0' && line[i + 1] <= '9') {
+      return true;
+    }
+  }
   return false;
 }
 
 }  // namespace
 
+NumberError LineConverter::ParseField(std::string_view text,
+                                      double* value) const {
+  if (!options_.decimal_comma) return ParseNumber(text, value);
+  // The comma read as the decimal point; a point in the text (a
+  // thousands separator, or a number from elsewhere) is no number here.
+  char buffer[kNumberBufferSize];
+  if (text.size() > sizeof buffer || text.find('.') != std::string_view::npos) {
+    return NumberError::kNotANumber;
+  }
+  for (std::size_t i = 0; i < text.size(); ++i)
+    buffer[i] = text[i] == ',' ? '.' : text[i];
+  return ParseNumber(std::string_view(buffer, text.size()), value);
+}
+
+bool LineConverter::ReadField(std::string_view line, Span span, int column,
+                              double* value, std::string& error) const {
+  const NumberError e =
+      ParseField(line.substr(span.begin, span.end - span.begin), value);
+  if (e == NumberError::kNone) return true;
+  error = "field " + std::to_string(column + 1) + " " + Describe(e);
+  return false;
+}
+
+bool LineConverter::FindCoordinates(std::string_view line,
+                                    CoordinateFields* fields,
+                                    std::string& error) const {
+  const int a = options_.first_column, b = options_.second_column;
+  int found;
+  if (options_.delimited()) {
+    const Delimiters delimiters =
+        options_.delimiter
+            ? Delimiters{*options_.delimiter, *options_.delimiter}
+            : Delimiters{';', '\t'};
+    int bad_field = 0;
+    found = FindDelimitedFields(line, delimiters, a, b, &fields->a, &fields->b,
+                                &bad_field);
+    if (found < 0) {
+      error = "field " + std::to_string(bad_field + 1) +
+              " has a quote left open or text after its closing quote";
+      return false;
+    }
+  } else {
+    const auto unread = [](int, std::size_t) { return std::string_view::npos; };
+    found = FindFields(line, a, b, &fields->a, &fields->b, unread);
+  }
+  if (found < 2) error = MissingField(found, a, b);
+  return found == 2;
+}
+
 bool LineConverter::Read(std::string_view line, CoordinateFields* fields,
                          double* u_out, double* v_out,
                          std::string& error) const {
   const int a = options_.first_column, b = options_.second_column;
+  if (options_.delimited()) {
+    return FindCoordinates(line, fields, error) &&
+           ReadField(line, fields->a, a, u_out, error) &&
+           ReadField(line, fields->b, b, v_out, error);
+  }
   // Most coordinates are read while the fields are found; where that fast
   // reading stopped short of the field's end, the whole field is read again.
   double& u = *u_out;
@@ -51,8 +116,13 @@ bool LineConverter::Read(std::string_view line, CoordinateFields* fields,
   };
   if (const int found = FindFields(line, a, b, &fields->a, &fields->b, read);
       found < 2) {
-    const int missing = found == 0 ? (a < b ? a : b) : (a > b ? a : b);
-    error = "missing coordinate field " + std::to_string(missing + 1);
+    error = MissingField(found, a, b);
+    return false;
+  }
+  if (LooksLikeDecimalCommas(line)) {
+    error =
+        "a comma between digits in a line with semicolons: decimal commas? "
+        "(--decimal-comma reads them)";
     return false;
   }
   // u, v are finite: the number reader refuses the rest.
@@ -87,20 +157,19 @@ void LineConverter::Write(std::string_view line, const CoordinateFields& fields,
 
 bool LineConverter::Header(std::string_view line, TextBuffer& out,
                            std::string& error) const {
-  Span span_a, span_b;
+  CoordinateFields fields;
   double u, v;
-  const auto unread = [](int, std::size_t) { return std::string_view::npos; };
-  if (FindFields(line, options_.first_column, options_.second_column, &span_a,
-                 &span_b, unread) < 2) {
+  if (!FindCoordinates(line, &fields, error)) {
     out.Append(line);
     return true;
   }
+  const Span span_a = fields.a, span_b = fields.b;
   // A header whose two coordinate fields are numbers is a point: a file
   // without a header given --header would otherwise lose its first point.
   if (!options_.force_header &&
-      ParseNumber(line.substr(span_a.begin, span_a.end - span_a.begin), &u) ==
+      ParseField(line.substr(span_a.begin, span_a.end - span_a.begin), &u) ==
           NumberError::kNone &&
-      ParseNumber(line.substr(span_b.begin, span_b.end - span_b.begin), &v) ==
+      ParseField(line.substr(span_b.begin, span_b.end - span_b.begin), &v) ==
           NumberError::kNone) {
     error =
         "the header's coordinate fields are numbers: this looks like a "
@@ -135,7 +204,9 @@ void LineConverter::Replace(std::string_view line, Span span_a, Span span_b,
   };
   auto put = [&](const Value& value) {
     if constexpr (std::is_same_v<Value, double>) {
+      char* const number = p;
       p = FormatNumber(p, p + kNumberBufferSize, value, options_.decimals);
+      if (options_.decimal_comma) std::replace(number, p, '.', ',');
     } else {
       const std::string_view name = value;
       std::memcpy(p, name.data(), name.size());

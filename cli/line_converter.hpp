@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "fields.hpp"
+#include "numbers.hpp"
 #include "options.hpp"
 #include "text_buffer.hpp"
 #include "zone_rules.hpp"
@@ -50,6 +51,16 @@ class LineConverter {
   bool Header(std::string_view line, TextBuffer& out, std::string& error) const;
 
  private:
+  // Finds the two coordinate fields by the options' field syntax (without
+  // reading them); false with what is wrong in `error`.
+  bool FindCoordinates(std::string_view line, CoordinateFields* fields,
+                       std::string& error) const;
+  // Reads a field's text as a number, with a decimal comma under
+  // --decimal-comma.
+  NumberError ParseField(std::string_view text, double* value) const;
+  bool ReadField(std::string_view line, Span span, int column, double* value,
+                 std::string& error) const;
+
   // Appends line with fields a and b replaced by the two values (doubles,
   // formatted, or names), written in the order the fields stand.
   template <class Value>

@@ -63,6 +63,17 @@ const char kHelpText[] =
     "  --decimals N        print N decimals (default: the shortest text\n"
     "                      that reads back as the same double)\n"
     "  --threads N         worker threads (default: all cores)\n"
+    "  --delimiter C       fields are separated by the character C only\n"
+    "                      ('tab' for a tab): blanks belong to the fields,\n"
+    "                      two delimiters in a row make an empty field, and\n"
+    "                      a field in double quotes (RFC 4180, \"\" for a\n"
+    "                      quote; on one line) passes through as it is, a\n"
+    "                      quoted coordinate is read and written quoted\n"
+    "  --decimal-comma     numbers are read and written with a decimal comma\n"
+    "                      (118,5); fields are then separated by ';' and tab\n"
+    "                      only (or by the --delimiter), quoted as above.\n"
+    "                      Without it, a line with ';' and a comma between\n"
+    "                      digits is refused as a bad line\n"
     "  --keep-going        report bad lines, pass them through, go on\n"
     "  --progress, --no-progress\n"
     "                      progress bar on standard error (default: on for\n"
@@ -211,6 +222,21 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
       if (inline_value)
         return UsageError(std::string(name) + " takes no value");
       o.progress = name == "--progress";
+    } else if (name == "--delimiter") {
+      if (!take_value() ||
+          (value.size() != 1 && value != "\\t" && value != "tab")) {
+        return UsageError("--delimiter takes one character (or 'tab'), as ';'");
+      }
+      const char c = value.size() == 1 ? value[0] : '\t';
+      if (c == '"' || c == '\n' || c == '\r' || c == '.' || c == '+' ||
+          c == '-' || (c >= '0' && c <= '9') || c == 'e' || c == 'E') {
+        return UsageError("--delimiter cannot be '" + Printable(value) +
+                          "', which numbers or quoted fields use");
+      }
+      o.delimiter = c;
+    } else if (name == "--decimal-comma") {
+      if (!flag(o.decimal_comma))
+        return UsageError("--decimal-comma takes no value");
     } else if (name == "--help" || name == "--version") {
       return UsageError(std::string(name) + " takes no value");
     } else {
@@ -221,6 +247,11 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
   if (o.limits.easting_without_prefix &&
       (o.direction != Direction::kInverse || !o.zone)) {
     return UsageError("--easting-without-prefix needs inv and --zone");
+  }
+  if (o.decimal_comma && o.delimiter == ',') {
+    return UsageError(
+        "--delimiter ',' with --decimal-comma: the comma is the decimal "
+        "sign; separate fields with ';' or tab");
   }
   if (o.inputs.empty()) o.inputs.emplace_back("-");
   return parsed;

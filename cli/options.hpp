@@ -28,6 +28,16 @@ struct Options {
   bool keep_header_names = false;
   bool keep_going = false;
   std::optional<bool> progress;  // unset: automatic
+  // --delimiter: fields separated only by this character (blanks are
+  // data), quoted fields as RFC 4180 has them.
+  std::optional<char> delimiter;
+  // --decimal-comma: numbers read and written with a decimal comma; fields
+  // separated by ';' and tab (or the --delimiter) only.
+  bool decimal_comma = false;
+
+  // Whether fields are delimited (quoted fields, blanks as data) rather
+  // than separated by any run of blanks, commas or semicolons.
+  bool delimited() const { return delimiter || decimal_comma; }
 };
 
 // What the command line asks for: run with options, or print text (help or

@@ -10,8 +10,11 @@
 //     file alone, concatenated;
 //   - every line is either converted or reported at its own FILE:LINE and
 //     passed through unchanged; a converted line keeps every other field
-//     and separator, and its two numbers read back as exactly what the
-//     library gives for the two input numbers.
+//     and separator (and, delimited, the quotes and blanks around its
+//     numbers), and its two numbers read back as exactly what the library
+//     gives for the two input numbers;
+//   - in every reading mode: blanks and commas or semicolons, a given
+//     delimiter with quoted fields, decimal commas.
 // The line model below is written from the tool's documentation, apart
 // from the zone rules, which it shares with the tool (they have their own
 // tests).
@@ -113,7 +116,7 @@ struct Span {
 };
 bool Blank(char c) { return c == ' ' || c == '\t'; }
 bool Delimiter(char c) { return c == ',' || c == ';'; }
-std::vector<Span> Fields(std::string_view line) {
+std::vector<Span> LooseFields(std::string_view line) {
   std::vector<Span> fields;
   std::size_t i = 0;
   while (i < line.size() && Blank(line[i])) ++i;
@@ -131,6 +134,74 @@ std::vector<Span> Fields(std::string_view line) {
     if (j == line.size() && !delimited) return fields;
     i = j;
   }
+}
+
+// Delimited fields (--delimiter, --decimal-comma) as the documentation
+// describes them: each delimiter character separates two fields, blanks
+// belong to the fields, a field starting (after blanks) with '"' runs to
+// the next quote that is not doubled.  The spans are whole fields, quotes
+// and blanks included; an unclosed quote gives no fields.
+std::vector<Span> DelimitedFields(std::string_view line,
+                                  std::string_view delimiters) {
+  std::vector<Span> fields;
+  std::size_t i = 0;
+  while (true) {
+    const std::size_t start = i;
+    std::size_t j = i;
+    while (j < line.size() && Blank(line[j]) &&
+           delimiters.find(line[j]) == std::string_view::npos) {
+      ++j;
+    }
+    if (j < line.size() && line[j] == '"') {
+      for (j = j + 1;; ++j) {
+        if (j >= line.size()) return {};
+        if (line[j] == '"') {
+          if (j + 1 < line.size() && line[j + 1] == '"') {
+            ++j;
+          } else {
+            break;
+          }
+        }
+      }
+      i = j + 1;
+    }
+    while (i < line.size() &&
+           delimiters.find(line[i]) == std::string_view::npos)
+      ++i;
+    fields.push_back({start, i});
+    if (i == line.size()) return fields;
+    ++i;
+  }
+}
+
+std::vector<Span> Fields(const Options& o, std::string_view line) {
+  if (!o.delimited()) return LooseFields(line);
+  const char own[2] = {o.delimiter ? *o.delimiter : ';', '\t'};
+  return DelimitedFields(line, std::string_view(own, o.delimiter ? 1 : 2));
+}
+
+// A delimited field's number: the text without blanks and quotes around
+// it, a decimal comma read as a point.  The wrapper (blanks, quotes) is
+// returned in *before and *after.
+std::string NumberOf(const Options& o, std::string_view field,
+                     std::string_view* before, std::string_view* after) {
+  if (!o.delimited()) {
+    *before = *after = {};
+    return std::string(field);
+  }
+  // Inside a field every blank pads: its delimiters are outside it.
+  std::size_t b = field.find_first_not_of(" \t"), e = field.size();
+  if (b == std::string_view::npos) b = e;
+  while (e > b && Blank(field[e - 1])) --e;
+  if (e - b >= 2 && field[b] == '"' && field[e - 1] == '"') ++b, --e;
+  *before = field.substr(0, b);
+  *after = field.substr(e);
+  std::string number(field.substr(b, e - b));
+  if (o.decimal_comma) {
+    if (number.find('.') != std::string::npos) return "not a number";
+    std::replace(number.begin(), number.end(), ',', '.');
+  }
+  return number;
 }
 
 bool NotAPoint(std::string_view content) {
@@ -158,7 +229,7 @@ std::string Bits(double v) {
 // A converted line against the library called directly.
 void CheckConverted(const Options& o, std::string_view in, std::string_view out,
                     const std::string& where) {
-  const auto fin = Fields(in), fout = Fields(out);
+  const auto fin = Fields(o, in), fout = Fields(o, out);
   const int a = o.first_column, b = o.second_column;
   Check(fin.size() == fout.size() &&
             static_cast<int>(fin.size()) > std::max(a, b),
@@ -180,10 +251,15 @@ void CheckConverted(const Options& o, std::string_view in, std::string_view out,
   Check(in.substr(fin.back().end) == out.substr(fout.back().end),
         where + ": the line's end changed");
   bool ok_u, ok_v;
+  std::string_view before, after, out_before, out_after;
   double u =
-      ReadBack(in.substr(fin[a].begin, fin[a].end - fin[a].begin), &ok_u);
+      ReadBack(NumberOf(o, in.substr(fin[a].begin, fin[a].end - fin[a].begin),
+                        &before, &after),
+               &ok_u);
   const double v =
-      ReadBack(in.substr(fin[b].begin, fin[b].end - fin[b].begin), &ok_v);
+      ReadBack(NumberOf(o, in.substr(fin[b].begin, fin[b].end - fin[b].begin),
+                        &before, &after),
+               &ok_v);
   Check(ok_u && ok_v, where + ": converted a field that is not a number");
   double r[2];
   std::int32_t zone;
@@ -196,7 +272,14 @@ void CheckConverted(const Options& o, std::string_view in, std::string_view out,
         where + ": converted a point the rules refuse");
   for (int k = 0; k < 2; ++k) {
     const Span s = fout[k == 0 ? a : b];
-    const std::string_view text = out.substr(s.begin, s.end - s.begin);
+    const Span s_in = fin[k == 0 ? a : b];
+    // The blanks and quotes around a delimited number are kept.
+    NumberOf(o, in.substr(s_in.begin, s_in.end - s_in.begin), &before, &after);
+    std::string number = NumberOf(o, out.substr(s.begin, s.end - s.begin),
+                                  &out_before, &out_after);
+    Check(before == out_before && after == out_after,
+          where + ": the quotes or blanks around a number changed");
+    const std::string_view text = number;
     if (o.decimals && std::fabs(r[k]) < 1e21) {
       char expected[64];
       const auto end = std::to_chars(expected, expected + sizeof expected, r[k],
@@ -248,7 +331,8 @@ void CheckLines(const Options& o, const std::vector<std::string>& names,
       const bool reported =
           ("\n" + r.messages).find("\nvorquen: " + where + ": ") !=
           std::string::npos;
-      if (overlong || (!NotAPoint(content) && !header_pending && reported)) {
+      if ((overlong && !NotAPoint(content)) ||
+          (!NotAPoint(content) && !header_pending && reported)) {
         Check(reported, where + ": an over-long line was not reported");
         Check(out_line == line, where + ": a bad line was changed");
         header_pending = false;
@@ -289,6 +373,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (flags & 64) {
     o.first_column = value % 4;
     o.second_column = (o.first_column + 1 + (value >> 4) % 3) % 4;
+  }
+  // The delimited reading modes: a delimiter, a decimal comma, or both.
+  if (flags & 128) {
+    static constexpr char kDelimiters[] = {',', ';', '\t', '|'};
+    o.decimal_comma = limit & 64;
+    if (!o.decimal_comma || (limit & 128)) {
+      o.delimiter = kDelimiters[(limit >> 4) % 4];
+      if (o.decimal_comma && *o.delimiter == ',') o.delimiter = ';';
+    }
   }
   // One to four files, cut at places the input chooses.
   const std::string_view text(reinterpret_cast<const char*>(data) + 6,

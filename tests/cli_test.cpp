@@ -395,6 +395,71 @@ TEST_F(Cli, ThreadedOutputEqualsSingleThreaded) {
   EXPECT_EQ(bad_one.out.substr(0, one.out.size()), one.out);
 }
 
+// Spreadsheet exports: decimal commas, a given delimiter, quoted fields.
+TEST_F(Cli, DelimitedFieldsDecimalCommasAndQuotes) {
+  const auto comma = [](std::string text) {
+    std::replace(text.begin(), text.end(), '.', ',');
+    return text;
+  };
+  const auto fwd = [](double L, double B) { return Fwd(50, L, B, "\x01"); };
+  // fwd(...) joined by \x01, split for the cases below.
+  const auto x = [&](double L, double B) {
+    const std::string t = fwd(L, B);
+    return t.substr(0, t.find('\x01'));
+  };
+  const auto y = [&](double L, double B) {
+    const std::string t = fwd(L, B);
+    return t.substr(t.find('\x01') + 1);
+  };
+  const struct {
+    std::string args, in, out;
+    int status;
+  } cases[] = {
+      // Decimal commas: ';' and tab separate, blanks and quotes kept.
+      {"fwd --decimal-comma", "118,5;40,25\n",
+       comma(x(118.5, 40.25)) + ";" + comma(y(118.5, 40.25)) + "\n", 0},
+      {"fwd --decimal-comma --columns 2,3",
+       "\"Tian; An Men\"\t 116,4 ;\"39,9\";x y\n",
+       "\"Tian; An Men\"\t " + comma(x(116.4, 39.9)) + " ;\"" +
+           comma(y(116.4, 39.9)) + "\";x y\n",
+       0},
+      {"fwd --decimal-comma --header", "lon;lat\n118;40\n",
+       "x;y\n" + comma(x(118, 40)) + ";" + comma(y(118, 40)) + "\n", 0},
+      // A point in a decimal-comma file is no number.
+      {"fwd --decimal-comma", "118.5;40.25\n", "118.5;40.25\n", 1},
+      // Without --decimal-comma, a line that looks like decimal commas.
+      {"fwd", "118,5;40,25\n", "118,5;40,25\n", 1},
+      // A delimiter: blanks are data, empty fields count, quotes (RFC 4180).
+      {"fwd --delimiter , --columns 4,3",
+       "1,Tian An Men,39.9,116.4\n2,\"Quoted, \"\"name\"\"\",\"40\",\"118\"\n",
+       "1,Tian An Men," + y(116.4, 39.9) + "," + x(116.4, 39.9) + "\n" +
+           "2,\"Quoted, \"\"name\"\"\",\"" + y(118, 40) + "\",\"" + x(118, 40) +
+           "\"\n",
+       0},
+      {"fwd --delimiter tab", "118 \t 40\t\tz\n",
+       x(118, 40) + " \t " + y(118, 40) + "\t\tz\n", 0},
+      {"fwd --delimiter '|' --columns 1,3", "118||40\n",
+       x(118, 40) + "||" + y(118, 40) + "\n", 0},
+      // Only the given delimiter separates: a tab is text then.
+      {"fwd --delimiter ';' --decimal-comma", "118,5;40,25\t1\n",
+       "118,5;40,25\t1\n", 1},
+      {"fwd --delimiter ';' --decimal-comma", "118,5;\t40,25\t;1\n",
+       comma(x(118.5, 40.25)) + ";\t" + comma(y(118.5, 40.25)) + "\t;1\n", 0},
+      // A quote left open, or text after the closing quote: bad lines.
+      {"fwd --delimiter ,", "\"118,40\n", "\"118,40\n", 1},
+      {"fwd --delimiter ,", "\"118\"x,40\n", "\"118\"x,40\n", 1},
+  };
+  for (const auto& c : cases) {
+    const Result r = Run(c.args + " --keep-going", c.in);
+    EXPECT_EQ(r.out, c.out) << c.args << " | " << c.in;
+    EXPECT_EQ(r.status, c.status) << c.args << " | " << c.in << r.err;
+  }
+  EXPECT_NE(Run("fwd", "118,5;40,25\n").err.find("--decimal-comma reads them"),
+            std::string::npos);
+  EXPECT_EQ(Run("fwd --decimal-comma --delimiter ,").status, 2);
+  EXPECT_EQ(Run("fwd --delimiter '\"'").status, 2);
+}
+
 TEST_F(Cli, UsageErrorsExitTwoWithAHint) {
   for (const char* args : {"",
                            "sideways",

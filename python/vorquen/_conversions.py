@@ -45,7 +45,7 @@ class Direction:
         """The result for Python numbers and a Python int zone, the short
         way (a scalar call costs little more than the ufunc's own), or None
         for any other inputs and for errcheck's refused points."""
-        if not (type(a) in _PLAIN and type(b) in _PLAIN):
+        if not (_plain(a) and _plain(b)):
             return None
         m = max_offset_value(self.name, max_offset)
         if zone is None:
@@ -109,8 +109,10 @@ class Direction:
         )
 
 
-# Python numbers, not bools.
-_PLAIN = (float, int)
+def _plain(value):
+    """Whether value is a Python float or int (not a bool)."""
+    return type(value) is float or type(value) is int
+
 
 
 def _kind(value):
