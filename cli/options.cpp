@@ -34,7 +34,8 @@ const char kHelpText[] =
     "                      completes, keeping its mode (and, as root, its\n"
     "                      owner); a symbolic link is followed; other hard\n"
     "                      links keep the old contents.  A device or FIFO\n"
-    "                      is written directly.\n"
+    "                      is written directly, and /dev/stdout, /dev/fd/N\n"
+    "                      are the descriptors themselves.\n"
     "  --zone N            use zone N (1..60, zone 50 has its central\n"
     "                      meridian at 117 E) for every point; otherwise fwd\n"
     "                      picks the zone from the longitude and inv from\n"
@@ -82,7 +83,8 @@ const char kHelpText[] =
     "\n"
     "A bad line stops the run (exit 1) after everything before it has been\n"
     "written; with --keep-going every bad line is reported and the run\n"
-    "exits 1 at the end.  Usage errors exit 2.\n";
+    "exits 1 at the end.  Usage errors, and an output target that cannot\n"
+    "be opened (checked before any input is read), exit 2.\n";
 
 namespace {
 
