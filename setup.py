@@ -72,7 +72,12 @@ class BuildWithKernels(build_ext):
         super().build_extension(ext)
 
 
+# The version, in one place (VERSION), also compiled into the module.
+with open("VERSION", encoding="ascii") as version_file:
+    VERSION = version_file.read().strip()
+
 setup(
+    version=VERSION,
     cmdclass={"build_ext": BuildWithKernels},
     # Not build/, the CMake preset's directory: a stale object there must
     # never be taken for this build's.
@@ -83,7 +88,7 @@ setup(
             sources=["python/vorquen/_vorquen.cpp"] + LIBRARY_SOURCES,
             depends=HEADERS,
             include_dirs=["include", "src", numpy.get_include()],
-            define_macros=[("VORQUEN_STATIC", None)]
+            define_macros=[("VORQUEN_STATIC", None), ("VORQUEN_VERSION", f'"{VERSION}"')]
             + ([("VORQUEN_BATCH_X86_64", None)] if X86_64 else []),
             extra_compile_args=NUMERICS,
             language="c++",

@@ -12,13 +12,22 @@ typedef void (*ConvertFn)(int32_t zone, double a, double b, double *out1,
 #include <windows.h>
 #define LIBRARY_NAME "Vorquen"
 static void *open_library(void) { return (void *)LoadLibraryA(LIBRARY_NAME); }
+static void print_load_error(void) {
+  fprintf(stderr, "cannot load %s (error %lu)\n", LIBRARY_NAME,
+          (unsigned long)GetLastError());
+}
 static ConvertFn find(void *lib, const char *name) {
   return (ConvertFn)(void (*)(void))GetProcAddress((HMODULE)lib, name);
 }
 #else
 #include <dlfcn.h>
-#define LIBRARY_NAME "libVorquen.so"
+/* The run-time name (its SONAME): the unversioned libVorquen.so is the
+ * development link, which only the development files install. */
+#define LIBRARY_NAME "libVorquen.so.1"
 static void *open_library(void) { return dlopen(LIBRARY_NAME, RTLD_NOW); }
+static void print_load_error(void) {
+  fprintf(stderr, "cannot load %s: %s\n", LIBRARY_NAME, dlerror());
+}
 static ConvertFn find(void *lib, const char *name) {
   ConvertFn fn;
   /* POSIX guarantees a data pointer from dlsym converts to a function. */
@@ -44,7 +53,7 @@ int main(int argc, char **argv) {
 
   lib = open_library();
   if (!lib) {
-    fprintf(stderr, "cannot load %s\n", LIBRARY_NAME);
+    print_load_error();
     return 1;
   }
   to_xy = find(lib, "vLBToXY");

@@ -1,5 +1,6 @@
 # Install the built project into a scratch prefix, then build and run a
-# consumer against it twice: with find_package(Vorquen) and with pkg-config.
+# consumer against it twice: with find_package(Vorquen) and with pkg-config;
+# the manual page is installed where man finds it.
 #   cmake -DBUILD_DIR=.. -DCONFIG=.. -DSOURCE_DIR=.. -DWORK_DIR=..
 #         -DGENERATOR=.. -P consumer_test.cmake
 function(run)
@@ -18,6 +19,12 @@ if(CONFIG)
   run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --config ${CONFIG})
 else()
   run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+endif()
+
+# The manual page where man looks for it: man -M finds vorquen(1).
+find_program(MAN man)
+if(MAN AND EXISTS ${prefix}/bin/vorquen)
+  run(${MAN} -M ${prefix}/share/man -w vorquen)
 endif()
 
 # CMake package.

@@ -47,6 +47,7 @@ from ._results import ForwardResult, InverseResult
 from ._vorquen import (
     DEFAULT_MAX_OFFSET,
     WIDEST_MAX_OFFSET,
+    __version__,
     lb_to_xy,
     xy_to_lb,
     zone_of_easting,
@@ -65,7 +66,6 @@ __all__ = [
     "DEFAULT_MAX_OFFSET",
     "WIDEST_MAX_OFFSET",
 ]
-__version__ = "1.0.0"
 
 def forward(lon, lat, zone=None, *, max_offset=DEFAULT_MAX_OFFSET, errcheck=False):
     """Longitude and latitude to Gauss-Krueger x and y, by the zone rules.

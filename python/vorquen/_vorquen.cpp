@@ -376,8 +376,9 @@ PyMODINIT_FUNC PyInit__vorquen(void) {
   import_umath();
   PyObject* module = PyModule_Create(&kModule);
   if (!module) return nullptr;
-  // The zone rules' limits, from their one definition.
-  if (PyModule_AddObject(
+  // The zone rules' limits, from their one definition, and the version.
+  if (PyModule_AddStringConstant(module, "__version__", VORQUEN_VERSION) < 0 ||
+      PyModule_AddObject(
           module, "DEFAULT_MAX_OFFSET",
           PyFloat_FromDouble(vorquen::rules::kDefaultMaxOffset)) < 0 ||
       PyModule_AddObject(module, "WIDEST_MAX_OFFSET",

@@ -4,6 +4,7 @@ from typing import Any, Optional
 
 import numpy as np
 
+__version__: str
 DEFAULT_MAX_OFFSET: float
 WIDEST_MAX_OFFSET: float
 

@@ -1,0 +1,36 @@
+# vorquen --help and the manual page vorquen(1) name the same options, and
+# the manual page renders without warnings: the two cannot drift apart.
+#   cmake -DVORQUEN=<tool> -DMANUAL=<vorquen.1> -P help_and_manual.cmake
+execute_process(COMMAND ${VORQUEN} --help OUTPUT_VARIABLE help
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "vorquen --help exited ${status}")
+endif()
+file(READ ${MANUAL} manual)
+# The manual's OPTIONS section, its escaped hyphens made plain.
+string(REGEX MATCH "\\.SH OPTIONS.*\\.SH EXIT STATUS" options "${manual}")
+string(REPLACE "\\-" "-" options "${options}")
+foreach(text help options)
+  string(REGEX MATCHALL "(^|[ ,(])(--[a-z][a-z-]*|-[a-z])" found "${${text}}")
+  set(names)
+  foreach(name ${found})
+    string(REGEX REPLACE "^[ ,(]" "" name "${name}")
+    list(APPEND names ${name})
+  endforeach()
+  list(REMOVE_DUPLICATES names)
+  list(SORT names)
+  set(${text}_names ${names})
+endforeach()
+if(NOT help_names STREQUAL options_names)
+  message(FATAL_ERROR "--help names: ${help_names}\nmanual names: ${options_names}")
+endif()
+list(LENGTH help_names count)
+message(STATUS "${count} options, the same in --help and vorquen(1)")
+find_program(MAN man)
+if(MAN)
+  execute_process(COMMAND ${MAN} --warnings -E UTF-8 -l ${MANUAL}
+                  OUTPUT_QUIET ERROR_VARIABLE warnings RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR warnings)
+    message(FATAL_ERROR "man -l ${MANUAL}: ${status} ${warnings}")
+  endif()
+endif()
