@@ -8,14 +8,14 @@ set -euo pipefail
 SRC=$1 SCRATCH=$2 PYTHON=$3
 rm -rf "$SCRATCH"
 mkdir -p "$SCRATCH"
-cp -r "$SRC/setup.py" "$SRC/pyproject.toml" "$SRC/README.md" "$SRC/src" "$SRC/include" \
-  "$SCRATCH/"
+cp -r "$SRC/setup.py" "$SRC/pyproject.toml" "$SRC/README.md" "$SRC/VERSION" "$SRC/src" \
+  "$SRC/include" "$SCRATCH/"
 mkdir -p "$SCRATCH/python"
 cp -r "$SRC/python/vorquen" "$SCRATCH/python/"
 cd "$SCRATCH"
 
 limit() {
-  "$PYTHON" setup.py -q build > build.log 2>&1 || { cat build.log; exit 1; }
+  "$PYTHON" setup.py -q build > build.log 2>&1 || { cat build.log >&2; exit 1; }
   PYTHONPATH=$(echo "$SCRATCH"/build-python/lib.*) "$PYTHON" -c \
     'import vorquen; print(vorquen.DEFAULT_MAX_OFFSET)'
 }
