@@ -4,18 +4,13 @@
 
 #include "vorquen_bridge.h"
 
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 
 #include "geometry_points.hpp"
 #include "refusal_messages.hpp"
-#include "vorquen.h"
 #include "zone_rules.hpp"
-#include "zone_rules_batch.hpp"
 
 namespace {
 
