@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "geometry_points.hpp"
 #include "vorquen_bridge.h"
@@ -35,9 +36,9 @@ class EwkbTransform {
     if (!Geometry(0)) {
       // A vertex refused before the fault is the first error.
       if (!points_.refused()) {
-        GeometryPoints fault = points_;
+        const std::string fault = points_.error(), state = points_.sqlstate();
         if (!points_.Flush(*this)) return false;
-        points_ = fault;
+        points_.Fail(fault.c_str(), state.c_str());
       }
       return false;
     }
