@@ -79,13 +79,14 @@ struct Delimiters {
 };
 
 // Finds fields a and b (0-based).  Returns how many of the two were found
-// (2, or fewer when the line has fewer fields), or -1 when one of the
-// fields up to the last of the two has a quote left open or text after
-// its closing quote; *bad_field is then that field's number.
+// (2, or fewer when the line has fewer fields), or -1 when any field of
+// the line has a quote left open or text after its closing quote;
+// *bad_field is then that field's number.  Fields after the two are
+// checked too: a quote left open there may be a record that goes on over
+// the next line, which this line-by-line reading cannot follow.
 inline int FindDelimitedFields(std::string_view line, Delimiters delimiters,
                                int a, int b, Span* span_a, Span* span_b,
                                int* bad_field) {
-  const int last = a > b ? a : b;
   const std::size_t n = line.size();
   std::size_t i = 0;
   int found = 0;
@@ -119,7 +120,7 @@ inline int FindDelimitedFields(std::string_view line, Delimiters delimiters,
     }
     if (k == a) *span_a = text, ++found;
     if (k == b) *span_b = text, ++found;
-    if (k == last || i == n) return found;
+    if (i == n) return found;
     ++i;  // the delimiter
   }
 }

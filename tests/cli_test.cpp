@@ -448,6 +448,10 @@ TEST_F(Cli, DelimitedFieldsDecimalCommasAndQuotes) {
       // A quote left open, or text after the closing quote: bad lines.
       {"fwd --delimiter ,", "\"118,40\n", "\"118,40\n", 1},
       {"fwd --delimiter ,", "\"118\"x,40\n", "\"118\"x,40\n", 1},
+      // ... also in a field after the coordinates (a record that would go
+      // on over the next line).
+      {"fwd --delimiter ,", "118,40,\"q, r\n", "118,40,\"q, r\n", 1},
+      {"fwd --delimiter ,", "118,40,\"q\" r\n", "118,40,\"q\" r\n", 1},
   };
   for (const auto& c : cases) {
     const Result r = Run(c.args + " --keep-going", c.in);
