@@ -2,6 +2,7 @@
 // many inputs, signals mid-run.  Nothing that was good may be lost or
 // damaged, and nothing may be left behind.  Device nodes and FIFOs are
 // made in the test's own scratch folder, never on system paths.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -14,6 +15,28 @@
 #include "cli_fixture.hpp"
 #include "fatal_signals.hpp"
 #include "output.hpp"
+
+// The commit's link and rename, interposed: this executable's definitions
+// come before the C library's for the tool's code linked into it.  When
+// g_signal_at_commit is set, each call first sends that signal to the
+// process, as a kill arriving at the worst moment would.
+volatile sig_atomic_t g_signal_at_commit = 0;
+
+extern "C" int renameat(int from_dir, const char* from, int to_dir,
+                        const char* to) {
+  using Call = int (*)(int, const char*, int, const char*);
+  static const Call real = reinterpret_cast<Call>(dlsym(RTLD_NEXT, "renameat"));
+  if (g_signal_at_commit) ::kill(::getpid(), g_signal_at_commit);
+  return real(from_dir, from, to_dir, to);
+}
+
+extern "C" int linkat(int from_dir, const char* from, int to_dir,
+                      const char* to, int flags) {
+  using Call = int (*)(int, const char*, int, const char*, int);
+  static const Call real = reinterpret_cast<Call>(dlsym(RTLD_NEXT, "linkat"));
+  if (g_signal_at_commit) ::kill(::getpid(), g_signal_at_commit);
+  return real(from_dir, from, to_dir, to, flags);
+}
 
 namespace {
 
@@ -431,6 +454,35 @@ TEST_F(Cli, NamedTemporaryFallback) {
     EXPECT_EQ(cli_test::StatusOf(raw), 128 + sig) << sig;
     EXPECT_EQ(Entries(), std::vector<std::string>{"out.txt"}) << sig;
     EXPECT_EQ(ReadFile("out.txt"), "new\n");
+  }
+}
+
+// A signal that arrives while the finished file takes the target's place
+// neither stops that nor leaves a hidden name behind: the target is
+// replaced whole, and the run ends as it would have (here: status 0).
+TEST_F(Cli, SignalDuringCommitWaitsForIt) {
+  using vorquen::cli::Output;
+  for (const bool unnamed : {true, false}) {
+    for (const bool exists : {true, false}) {
+      ::unlink(Path("out.txt").c_str());
+      if (exists) WriteFile("out.txt", "old\n");
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        vorquen::cli::fatal_signals::Install();
+        Output output(Path("out.txt"), unnamed);
+        output.Write("new\n");
+        g_signal_at_commit = SIGTERM;
+        output.Commit();
+        ::_exit(0);
+      }
+      int raw = 0;
+      ::waitpid(pid, &raw, 0);
+      const std::string how = std::string(unnamed ? "unnamed" : "named") +
+                              (exists ? ", over a file" : ", a new file");
+      EXPECT_EQ(cli_test::StatusOf(raw), 0) << how;
+      EXPECT_EQ(Entries(), std::vector<std::string>{"out.txt"}) << how;
+      EXPECT_EQ(ReadFile("out.txt"), "new\n") << how;
+    }
   }
 }
 
