@@ -6,6 +6,11 @@ all in one run: ns per point and ratios.
     /usr/bin/python3 bench/python.py [build-dir]     (default: build)
     /usr/bin/python3 bench/python.py --memory        (peak memory, 10^8 points)
 
+The ufunc and pyproj figures are given twice: as a fresh process finds
+glibc's allocator, and once more in a child whose allocator keeps freed
+memory (MALLOC_TRIM_THRESHOLD_, MALLOC_MMAP_THRESHOLD_): there repeated
+calls reuse their output arrays' pages instead of faulting in new ones.
+
 Needs the vorquen package importable (pip install, or PYTHONPATH=
 <build>/python), pyproj, and for the C figure <build>/bin/vorquen-bench;
 dask and distributed for the two-process figure."""
@@ -62,22 +67,57 @@ def measured():
     return f"commit {commit or 'unknown'}{'+changes' if dirty else ''}, {time.strftime('%Y-%m-%d', time.gmtime())}"
 
 
-def main():
-    print(measured())
-    if "--memory" in sys.argv:
-        memory()
-        return
+# 1 GiB: above any array of this benchmark, so freed arrays stay with the
+# allocator (the defaults start at 128 KiB and trim what is freed at the
+# top of the heap).
+KEEP_FREED = {"MALLOC_TRIM_THRESHOLD_": str(1 << 30),
+              "MALLOC_MMAP_THRESHOLD_": str(1 << 30)}
+
+
+def points():
     rng = np.random.default_rng(20261214)
     lon = 117 + rng.uniform(-3, 3, N)
     lat = rng.uniform(-84, 84, N)
     x, y = vorquen.lb_to_xy(50, lon, lat)
+    return lon, lat, x, y
+
+
+def pyproj_transformer():
+    import pyproj
+    return pyproj.Transformer.from_crs(
+        "+proj=longlat +ellps=krass",
+        "+proj=tmerc +ellps=krass +lon_0=117 +x_0=20500000", always_xy=True)
+
+
+def against_pyproj(lon, lat, x, y):
+    """ns per point of the ufuncs and of pyproj, both ways."""
+    t = pyproj_transformer()
+    return [
+        ("ufunc lb_to_xy", best_of(lambda: vorquen.lb_to_xy(50, lon, lat))),
+        ("ufunc xy_to_lb", best_of(lambda: vorquen.xy_to_lb(50, x, y))),
+        ("pyproj Transformer forward", best_of(lambda: t.transform(lon, lat), 3)),
+        ("pyproj Transformer inverse",
+         best_of(lambda: t.transform(y, x, direction="INVERSE"), 3)),
+    ]
+
+
+def main():
+    if "--against-pyproj" in sys.argv:
+        print(json.dumps([(name, s / N * 1e9) for name, s in against_pyproj(*points())]))
+        return
+    print(measured())
+    if "--memory" in sys.argv:
+        memory()
+        return
+    lon, lat, x, y = points()
     rows = []
 
     def add(name, seconds, points=N):
         rows.append((name, seconds / points * 1e9))
 
-    add("ufunc lb_to_xy", best_of(lambda: vorquen.lb_to_xy(50, lon, lat)))
-    add("ufunc xy_to_lb", best_of(lambda: vorquen.xy_to_lb(50, x, y)))
+    first = against_pyproj(lon, lat, x, y)
+    for name, seconds in first[:2]:
+        add(name, seconds)
     # With the outputs allocated once: numpy's fresh arrays cost page faults
     # of their own, often more than the conversion.
     ox, oy = np.empty(N), np.empty(N)
@@ -88,13 +128,13 @@ def main():
     add("forward (automatic zones)", best_of(lambda: vorquen.forward(lon, lat)))
     add("inverse (automatic zones)", best_of(lambda: vorquen.inverse(x, y)))
 
-    import pyproj
-    t = pyproj.Transformer.from_crs(
-        "+proj=longlat +ellps=krass",
-        "+proj=tmerc +ellps=krass +lon_0=117 +x_0=20500000", always_xy=True)
-    add("pyproj Transformer forward", best_of(lambda: t.transform(lon, lat), 3))
-    add("pyproj Transformer inverse",
-        best_of(lambda: t.transform(y, x, direction="INVERSE"), 3))
+    for name, seconds in first[2:]:
+        add(name, seconds)
+    kept = subprocess.run([sys.executable, os.path.abspath(__file__), "--against-pyproj"],
+                          env={**os.environ, **KEEP_FREED}, capture_output=True,
+                          text=True, check=True)
+    for name, ns in json.loads(kept.stdout):
+        rows.append((name + ", freed memory kept", ns))
 
     lib_path = os.path.join(BUILD, "bin", "libVorquen.so")
     if os.path.exists(lib_path):
@@ -148,6 +188,10 @@ def main():
     ratios = [
         ("pyproj forward / ufunc lb_to_xy", "pyproj Transformer forward", "ufunc lb_to_xy"),
         ("pyproj inverse / ufunc xy_to_lb", "pyproj Transformer inverse", "ufunc xy_to_lb"),
+        ("the same, freed memory kept: forward", "pyproj Transformer forward, freed memory kept",
+         "ufunc lb_to_xy, freed memory kept"),
+        ("the same, freed memory kept: inverse", "pyproj Transformer inverse, freed memory kept",
+         "ufunc xy_to_lb, freed memory kept"),
         ("ufunc lb_to_xy / C per call", "ufunc lb_to_xy", "C, per call (Vorquen_Forward)"),
         ("ufunc xy_to_lb / C per call", "ufunc xy_to_lb", "C, per call (Vorquen_Inverse)"),
         ("forward / ufunc", "forward (automatic zones)", "ufunc lb_to_xy"),
