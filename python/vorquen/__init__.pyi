@@ -1,6 +1,17 @@
 # Type stubs for vorquen.  Units: decimal degrees for lon/lat, metres for
 # x (northing) and y (zone-prefixed easting); zones count like UTM.
-from typing import Any, NamedTuple, Optional, Protocol, Tuple, Union, overload
+from typing import (
+    Any,
+    Generic,
+    NamedTuple,
+    Optional,
+    Protocol,
+    Sequence,
+    Tuple,
+    TypeVar,
+    Union,
+    overload,
+)
 
 import numpy as np
 import numpy.typing as npt
@@ -50,36 +61,103 @@ zone_of_easting: _ZoneRuleUfunc  # (y) -> zone, int32, 0 outside 1..60
 DEFAULT_MAX_OFFSET: float  # degrees from the central meridian, 4.5
 WIDEST_MAX_OFFSET: float  # the widest limit, 9 degrees
 
-class ForwardResult(NamedTuple):
-    x: Any  # float64 like the inputs: metres north of the equator
-    y: Any  # float64 like the inputs: zone-prefixed easting in metres
-    zone: Any  # int32 like the inputs: 0 where a point was refused
+# The results hold what the inputs were: numpy scalars for scalars and 0-d
+# arrays, arrays for arrays and sequences; Series, DataArrays and dask
+# collections (typed Any here) for those.
+_Coordinates = TypeVar("_Coordinates")
+_ZoneResult = TypeVar("_ZoneResult")
+# Inputs that give arrays: arrays and (nested) sequences of numbers.
+_ArrayIn = Union[npt.NDArray[Any], Sequence[Any]]
+
+class ForwardResult(NamedTuple, Generic[_Coordinates, _ZoneResult]):
+    x: _Coordinates  # float64: metres north of the equator
+    y: _Coordinates  # float64: zone-prefixed easting in metres
+    zone: _ZoneResult  # int32: 0 where a point was refused
     @property
-    def northing(self) -> Any: ...
+    def northing(self) -> _Coordinates: ...
     @property
-    def easting(self) -> Any: ...
+    def easting(self) -> _Coordinates: ...
     def to_frame(self) -> Any: ...
 
-class InverseResult(NamedTuple):
-    lon: Any  # float64 like the inputs: decimal degrees east
-    lat: Any  # float64 like the inputs: decimal degrees north
-    zone: Any  # int32 like the inputs: 0 where a point was refused
+class InverseResult(NamedTuple, Generic[_Coordinates, _ZoneResult]):
+    lon: _Coordinates  # float64: decimal degrees east
+    lat: _Coordinates  # float64: decimal degrees north
+    zone: _ZoneResult  # int32: 0 where a point was refused
     def to_frame(self) -> Any: ...
 
+@overload
 def forward(
-    lon: Any,
-    lat: Any,
-    zone: Optional[_ZoneArg] = ...,
+    lon: _Scalar,
+    lat: _Scalar,
+    zone: Optional[Union[int, np.integer[Any]]] = ...,
     *,
     max_offset: float = ...,
     errcheck: bool = ...,
-) -> ForwardResult: ...
+) -> ForwardResult[_Float, _Zone]: ...
+@overload
+def forward(
+    lon: _ArrayIn,
+    lat: Union[_ArrayIn, _Scalar],
+    zone: Optional[Union[int, np.integer[Any], _ArrayIn]] = ...,
+    *,
+    max_offset: float = ...,
+    errcheck: bool = ...,
+) -> ForwardResult[_Array, _Zones]: ...
+@overload
+def forward(
+    lon: _Scalar,
+    lat: _ArrayIn,
+    zone: Optional[Union[int, np.integer[Any], _ArrayIn]] = ...,
+    *,
+    max_offset: float = ...,
+    errcheck: bool = ...,
+) -> ForwardResult[_Array, _Zones]: ...
+@overload
+def forward(
+    lon: Any,
+    lat: Any,
+    zone: Any = ...,
+    *,
+    max_offset: float = ...,
+    errcheck: bool = ...,
+) -> ForwardResult[Any, Any]: ...
+@overload
 def inverse(
-    x: Any,
-    y: Any,
-    zone: Optional[_ZoneArg] = ...,
+    x: _Scalar,
+    y: _Scalar,
+    zone: Optional[Union[int, np.integer[Any]]] = ...,
     *,
     max_offset: float = ...,
     easting_without_prefix: bool = ...,
     errcheck: bool = ...,
-) -> InverseResult: ...
+) -> InverseResult[_Float, _Zone]: ...
+@overload
+def inverse(
+    x: _ArrayIn,
+    y: Union[_ArrayIn, _Scalar],
+    zone: Optional[Union[int, np.integer[Any], _ArrayIn]] = ...,
+    *,
+    max_offset: float = ...,
+    easting_without_prefix: bool = ...,
+    errcheck: bool = ...,
+) -> InverseResult[_Array, _Zones]: ...
+@overload
+def inverse(
+    x: _Scalar,
+    y: _ArrayIn,
+    zone: Optional[Union[int, np.integer[Any], _ArrayIn]] = ...,
+    *,
+    max_offset: float = ...,
+    easting_without_prefix: bool = ...,
+    errcheck: bool = ...,
+) -> InverseResult[_Array, _Zones]: ...
+@overload
+def inverse(
+    x: Any,
+    y: Any,
+    zone: Any = ...,
+    *,
+    max_offset: float = ...,
+    easting_without_prefix: bool = ...,
+    errcheck: bool = ...,
+) -> InverseResult[Any, Any]: ...
