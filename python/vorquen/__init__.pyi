@@ -85,79 +85,35 @@ class InverseResult(NamedTuple, Generic[_Coordinates, _ZoneResult]):
     zone: _ZoneResult  # int32: 0 where a point was refused
     def to_frame(self) -> Any: ...
 
+# Zones: one for every point, or any that broadcasts with the points.
+_OneZone = Optional[Union[int, np.integer[Any]]]
+_ZonesIn = Optional[Union[int, np.integer[Any], _ArrayIn]]
+
+# Scalars give scalars; an array or list among the points gives arrays.
 @overload
-def forward(
-    lon: _Scalar,
-    lat: _Scalar,
-    zone: Optional[Union[int, np.integer[Any]]] = ...,
-    *,
-    max_offset: float = ...,
-    errcheck: bool = ...,
-) -> ForwardResult[_Float, _Zone]: ...
+def forward(lon: _Scalar, lat: _Scalar, zone: _OneZone = ..., *, max_offset: float = ...,
+            errcheck: bool = ...) -> ForwardResult[_Float, _Zone]: ...
 @overload
-def forward(
-    lon: _ArrayIn,
-    lat: Union[_ArrayIn, _Scalar],
-    zone: Optional[Union[int, np.integer[Any], _ArrayIn]] = ...,
-    *,
-    max_offset: float = ...,
-    errcheck: bool = ...,
-) -> ForwardResult[_Array, _Zones]: ...
+def forward(lon: _ArrayIn, lat: Union[_ArrayIn, _Scalar], zone: _ZonesIn = ..., *,
+            max_offset: float = ..., errcheck: bool = ...) -> ForwardResult[_Array, _Zones]: ...
 @overload
-def forward(
-    lon: _Scalar,
-    lat: _ArrayIn,
-    zone: Optional[Union[int, np.integer[Any], _ArrayIn]] = ...,
-    *,
-    max_offset: float = ...,
-    errcheck: bool = ...,
-) -> ForwardResult[_Array, _Zones]: ...
+def forward(lon: _Scalar, lat: _ArrayIn, zone: _ZonesIn = ..., *, max_offset: float = ...,
+            errcheck: bool = ...) -> ForwardResult[_Array, _Zones]: ...
 @overload
-def forward(
-    lon: Any,
-    lat: Any,
-    zone: Any = ...,
-    *,
-    max_offset: float = ...,
-    errcheck: bool = ...,
-) -> ForwardResult[Any, Any]: ...
+def forward(lon: Any, lat: Any, zone: Any = ..., *, max_offset: float = ...,
+            errcheck: bool = ...) -> ForwardResult[Any, Any]: ...
 @overload
-def inverse(
-    x: _Scalar,
-    y: _Scalar,
-    zone: Optional[Union[int, np.integer[Any]]] = ...,
-    *,
-    max_offset: float = ...,
-    easting_without_prefix: bool = ...,
-    errcheck: bool = ...,
-) -> InverseResult[_Float, _Zone]: ...
+def inverse(x: _Scalar, y: _Scalar, zone: _OneZone = ..., *, max_offset: float = ...,
+            easting_without_prefix: bool = ...,
+            errcheck: bool = ...) -> InverseResult[_Float, _Zone]: ...
 @overload
-def inverse(
-    x: _ArrayIn,
-    y: Union[_ArrayIn, _Scalar],
-    zone: Optional[Union[int, np.integer[Any], _ArrayIn]] = ...,
-    *,
-    max_offset: float = ...,
-    easting_without_prefix: bool = ...,
-    errcheck: bool = ...,
-) -> InverseResult[_Array, _Zones]: ...
+def inverse(x: _ArrayIn, y: Union[_ArrayIn, _Scalar], zone: _ZonesIn = ..., *,
+            max_offset: float = ..., easting_without_prefix: bool = ...,
+            errcheck: bool = ...) -> InverseResult[_Array, _Zones]: ...
 @overload
-def inverse(
-    x: _Scalar,
-    y: _ArrayIn,
-    zone: Optional[Union[int, np.integer[Any], _ArrayIn]] = ...,
-    *,
-    max_offset: float = ...,
-    easting_without_prefix: bool = ...,
-    errcheck: bool = ...,
-) -> InverseResult[_Array, _Zones]: ...
+def inverse(x: _Scalar, y: _ArrayIn, zone: _ZonesIn = ..., *, max_offset: float = ...,
+            easting_without_prefix: bool = ...,
+            errcheck: bool = ...) -> InverseResult[_Array, _Zones]: ...
 @overload
-def inverse(
-    x: Any,
-    y: Any,
-    zone: Any = ...,
-    *,
-    max_offset: float = ...,
-    easting_without_prefix: bool = ...,
-    errcheck: bool = ...,
-) -> InverseResult[Any, Any]: ...
+def inverse(x: Any, y: Any, zone: Any = ..., *, max_offset: float = ...,
+            easting_without_prefix: bool = ..., errcheck: bool = ...) -> InverseResult[Any, Any]: ...
