@@ -133,10 +133,13 @@ bool ChunkReader::OverlongPasses() {
   std::size_t i = 0;
   while (true) {
     while (i < pending_.size() && IsBlank(pending_[i])) ++i;
-    if (i < pending_.size()) {
+    // A '\r' ends the line only before a '\n': when it is the last byte
+    // read so far, the next one decides (as it does when the whole line
+    // arrives in one piece).
+    if (i < pending_.size() &&
+        !(pending_[i] == '\r' && i + 1 == pending_.size())) {
       const char c = pending_[i];
-      return c == '#' || c == '\n' ||
-             (c == '\r' && i + 1 < pending_.size() && pending_[i + 1] == '\n');
+      return c == '#' || c == '\n' || (c == '\r' && pending_[i + 1] == '\n');
     }
     if (eof_ || pending_.size() >= kBlankLookahead) return false;
     Fill(framing_.chunk_size);

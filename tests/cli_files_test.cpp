@@ -314,6 +314,26 @@ TEST_F(Cli, LongCommentsAndBlankLinesPassThrough) {
   EXPECT_EQ(r.err.find("in.txt:2"), std::string::npos);
 }
 
+// The same through a pipe whose writer pauses right after the '\r' of a
+// long blank line's "\r\n": what follows the '\r' decides, as it does
+// when the line arrives whole.
+TEST_F(Cli, LongBlankLineEndingInCrAtAPause) {
+  Child child(std::string("exec ") + VORQUEN_CLI + " fwd --keep-going --header",
+              Path(".stdout"), Path(".stderr"));
+  const std::string blank = std::string(70000, '\t') + "\r";
+  child.Feed(blank);
+  // Not a timing: the result is the same whenever the reader gets here,
+  // but a reader that has drained the pipe meets the '\r' as its last byte.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  child.Feed("\nlon lat\n118 40\n");
+  child.CloseInput();
+  EXPECT_EQ(child.Wait(), 0) << ReadFile(".stderr").substr(0, 200);
+  const std::string out = ReadFile(".stdout");
+  EXPECT_EQ(out.compare(0, blank.size(), blank), 0) << "the blank line changed";
+  EXPECT_EQ(out.substr(std::min(out.size(), blank.size())),
+            "\nx y\n" + Fwd(50, 118, 40) + "\n");
+}
+
 TEST_F(Cli, MissingOrUnreadableInputFailsBeforeAnyOutput) {
   WriteFile("in.txt", "118 40\n");
   Result r = Run("fwd -o " + Arg("out.txt") + " " + Arg("in.txt") + " " +
