@@ -100,7 +100,6 @@ void Output::Open(const std::string& path, bool unnamed_temporaries) {
     if ((flags & O_ACCMODE) == O_RDONLY)
       throw Failure("cannot write " + display_, EBADF);
     fd_ = fd;
-    mode_ = Mode::kDescriptor;
     return;
   }
   if (path.back() == '/') {
@@ -233,7 +232,7 @@ void Output::LinkUnnamed() {
 }
 
 void Output::Commit() {
-  if (mode_ == Mode::kStandardOutput || mode_ == Mode::kDescriptor) return;
+  if (mode_ == Mode::kBorrowed) return;
   if (mode_ == Mode::kDirect) {
     const int fd = fd_;
     fd_ = -1;
@@ -270,12 +269,12 @@ void Output::Commit() {
   ::close(fd_);
   ::close(dir_fd_);
   fd_ = dir_fd_ = -1;
-  mode_ = Mode::kStandardOutput;  // done: nothing left to abandon
+  mode_ = Mode::kBorrowed;  // done: nothing left to abandon
   if (directory_synced != 0) throw Failure("cannot write " + display_, error);
 }
 
 void Output::Abandon() {
-  if (mode_ == Mode::kStandardOutput || mode_ == Mode::kDescriptor) return;
+  if (mode_ == Mode::kBorrowed) return;
   if (fd_ >= 0) ::close(fd_);
   if (!temp_.empty()) {
     ::unlink(temp_.c_str());
@@ -284,7 +283,7 @@ void Output::Abandon() {
   }
   if (dir_fd_ >= 0) ::close(dir_fd_);
   fd_ = dir_fd_ = -1;
-  mode_ = Mode::kStandardOutput;
+  mode_ = Mode::kBorrowed;
 }
 
 }  // namespace vorquen::cli

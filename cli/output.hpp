@@ -61,12 +61,15 @@ class Output {
   void Abandon();
 
  private:
-  enum class Mode { kStandardOutput, kDescriptor, kDirect, kUnnamed, kNamed };
+  // kBorrowed: a descriptor the process already had (standard output, or
+  // one named by /dev/fd/N and the like, or nothing left to do), written
+  // in place and never closed or replaced.
+  enum class Mode { kBorrowed, kDirect, kUnnamed, kNamed };
   void Open(const std::string& path, bool unnamed_temporaries);
   void OpenTemporary(bool unnamed);
   void LinkUnnamed();
 
-  Mode mode_ = Mode::kStandardOutput;
+  Mode mode_ = Mode::kBorrowed;
   std::string display_;     // as messages name the target
   std::string dir_, base_;  // the resolved target: directory and name
   std::string temp_;        // a named temporary, while it exists
