@@ -111,12 +111,11 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
     };
 
     // Options without a value refuse one given with '=', all alike.
-    if ((name == "--help" || name == "-h") && !inline_value) {
-      parsed.action = ParsedArguments::Action::kHelp;
-      return parsed;
-    }
-    if (name == "--version" && !inline_value) {
-      parsed.action = ParsedArguments::Action::kVersion;
+    if (name == "--help" || name == "-h" || name == "--version") {
+      if (inline_value)
+        return UsageError(std::string(name) + " takes no value");
+      parsed.action = name == "--version" ? ParsedArguments::Action::kVersion
+                                          : ParsedArguments::Action::kHelp;
       return parsed;
     }
     if (name == "-o" || name == "--output") {
@@ -191,8 +190,6 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
     } else if (name == "--decimal-comma") {
       if (!flag(o.decimal_comma))
         return UsageError("--decimal-comma takes no value");
-    } else if (name == "--help" || name == "--version") {
-      return UsageError(std::string(name) + " takes no value");
     } else {
       return UsageError("unknown option '" + Printable(arg) + "'");
     }
