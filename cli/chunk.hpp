@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "syntax.hpp"
 #include "text_buffer.hpp"
 
 namespace vorquen::cli {
@@ -25,8 +26,15 @@ struct Chunk {
   std::size_t file = 0;            // index into the input list
   std::size_t verbatim = 0;        // leading bytes passed as they are (a BOM)
   std::size_t header = kNoHeader;  // offset of the header line, if here
-  // kOverlongHead: the line is a comment or blank, and passes through
-  // like any other; else it is a bad line.
+  // With --header, the lines before the header: blank lines and lines
+  // starting with '#', which pass through whatever the syntax.  Lines
+  // starting before this offset belong to it.
+  std::size_t preamble_end = 0;
+  // The file's field syntax; decided before the chunk holding its first
+  // line that is not blank (a chunk of blank lines needs none).
+  FieldSyntax syntax;
+  // kOverlongHead: the line is blank or a comment (or in the preamble),
+  // and passes through like any other; else it is a bad line.
   bool passes_through = false;
   std::string data;
 };

@@ -70,9 +70,11 @@ void ConvertChunk(const LineConverter& converter, std::size_t max_line,
                   {}};
     if (pos == in.header) {
       item.kind = LineItem::Kind::kHeader;
-    } else if (!PassesThrough(line.content)) {
+    } else if (pos >= in.preamble_end &&
+               !PassesThrough(line.content, in.syntax.comments)) {
       double a, b;
-      if (converter.Read(line.content, &item.fields, &a, &b, error)) {
+      if (converter.Read(line.content, in.syntax, &item.fields, &a, &b,
+                         error)) {
         item.kind = LineItem::Kind::kPoint;
         item.point_index = u.size();
         u.push_back(a);
@@ -108,7 +110,7 @@ void ConvertChunk(const LineConverter& converter, std::size_t max_line,
         out.out.Append(content);
         break;
       case LineItem::Kind::kHeader:
-        good = converter.Header(content, out.out, error);
+        good = converter.Header(content, in.syntax, out.out, error);
         break;
       case LineItem::Kind::kUnreadable:
         good = false;

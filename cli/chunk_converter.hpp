@@ -9,8 +9,9 @@
 
 namespace vorquen::cli {
 
-// Converts `in` into `out`.  Blank lines and comments pass through
-// unchanged, the reader's byte-order mark too; the header line gets its
+// Converts `in` into `out`, its lines split by the chunk's field syntax.
+// Blank lines, comments and the header's preamble pass through unchanged,
+// the reader's byte-order mark too; the header line gets its
 // coordinate names (LineConverter::Header).  Line ends are kept as they
 // are.  A line that is not a point (or longer than max_line) is recorded
 // in out.bad and passed through unchanged.

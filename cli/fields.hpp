@@ -1,11 +1,20 @@
-// Splitting a line into fields.
+// Splitting a line into fields, by the field syntax of its input.
 //
-// By default fields are separated by blanks (spaces, tabs), commas or
-// semicolons.  A run of blanks is one separator; a comma or semicolon, with any
-// blanks around it, is one separator too, so "1, 2" has two fields and "1,,2"
-// three, the middle one empty.  Blanks before the first field are not a
-// field.  The separators are never rewritten: the converted numbers go
-// back exactly where the input fields were.
+// An input has one field syntax, decided once from its header or its first
+// data line (syntax.hpp) and held for every line:
+//   - blanks: fields are separated by runs of blanks (spaces, tabs); blanks
+//     before the first field or after the last are no field.  The text
+//     format of surveying software and of PROJ's tools.
+//   - a delimiter (tab, comma, semicolon, or the --delimiter): every
+//     delimiter separates two fields, so "a;;b" has an empty field between
+//     them, and blanks belong to the fields (a tab that is the delimiter is
+//     not a blank).  A field whose first non-blank character is '"' is
+//     quoted, as RFC 4180 has it: it runs to the next '"' that is not
+//     doubled (a doubled "" is a quote in the text), and the delimiter or
+//     the line's end must follow that closing quote at once; its delimiters
+//     and blanks are text.  The spreadsheet's CSV and its kin.
+// The separators are never rewritten: the converted numbers go back exactly
+// where the input fields were.
 #ifndef VORQUEN_CLI_FIELDS_HPP
 #define VORQUEN_CLI_FIELDS_HPP
 
@@ -15,84 +24,62 @@
 namespace vorquen::cli {
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-inline bool IsDelimiter(char c) { return c == ',' || c == ';'; }
 
 struct Span {
   std::size_t begin = 0, end = 0;
 };
 
-// Finds fields a and b (0-based) of line.  Returns how many of the two were
-// found: 2, or fewer when the line has fewer fields than asked for.
+// Finds fields a and b (0-based) of a blank-separated line and returns how
+// many fields the line has; the spans of a and b are set where the line
+// has them.
 //
 // read(k, start) is asked first for each of the two fields, k = a or b: it
 // may read a number at `start` and return where it ended (or
-// std::string_view::npos); when a separator or the end of the line follows,
+// std::string_view::npos); when a blank or the end of the line follows,
 // the field ends there and its characters are not scanned a second time.
 template <class Read>
-int FindFields(std::string_view line, int a, int b, Span* span_a, Span* span_b,
-               Read&& read) {
-  const int last = a > b ? a : b;
+int FindBlankFields(std::string_view line, int a, int b, Span* span_a,
+                    Span* span_b, Read&& read) {
   const std::size_t n = line.size();
   std::size_t i = 0;
-  while (i < n && IsBlank(line[i])) ++i;
-  int found = 0;
   for (int k = 0;; ++k) {
+    while (i < n && IsBlank(line[i])) ++i;
+    if (i == n) return k;
     const std::size_t start = i;
     if (k == a || k == b) {
       const std::size_t end = read(k, start);
-      if (end != std::string_view::npos &&
-          (end == n || IsBlank(line[end]) || IsDelimiter(line[end]))) {
+      if (end != std::string_view::npos && (end == n || IsBlank(line[end])))
         i = end;
-      }
     }
-    while (i < n && !IsBlank(line[i]) && !IsDelimiter(line[i])) ++i;
-    if (k == a) *span_a = {start, i}, ++found;
-    if (k == b) *span_b = {start, i}, ++found;
-    if (k == last) return found;
-    // The separator: blanks, at most one delimiter, blanks.
-    std::size_t j = i;
-    while (j < n && IsBlank(line[j])) ++j;
-    const bool delimited = j < n && IsDelimiter(line[j]);
-    if (delimited) {
-      ++j;
-      while (j < n && IsBlank(line[j])) ++j;
-    }
-    if (j == i || (j == n && !delimited)) return found;  // end of line
-    i = j;
+    while (i < n && !IsBlank(line[i])) ++i;
+    if (k == a) *span_a = {start, i};
+    if (k == b) *span_b = {start, i};
   }
 }
 
-// Delimited fields (--delimiter, --decimal-comma): every delimiter
-// character separates two fields, so "a;;b" has an empty field between
-// them, and blanks belong to the fields (a tab that is a delimiter is
-// not a blank).  A field whose first non-blank
-// character is '"' is quoted, as RFC 4180 has it: it runs to the next '"'
-// that is not doubled (a doubled "" is a quote in the text), and only
-// blanks may follow that before the next delimiter; its delimiters and
-// blanks are text.  A field's span is its text without the blanks around
-// it and, when quoted, without its quotes: the number read, and replaced.
-struct Delimiters {
-  char first, second;  // either separates fields
-  bool Separates(char c) const { return c == first || c == second; }
-  // A blank that is not a delimiter (a tab may be one).
-  bool Pads(char c) const { return IsBlank(c) && !Separates(c); }
-};
+// The blanks a delimited field may be padded with: those that are not the
+// delimiter.
+inline bool Pads(char c, char delimiter) {
+  return IsBlank(c) && c != delimiter;
+}
 
-// Finds fields a and b (0-based).  Returns how many of the two were found
-// (2, or fewer when the line has fewer fields), or -1 when any field of
-// the line has a quote left open or text after its closing quote;
-// *bad_field is then that field's number.  Fields after the two are
-// checked too: a quote left open there may be a record that goes on over
-// the next line, which this line-by-line reading cannot follow.
-inline int FindDelimitedFields(std::string_view line, Delimiters delimiters,
-                               int a, int b, Span* span_a, Span* span_b,
-                               int* bad_field) {
+// Finds fields a and b (0-based) of a line delimited by `delimiter` and
+// returns how many fields the line has, or -1 when a field has a quote left
+// open or text after its closing quote; *bad_field is then that field's
+// number, and *fields what the count would be with that field running to
+// the line's end.  Every field is checked, also after the two: a quote left
+// open there may be a record that goes on over the next line, which this
+// line-by-line reading cannot follow.  A field's span is its text without
+// the blanks around it and, when quoted, without its quotes: the number
+// read, and replaced.
+inline int FindDelimitedFields(std::string_view line, char delimiter, int a,
+                               int b, Span* span_a, Span* span_b,
+                               int* bad_field, int* fields) {
   const std::size_t n = line.size();
   std::size_t i = 0;
-  int found = 0;
   for (int k = 0;; ++k) {
     std::size_t start = i;
-    while (start < n && delimiters.Pads(line[start])) ++start;
+    while (start < n && Pads(line[start], delimiter)) ++start;
     Span text;
     if (start < n && line[start] == '"') {
       std::size_t quote = start + 1;
@@ -100,27 +87,24 @@ inline int FindDelimitedFields(std::string_view line, Delimiters delimiters,
              quote + 1 < n && line[quote + 1] == '"') {
         quote += 2;
       }
-      if (quote == std::string_view::npos) {
+      if (quote == std::string_view::npos ||
+          (quote + 1 < n && line[quote + 1] != delimiter)) {
         *bad_field = k;
+        *fields = k + 1;
         return -1;
       }
       text = {start + 1, quote};
       i = quote + 1;
-      while (i < n && delimiters.Pads(line[i])) ++i;
-      if (i < n && !delimiters.Separates(line[i])) {
-        *bad_field = k;
-        return -1;
-      }
     } else {
-      i = start;
-      while (i < n && !delimiters.Separates(line[i])) ++i;
+      const std::size_t next = line.find(delimiter, start);
+      i = next == std::string_view::npos ? n : next;
       std::size_t end = i;
-      while (end > start && delimiters.Pads(line[end - 1])) --end;
+      while (end > start && Pads(line[end - 1], delimiter)) --end;
       text = {start, end};
     }
-    if (k == a) *span_a = text, ++found;
-    if (k == b) *span_b = text, ++found;
-    if (i == n) return found;
+    if (k == a) *span_a = text;
+    if (k == b) *span_b = text;
+    if (i == n) return k + 1;
     ++i;  // the delimiter
   }
 }

@@ -67,8 +67,8 @@ std::vector<InputFile> CheckInputs(const std::vector<std::string>& paths) {
 }
 
 ChunkReader::ChunkReader(const std::vector<InputFile>& inputs,
-                         const Framing& framing)
-    : inputs_(inputs), framing_(framing) {}
+                         const Framing& framing, const Options& options)
+    : inputs_(inputs), framing_(framing), options_(options) {}
 
 ChunkReader::~ChunkReader() { Close(); }
 
@@ -81,8 +81,9 @@ void ChunkReader::Open() {
     if (fd_ < 0) throw Failure("cannot open", in, errno);
   }
   open_ = true;
-  eof_ = started_ = in_overlong_ = false;
-  header_pending_ = framing_.header;
+  eof_ = started_ = in_overlong_ = syntax_decided_ = false;
+  syntax_ = DefaultSyntax(options_);
+  header_pending_ = options_.header;
   last_byte_ = '\n';
   pending_.clear();
 }
@@ -126,6 +127,69 @@ void ChunkReader::Fill(std::size_t want) {
   }
 }
 
+void ChunkReader::CheckEncoding() {
+  static constexpr struct {
+    std::string_view mark;
+    const char* name;
+  } kWideMarks[] = {{{"\xFF\xFE\0\0", 4}, "UTF-32"},
+                    {{"\0\0\xFE\xFF", 4}, "UTF-32"},
+                    {"\xFF\xFE", "UTF-16"},
+                    {"\xFE\xFF", "UTF-16"}};
+  for (const auto& wide : kWideMarks) {
+    if (pending_.compare(0, wide.mark.size(), wide.mark) == 0) {
+      throw std::runtime_error(
+          inputs_[file_].display + " is " + wide.name +
+          " text (it starts with a " + wide.name +
+          " byte-order mark); this tool reads UTF-8: convert it first, as "
+          "with iconv -f " +
+          wide.name + " -t UTF-8");
+    }
+  }
+}
+
+bool ChunkReader::Passes(std::string_view content) const {
+  const std::size_t i = FirstNonBlank(content);
+  return i == content.size() ||
+         (content[i] == '#' && (syntax_.comments || header_pending_));
+}
+
+void ChunkReader::DecideSyntaxBefore(std::size_t n) {
+  if (syntax_decided_) return;
+  const std::size_t start =
+      !started_ && std::string_view(pending_).substr(
+                       0, kByteOrderMark.size()) == kByteOrderMark
+          ? kByteOrderMark.size()
+          : 0;
+  const std::string_view delivered = std::string_view(pending_).substr(0, n);
+  std::size_t pos = start;
+  while (pos < delivered.size() && IsBlankLine(LineAt(delivered, pos).content))
+    pos = LineAt(delivered, pos).next;
+  if (pos >= delivered.size()) return;  // blank lines pass in any syntax
+
+  // Lines starting with '#' may be comments or data (a CSV's "#12,118,40"):
+  // the first line that is neither decides, as far as it is read ahead for.
+  // 16 MiB hold any real preamble; memory stays bounded all the same.
+  constexpr std::size_t kSyntaxLookahead = std::size_t{16} << 20;
+  std::size_t first_text = pos;
+  while (true) {
+    const std::string_view data = pending_;
+    while (pos < data.size() &&
+           std::memchr(data.data() + pos, '\n', data.size() - pos) != nullptr) {
+      const Line line = LineAt(data, pos);
+      if (!IsBlankLine(line.content) && !StartsWithHash(line.content)) {
+        syntax_ = DecideSyntax(line.content, options_);
+        syntax_decided_ = true;
+        return;
+      }
+      pos = line.next;
+    }
+    if (eof_ || pending_.size() >= kSyntaxLookahead) break;
+    Fill(framing_.chunk_size);
+  }
+  syntax_ = DecideSyntax(LineAt(pending_, first_text).content, options_);
+  syntax_decided_ = true;
+}
+
 bool ChunkReader::OverlongPasses() {
   // A line of blanks so far is read on to its first other character (up
   // to kBlankLookahead bytes: memory stays bounded whatever the input).
@@ -139,7 +203,8 @@ bool ChunkReader::OverlongPasses() {
     if (i < pending_.size() &&
         !(pending_[i] == '\r' && i + 1 == pending_.size())) {
       const char c = pending_[i];
-      return c == '#' || c == '\n' || (c == '\r' && pending_[i + 1] == '\n');
+      if (c == '#') return Passes("#");
+      return c == '\n' || (c == '\r' && pending_[i + 1] == '\n');
     }
     if (eof_ || pending_.size() >= kBlankLookahead) return false;
     Fill(framing_.chunk_size);
@@ -162,13 +227,16 @@ void ChunkReader::Deliver(Chunk& chunk, Chunk::Kind kind, std::size_t n) {
   chunk.verbatim = 0;
   chunk.header = Chunk::kNoHeader;
   chunk.passes_through = false;
+  chunk.preamble_end = 0;
+  chunk.syntax = syntax_;
   chunk.data.swap(pending_);
   pending_.assign(chunk.data, n, std::string::npos);
   chunk.data.resize(n);
 }
 
 // The byte-order mark at the start of a file, and the header: the first
-// line that is not blank or a comment, however many lines before it.
+// line that is neither blank nor starts with '#', however many lines
+// before it (its preamble).
 void ChunkReader::MarkStartAndHeader(Chunk& chunk) {
   const std::string_view data = chunk.data;
   if (!started_ && data.substr(0, kByteOrderMark.size()) == kByteOrderMark &&
@@ -185,13 +253,14 @@ void ChunkReader::MarkStartAndHeader(Chunk& chunk) {
   }
   for (std::size_t pos = chunk.verbatim; pos < data.size();) {
     const Line line = LineAt(data, pos);
-    if (!PassesThrough(line.content)) {
-      chunk.header = pos;
+    if (!IsBlankLine(line.content) && !StartsWithHash(line.content)) {
+      chunk.header = chunk.preamble_end = pos;
       header_pending_ = false;
       return;
     }
     pos = line.next;
   }
+  chunk.preamble_end = data.size();
 }
 
 bool ChunkReader::Next(Chunk& chunk) {
@@ -227,9 +296,11 @@ bool ChunkReader::Next(Chunk& chunk) {
       ++file_;
       continue;
     }
+    if (!started_) CheckEncoding();
     const auto last_nl = pending_.rfind('\n');
     if (last_nl == std::string::npos) {
       // No line end in max_line + 2 bytes: the head of an over-long line.
+      DecideSyntaxBefore(pending_.size());
       const bool passes = OverlongPasses();
       const auto nl = pending_.find('\n');  // the look-ahead may reach it
       in_overlong_ = nl == std::string::npos;
@@ -240,13 +311,15 @@ bool ChunkReader::Next(Chunk& chunk) {
                    FirstOverlong(pending_, last_nl + 1, framing_.max_line);
                bad == 0) {
       // Decided before Deliver moves the text away.
-      const Line line = LineAt(pending_, 0);
-      const bool passes = PassesThrough(line.content);
-      Deliver(chunk, Chunk::Kind::kOverlongHead, line.next);
+      const std::size_t next = LineAt(pending_, 0).next;
+      DecideSyntaxBefore(next);
+      const bool passes = Passes(LineAt(pending_, 0).content);
+      Deliver(chunk, Chunk::Kind::kOverlongHead, next);
       chunk.passes_through = passes;
     } else {
-      Deliver(chunk, Chunk::Kind::kLines,
-              bad == std::string::npos ? last_nl + 1 : bad);
+      const std::size_t whole = bad == std::string::npos ? last_nl + 1 : bad;
+      DecideSyntaxBefore(whole);
+      Deliver(chunk, Chunk::Kind::kLines, whole);
     }
     MarkStartAndHeader(chunk);
     return true;

@@ -5,9 +5,12 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chunk.hpp"
+#include "options.hpp"
+#include "syntax.hpp"
 
 namespace vorquen::cli {
 
@@ -30,18 +33,19 @@ struct Framing {
   std::size_t chunk_size;
   // The longest line that is converted, line end excluded.
   std::size_t max_line;
-  // --header: find each file's header line.
-  bool header;
 };
 
 // Reads the inputs in order, each opened when reached and closed at its
 // end.  It is the one place that sees a file whole and in order, so it
 // owns everything that depends on more than one chunk: where lines end
 // (a last line without a line end gets "\n", so files never run together),
-// which lines are too long, the byte-order mark and the header line.
+// which lines are too long, the byte-order mark, the field syntax and the
+// header line.  The options give the syntax (--delimiter, --decimal-comma,
+// --comments, --columns) and --header.
 class ChunkReader {
  public:
-  ChunkReader(const std::vector<InputFile>& inputs, const Framing& framing);
+  ChunkReader(const std::vector<InputFile>& inputs, const Framing& framing,
+              const Options& options);
   ~ChunkReader();
   ChunkReader(const ChunkReader&) = delete;
   ChunkReader& operator=(const ChunkReader&) = delete;
@@ -59,9 +63,19 @@ class ChunkReader {
  private:
   void Open();
   void Close();
-  // Whether the over-long line that starts pending_ is a comment or a
-  // blank line (and so passes through): decided by its first non-blank
-  // character, read ahead for if need be.
+  // Refuses a file that starts with the byte-order mark of UTF-16 or
+  // UTF-32: its every other byte is zero, and no line would read.
+  void CheckEncoding();
+  // Decides the file's field syntax before the first `n` bytes of pending_
+  // are delivered, if they hold a line that is not blank: from the first
+  // line that is neither blank nor starts with '#', read ahead for up to
+  // kSyntaxLookahead bytes; failing that, from the first non-blank line.
+  void DecideSyntaxBefore(std::size_t n);
+  // Whether a line passes through: blank, a comment, or a line of the
+  // preamble before the header.
+  bool Passes(std::string_view content) const;
+  // Whether the over-long line that starts pending_ passes through:
+  // decided by its first non-blank character, read ahead for if need be.
   bool OverlongPasses();
   // Whether the open input has bytes to read (or its end) right now.
   bool DataReady() const;
@@ -74,6 +88,9 @@ class ChunkReader {
 
   const std::vector<InputFile>& inputs_;
   const Framing framing_;
+  const Options& options_;
+  FieldSyntax syntax_;
+  bool syntax_decided_ = false;
   std::size_t file_ = 0;
   int fd_ = -1;
   bool open_ = false, eof_ = false, started_ = false;

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "fields.hpp"
+#include "lines.hpp"
 #include "numbers.hpp"
 #include "refusal_messages.hpp"
 #include "vorquen.h"
@@ -21,23 +22,11 @@ namespace {
 constexpr rules::OptionNames kOptionNames{"--max-offset",
                                           "--easting-without-prefix"};
 
-std::string MissingField(int found, int a, int b) {
-  const int missing = found == 0 ? (a < b ? a : b) : (a > b ? a : b);
+// A line whose fields are fewer than the coordinates need: the field
+// missing first.
+std::string MissingField(int count, int a, int b) {
+  const int missing = count <= std::min(a, b) ? std::min(a, b) : std::max(a, b);
   return "missing coordinate field " + std::to_string(missing + 1);
-}
-
-// Whether a line has a semicolon and a comma between two digits: a
-// spreadsheet's "118,5;40,25", which fields separated by commas and
-// semicolons would read as four numbers.
-bool LooksLikeDecimalCommas(std::string_view line) {
-  if (line.find(';') == std::string_view::npos) return false;
-  for (std::size_t i = 1; i + 1 < line.size(); ++i) {
-    if (line[i] == ',' && line[i - 1] >= '0' && line[i - 1] <= '9' &&
-        line[i + 1] >= '0' && line[i + 1] <= '9') {
-      return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace
@@ -56,49 +45,75 @@ NumberError LineConverter::ParseField(std::string_view text,
   return ParseNumber(std::string_view(buffer, text.size()), value);
 }
 
-bool LineConverter::ReadField(std::string_view line, Span span, int column,
-                              double* value, std::string& error) const {
-  const NumberError e =
-      ParseField(line.substr(span.begin, span.end - span.begin), value);
+bool LineConverter::ReadField(std::string_view line, const FieldSyntax& syntax,
+                              Span span, int column, double* value,
+                              std::string& error) const {
+  const std::string_view text = line.substr(span.begin, span.end - span.begin);
+  const NumberError e = ParseField(text, value);
   if (e == NumberError::kNone) return true;
-  error = "field " + std::to_string(column + 1) + " " + Describe(e);
+  error = "field " + std::to_string(column + 1) + " ";
+  if (!options_.decimal_comma && syntax.delimiter != ',' &&
+      HasDecimalComma(text)) {
+    error += "has a decimal comma (--decimal-comma reads it)";
+  } else {
+    error += Describe(e);
+  }
   return false;
 }
 
-bool LineConverter::FindCoordinates(std::string_view line,
-                                    CoordinateFields* fields,
-                                    std::string& error) const {
+bool LineConverter::CheckCount(const FieldSyntax& syntax, int count,
+                               std::string& error) const {
   const int a = options_.first_column, b = options_.second_column;
-  int found;
-  if (options_.delimited()) {
-    const Delimiters delimiters =
-        options_.delimiter
-            ? Delimiters{*options_.delimiter, *options_.delimiter}
-            : Delimiters{';', '\t'};
-    int bad_field = 0;
-    found = FindDelimitedFields(line, delimiters, a, b, &fields->a, &fields->b,
-                                &bad_field);
-    if (found < 0) {
-      error = "field " + std::to_string(bad_field + 1) +
-              " has a quote left open or text after its closing quote";
-      return false;
-    }
+  const bool missing = count <= std::max(a, b);
+  const bool miscounted = syntax.fields >= 0 && count != syntax.fields;
+  if (!missing && !miscounted) return true;
+  const std::string counts =
+      std::to_string(count) + (count == 1 ? " field " : " fields ") +
+      DescribeSeparator(syntax) + ", where the " +
+      (syntax.from_header ? "header" : "first data line") + " has " +
+      std::to_string(syntax.fields);
+  if (!missing) {
+    error = counts;
   } else {
-    const auto unread = [](int, std::size_t) { return std::string_view::npos; };
-    found = FindFields(line, a, b, &fields->a, &fields->b, unread);
+    error = MissingField(count, a, b);
+    if (miscounted) error += " (" + counts + ")";
   }
-  if (found < 2) error = MissingField(found, a, b);
-  return found == 2;
+  return false;
 }
 
-bool LineConverter::Read(std::string_view line, CoordinateFields* fields,
-                         double* u_out, double* v_out,
+bool LineConverter::FindDelimited(std::string_view line,
+                                  const FieldSyntax& syntax,
+                                  CoordinateFields* fields,
+                                  std::string& error) const {
+  int bad_field = 0, unused = 0;
+  const int count = FindDelimitedFields(
+      line, syntax.delimiter, options_.first_column, options_.second_column,
+      &fields->a, &fields->b, &bad_field, &unused);
+  if (count < 0) {
+    error = "field " + std::to_string(bad_field + 1) +
+            " has a quote left open or text after its closing quote";
+    return false;
+  }
+  return CheckCount(syntax, count, error);
+}
+
+bool LineConverter::Read(std::string_view line, const FieldSyntax& syntax,
+                         CoordinateFields* fields, double* u, double* v,
                          std::string& error) const {
+  if (ReadFields(line, syntax, fields, u, v, error)) return true;
+  if (!syntax.comments && StartsWithHash(line))
+    error += "; a comment? --comments passes lines that start with '#'";
+  return false;
+}
+
+bool LineConverter::ReadFields(std::string_view line, const FieldSyntax& syntax,
+                               CoordinateFields* fields, double* u_out,
+                               double* v_out, std::string& error) const {
   const int a = options_.first_column, b = options_.second_column;
-  if (options_.delimited()) {
-    return FindCoordinates(line, fields, error) &&
-           ReadField(line, fields->a, a, u_out, error) &&
-           ReadField(line, fields->b, b, v_out, error);
+  if (syntax.delimited()) {
+    return FindDelimited(line, syntax, fields, error) &&
+           ReadField(line, syntax, fields->a, a, u_out, error) &&
+           ReadField(line, syntax, fields->b, b, v_out, error);
   }
   // Most coordinates are read while the fields are found; where that fast
   // reading stopped short of the field's end, the whole field is read again.
@@ -114,22 +129,13 @@ bool LineConverter::Read(std::string_view line, CoordinateFields* fields,
                    : std::string_view::npos;
     return read_end;
   };
-  if (const int found = FindFields(line, a, b, &fields->a, &fields->b, read);
-      found < 2) {
-    error = MissingField(found, a, b);
-    return false;
-  }
-  if (LooksLikeDecimalCommas(line)) {
-    error =
-        "a comma between digits in a line with semicolons: decimal commas? "
-        "(--decimal-comma reads them)";
-    return false;
-  }
+  const int count = FindBlankFields(line, a, b, &fields->a, &fields->b, read);
+  if (!CheckCount(syntax, count, error)) return false;
   // u, v are finite: the number reader refuses the rest.
   return (read_end_a == fields->a.end ||
-          ReadField(line, fields->a, a, &u, error)) &&
+          ReadField(line, syntax, fields->a, a, &u, error)) &&
          (read_end_b == fields->b.end ||
-          ReadField(line, fields->b, b, &v, error));
+          ReadField(line, syntax, fields->b, b, &v, error));
 }
 
 void LineConverter::ConvertMany(std::size_t n, const double* u, const double* v,
@@ -155,11 +161,20 @@ void LineConverter::Write(std::string_view line, const CoordinateFields& fields,
   Replace(line, fields.a, fields.b, r1, r2, out);
 }
 
-bool LineConverter::Header(std::string_view line, TextBuffer& out,
-                           std::string& error) const {
+bool LineConverter::Header(std::string_view line, const FieldSyntax& syntax,
+                           TextBuffer& out, std::string& error) const {
   CoordinateFields fields;
   double u, v;
-  if (!FindCoordinates(line, &fields, error)) {
+  // The header decided the syntax: it splits as it has it, so only a
+  // quote left open or too few fields can keep its names from being found.
+  const int a = options_.first_column, b = options_.second_column;
+  const bool found = syntax.delimited()
+                         ? FindDelimited(line, syntax, &fields, error)
+                         : FindBlankFields(line, a, b, &fields.a, &fields.b,
+                                           [](int, std::size_t) {
+                                             return std::string_view::npos;
+                                           }) > std::max(a, b);
+  if (!found) {
     out.Append(line);
     return true;
   }

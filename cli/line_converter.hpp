@@ -10,6 +10,7 @@
 #include "fields.hpp"
 #include "numbers.hpp"
 #include "options.hpp"
+#include "syntax.hpp"
 #include "text_buffer.hpp"
 #include "zone_rules.hpp"
 
@@ -24,11 +25,14 @@ class LineConverter {
  public:
   explicit LineConverter(const Options& options) : options_(options) {}
 
-  // Reads the two coordinate fields of a line into u and v (longitude and
-  // latitude forward, northing and easting inverse); false with what is
-  // wrong in `error` when it has no such fields or they are not numbers.
-  bool Read(std::string_view line, CoordinateFields* fields, double* u,
-            double* v, std::string& error) const;
+  // Reads the two coordinate fields of a line of an input with `syntax`
+  // into u and v (longitude and latitude forward, northing and easting
+  // inverse); false with what is wrong in `error` when the line does not
+  // split as the syntax has it, has no such fields or they are not
+  // numbers.
+  bool Read(std::string_view line, const FieldSyntax& syntax,
+            CoordinateFields* fields, double* u, double* v,
+            std::string& error) const;
 
   // Converts n points (at most rules::kBatchChunk) by the zone rules:
   // refusal[i], and for an accepted point r1[i], r2[i].
@@ -48,18 +52,27 @@ class LineConverter {
   // "lat" inverse), or unchanged with --keep-header-names or when it has
   // fewer fields, and returns true.  A header whose coordinate fields both
   // read as numbers is refused like a bad line (unless --force-header).
-  bool Header(std::string_view line, TextBuffer& out, std::string& error) const;
+  bool Header(std::string_view line, const FieldSyntax& syntax, TextBuffer& out,
+              std::string& error) const;
 
  private:
-  // Finds the two coordinate fields by the options' field syntax (without
-  // reading them); false with what is wrong in `error`.
-  bool FindCoordinates(std::string_view line, CoordinateFields* fields,
-                       std::string& error) const;
+  // Read, without the hint for a line that may be a comment.
+  bool ReadFields(std::string_view line, const FieldSyntax& syntax,
+                  CoordinateFields* fields, double* u, double* v,
+                  std::string& error) const;
+  // Finds the two coordinate fields of a delimited line (without reading
+  // them); false with what is wrong in `error`.
+  bool FindDelimited(std::string_view line, const FieldSyntax& syntax,
+                     CoordinateFields* fields, std::string& error) const;
+  // Checks a line's field count against the syntax's, and that it has
+  // both coordinate fields; false with what is wrong in `error`.
+  bool CheckCount(const FieldSyntax& syntax, int count,
+                  std::string& error) const;
   // Reads a field's text as a number, with a decimal comma under
   // --decimal-comma.
   NumberError ParseField(std::string_view text, double* value) const;
-  bool ReadField(std::string_view line, Span span, int column, double* value,
-                 std::string& error) const;
+  bool ReadField(std::string_view line, const FieldSyntax& syntax, Span span,
+                 int column, double* value, std::string& error) const;
 
   // Appends line with fields a and b replaced by the two values (doubles,
   // formatted, or names), written in the order the fields stand.

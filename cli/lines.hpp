@@ -30,12 +30,28 @@ inline Line LineAt(std::string_view data, std::size_t pos) {
           data.substr(content_end, next - content_end), next};
 }
 
-// Blank lines and lines whose first non-blank character is '#' are not
-// points: they pass through unchanged, and are never the header.
-inline bool PassesThrough(std::string_view content) {
+// Where a line's first non-blank character stands (its size for a blank
+// line).
+inline std::size_t FirstNonBlank(std::string_view content) {
   std::size_t i = 0;
   while (i < content.size() && IsBlank(content[i])) ++i;
-  return i == content.size() || content[i] == '#';
+  return i;
+}
+inline bool IsBlankLine(std::string_view content) {
+  return FirstNonBlank(content) == content.size();
+}
+// A line whose first non-blank character is '#': a comment where the
+// input's syntax has comments.
+inline bool StartsWithHash(std::string_view content) {
+  const std::size_t i = FirstNonBlank(content);
+  return i < content.size() && content[i] == '#';
+}
+
+// Blank lines, and comments where there are comments, are not points:
+// they pass through unchanged.
+inline bool PassesThrough(std::string_view content, bool comments) {
+  const std::size_t i = FirstNonBlank(content);
+  return i == content.size() || (comments && content[i] == '#');
 }
 
 }  // namespace vorquen::cli

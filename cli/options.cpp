@@ -23,7 +23,10 @@ const char kHelpText[] =
     "  --easting-without-prefix  inv --zone: eastings without the prefix\n"
     "  --columns I,J             the coordinate fields (default 1,2)\n"
     "  --delimiter C             fields separated by C only; quoted fields\n"
-    "  --decimal-comma           numbers with a decimal comma; ';' or tab\n"
+    "                            (default: tab, ';', ',' or blanks, as the\n"
+    "                            first line has them)\n"
+    "  --decimal-comma           numbers with a decimal comma\n"
+    "  --comments                '#' lines pass in delimited text too\n"
     "  --header                  the first line is a header\n"
     "  --force-header            a header even where it holds numbers\n"
     "  --keep-header-names       pass the header through unchanged\n"
@@ -133,7 +136,8 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
           !rules::ValidMaxOffset(degrees)) {
         return UsageError("--max-offset takes degrees from 0 to 9");
       }
-      o.limits.max_offset = degrees;
+      // + 0 turns a "-0" into 0, which messages print without a sign.
+      o.limits.max_offset = degrees + 0.0;
     } else if (name == "--easting-without-prefix") {
       if (!flag(o.limits.easting_without_prefix))
         return UsageError("--easting-without-prefix takes no value");
@@ -176,13 +180,25 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
         return UsageError(std::string(name) + " takes no value");
       o.progress = name == "--progress";
     } else if (name == "--delimiter") {
-      if (!take_value() ||
-          (value.size() != 1 && value != "\\t" && value != "tab")) {
+      if (!take_value() || value.empty()) {
         return UsageError("--delimiter takes one character (or 'tab'), as ';'");
       }
-      const char c = value.size() == 1 ? value[0] : '\t';
-      if (c == '"' || c == '\n' || c == '\r' || c == '.' || c == '+' ||
-          c == '-' || (c >= '0' && c <= '9') || c == 'e' || c == 'E') {
+      if (value == "\\t" || value == "tab") value = "\t";
+      if (static_cast<unsigned char>(value[0]) >= 0x80) {
+        return UsageError("--delimiter takes an ASCII character, not '" +
+                          Printable(value) + "'");
+      }
+      if (value.size() != 1) {
+        return UsageError("--delimiter takes one character (or 'tab'), not '" +
+                          Printable(value) + "'");
+      }
+      const char c = value[0];
+      if (c == '\n' || c == '\r') {
+        return UsageError("--delimiter cannot be '" + Printable(value) +
+                          "', which ends lines");
+      }
+      if (c == '"' || c == '.' || c == '+' || c == '-' ||
+          (c >= '0' && c <= '9') || c == 'e' || c == 'E') {
         return UsageError("--delimiter cannot be '" + Printable(value) +
                           "', which numbers or quoted fields use");
       }
@@ -190,6 +206,8 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
     } else if (name == "--decimal-comma") {
       if (!flag(o.decimal_comma))
         return UsageError("--decimal-comma takes no value");
+    } else if (name == "--comments") {
+      if (!flag(o.comments)) return UsageError("--comments takes no value");
     } else {
       return UsageError("unknown option '" + Printable(arg) + "'");
     }

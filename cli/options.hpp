@@ -29,15 +29,15 @@ struct Options {
   bool keep_going = false;
   std::optional<bool> progress;  // unset: automatic
   // --delimiter: fields separated only by this character (blanks are
-  // data), quoted fields as RFC 4180 has them.
+  // data), quoted fields as RFC 4180 has them; otherwise each input's
+  // separator is sniffed from its first line (syntax.hpp).
   std::optional<char> delimiter;
-  // --decimal-comma: numbers read and written with a decimal comma; fields
-  // separated by ';' and tab (or the --delimiter) only.
+  // --decimal-comma: numbers read and written with a decimal comma; a
+  // comma never separates fields then.
   bool decimal_comma = false;
-
-  // Whether fields are delimited (quoted fields, blanks as data) rather
-  // than separated by any run of blanks, commas or semicolons.
-  bool delimited() const { return delimiter || decimal_comma; }
+  // --comments: lines starting with '#' pass through in delimited text
+  // too (in blank-separated text they always do).
+  bool comments = false;
 };
 
 // What the command line asks for: run with options, or print text (help or

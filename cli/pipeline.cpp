@@ -173,8 +173,7 @@ bool Convert(const Options& options, const RunSettings& settings,
              const std::vector<InputFile>& inputs, Writer& writer,
              Progress& progress) {
   const LineConverter converter(options);
-  ChunkReader reader(inputs,
-                     {settings.chunk_size, settings.max_line, options.header});
+  ChunkReader reader(inputs, {settings.chunk_size, settings.max_line}, options);
   // The main thread reads, writes and converts too: threads - 1 more.
   const unsigned workers = options.threads - 1;
   const std::size_t window =

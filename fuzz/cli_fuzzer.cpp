@@ -13,8 +13,10 @@
 //     and separator (and, delimited, the quotes and blanks around its
 //     numbers), and its two numbers read back as exactly what the library
 //     gives for the two input numbers;
-//   - in every reading mode: blanks and commas or semicolons, a given
-//     delimiter with quoted fields, decimal commas.
+//   - in every reading mode: the separator sniffed from each file's first
+//     line (tab, semicolon, comma, blanks), a given delimiter with quoted
+//     fields, decimal commas, comments; a converted line has the field
+//     count of its file's first line.
 // The line model below is written from the tool's documentation, apart
 // from the zone rules, which it shares with the tool (they have their own
 // tests).
@@ -108,50 +110,39 @@ Outcome RunTool(Options options, const std::vector<std::string>& inputs,
   return r;
 }
 
-// Fields as the documentation describes them: blanks before the first
-// field are not a field; a run of blanks, or a comma or semicolon with any
-// blanks around it, separates two fields.
 struct Span {
   std::size_t begin, end;
 };
 bool Blank(char c) { return c == ' ' || c == '\t'; }
-bool Delimiter(char c) { return c == ',' || c == ';'; }
-std::vector<Span> LooseFields(std::string_view line) {
+
+// Blank-separated fields as the documentation describes them: blanks
+// before the first field or after the last are not a field; a run of
+// blanks separates two fields.
+std::vector<Span> BlankFields(std::string_view line) {
   std::vector<Span> fields;
   std::size_t i = 0;
-  while (i < line.size() && Blank(line[i])) ++i;
   while (true) {
+    while (i < line.size() && Blank(line[i])) ++i;
+    if (i == line.size()) return fields;
     const std::size_t start = i;
-    while (i < line.size() && !Blank(line[i]) && !Delimiter(line[i])) ++i;
+    while (i < line.size() && !Blank(line[i])) ++i;
     fields.push_back({start, i});
-    std::size_t j = i;
-    while (j < line.size() && Blank(line[j])) ++j;
-    const bool delimited = j < line.size() && Delimiter(line[j]);
-    if (delimited) {
-      ++j;
-      while (j < line.size() && Blank(line[j])) ++j;
-    }
-    if (j == line.size() && !delimited) return fields;
-    i = j;
   }
 }
 
-// Delimited fields (--delimiter, --decimal-comma) as the documentation
-// describes them: each delimiter character separates two fields, blanks
-// belong to the fields, a field starting (after blanks) with '"' runs to
-// the next quote that is not doubled.  The spans are whole fields, quotes
-// and blanks included; an unclosed quote gives no fields.
-std::vector<Span> DelimitedFields(std::string_view line,
-                                  std::string_view delimiters) {
+// Delimited fields as the documentation describes them: each delimiter
+// separates two fields, blanks belong to the fields, a field starting
+// (after blanks) with '"' runs to the next quote that is not doubled, and
+// the delimiter or the line's end follows that quote.  The spans are whole
+// fields, quotes and blanks included; a quote left open or text after a
+// closing quote gives no fields.
+std::vector<Span> DelimitedFields(std::string_view line, char delimiter) {
   std::vector<Span> fields;
   std::size_t i = 0;
   while (true) {
     const std::size_t start = i;
     std::size_t j = i;
-    while (j < line.size() && Blank(line[j]) &&
-           delimiters.find(line[j]) == std::string_view::npos) {
-      ++j;
-    }
+    while (j < line.size() && Blank(line[j]) && line[j] != delimiter) ++j;
     if (j < line.size() && line[j] == '"') {
       for (j = j + 1;; ++j) {
         if (j >= line.size()) return {};
@@ -164,36 +155,123 @@ std::vector<Span> DelimitedFields(std::string_view line,
         }
       }
       i = j + 1;
+      if (i < line.size() && line[i] != delimiter) return {};
     }
-    while (i < line.size() &&
-           delimiters.find(line[i]) == std::string_view::npos)
-      ++i;
+    while (i < line.size() && line[i] != delimiter) ++i;
     fields.push_back({start, i});
     if (i == line.size()) return fields;
     ++i;
   }
 }
 
-std::vector<Span> Fields(const Options& o, std::string_view line) {
-  if (!o.delimited()) return LooseFields(line);
-  const char own[2] = {o.delimiter ? *o.delimiter : ';', '\t'};
-  return DelimitedFields(line, std::string_view(own, o.delimiter ? 1 : 2));
+// An input's field syntax as the documentation describes it.
+struct Syntax {
+  char delimiter = 0;  // 0: blanks
+  bool comments = true;
+  long fields = -1;  // -1: not known (the deciding line has a bad quote)
+};
+
+std::vector<Span> Fields(const Syntax& syntax, std::string_view line) {
+  return syntax.delimiter ? DelimitedFields(line, syntax.delimiter)
+                          : BlankFields(line);
+}
+
+// A number with one decimal comma: [+-]digits,digits[e[+-]digits], finite
+// and not rounded to zero when read with a point.
+bool DecimalCommaNumber(std::string_view t) {
+  std::size_t i = t.size() && (t[0] == '+' || t[0] == '-');
+  const auto digits = [&] {
+    const std::size_t from = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    return i > from;
+  };
+  if (!digits() || i == t.size() || t[i] != ',') return false;
+  ++i;
+  if (!digits()) return false;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  if (i != t.size() || t.size() > 48) return false;
+  std::string point(t);
+  point[point.find(',')] = '.';
+  const double v = std::strtod(point.c_str(), nullptr);
+  const bool zero_digits =
+      point.find_first_of("123456789") >= point.find_first_of("eE");
+  return std::isfinite(v) && (v != 0 || zero_digits);
+}
+
+// The syntax of a file: decided by its first line that is neither blank
+// nor starts with '#' (or else its first non-blank line); a byte-order mark
+// at its start does not count.
+Syntax DecideSyntax(const Options& o, std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  std::string_view line, first_text;
+  for (std::size_t pos = 0; pos < text.size();) {
+    std::size_t nl = text.find('\n', pos);
+    if (nl == std::string_view::npos) nl = text.size();
+    std::string_view content = text.substr(pos, nl - pos);
+    if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
+    pos = nl + 1;
+    const auto first = content.find_first_not_of(" \t");
+    if (first == std::string_view::npos) continue;
+    if (first_text.empty()) first_text = content;
+    if (content[first] != '#') {
+      line = content;
+      break;
+    }
+  }
+  if (line.empty()) line = first_text;
+  Syntax syntax;
+  if (o.delimiter) {
+    syntax.delimiter = *o.delimiter;
+  } else {
+    bool tab = false, semicolon = false, comma = false, quoted = false;
+    for (const char c : line) {
+      if (c == '"') quoted = !quoted;
+      if (quoted) continue;
+      tab |= c == '\t';
+      semicolon |= c == ';';
+      comma |= c == ',';
+    }
+    bool decimal_commas = false;
+    if (comma && !tab && !semicolon && !o.decimal_comma) {
+      const auto fields = BlankFields(line);
+      decimal_commas = static_cast<long>(fields.size()) >
+                       std::max(o.first_column, o.second_column);
+      for (const Span f : fields) {
+        const auto field = line.substr(f.begin, f.end - f.begin);
+        if (field.find(',') != std::string_view::npos &&
+            !DecimalCommaNumber(field))
+          decimal_commas = false;
+      }
+    }
+    syntax.delimiter = tab                                            ? '\t'
+                       : semicolon                                    ? ';'
+                       : comma && !o.decimal_comma && !decimal_commas ? ','
+                                                                      : 0;
+  }
+  syntax.comments = !syntax.delimiter || o.comments;
+  const auto fields = Fields(syntax, line);
+  if (!fields.empty()) syntax.fields = static_cast<long>(fields.size());
+  return syntax;
 }
 
 // A delimited field's number: the text without blanks and quotes around
 // it, a decimal comma read as a point.  The wrapper (blanks, quotes) is
 // returned in *before and *after.
-std::string NumberOf(const Options& o, std::string_view field,
-                     std::string_view* before, std::string_view* after) {
-  if (!o.delimited()) {
-    *before = *after = {};
-    return std::string(field);
+std::string NumberOf(const Options& o, const Syntax& syntax,
+                     std::string_view field, std::string_view* before,
+                     std::string_view* after) {
+  std::size_t b = 0, e = field.size();
+  if (syntax.delimiter) {
+    // Inside a field every blank pads: its delimiters are outside it.
+    b = field.find_first_not_of(" \t");
+    if (b == std::string_view::npos) b = e;
+    while (e > b && Blank(field[e - 1])) --e;
+    if (e - b >= 2 && field[b] == '"' && field[e - 1] == '"') ++b, --e;
   }
-  // Inside a field every blank pads: its delimiters are outside it.
-  std::size_t b = field.find_first_not_of(" \t"), e = field.size();
-  if (b == std::string_view::npos) b = e;
-  while (e > b && Blank(field[e - 1])) --e;
-  if (e - b >= 2 && field[b] == '"' && field[e - 1] == '"') ++b, --e;
   *before = field.substr(0, b);
   *after = field.substr(e);
   std::string number(field.substr(b, e - b));
@@ -204,9 +282,11 @@ std::string NumberOf(const Options& o, std::string_view field,
   return number;
 }
 
-bool NotAPoint(std::string_view content) {
+// Blank lines, and comments where the syntax has them or before the
+// header, pass through.
+bool NotAPoint(std::string_view content, bool comments) {
   const auto first = content.find_first_not_of(" \t");
-  return first == std::string_view::npos || content[first] == '#';
+  return first == std::string_view::npos || (comments && content[first] == '#');
 }
 
 double ReadBack(std::string_view text, bool* ok) {
@@ -227,13 +307,15 @@ std::string Bits(double v) {
 }
 
 // A converted line against the library called directly.
-void CheckConverted(const Options& o, std::string_view in, std::string_view out,
-                    const std::string& where) {
-  const auto fin = Fields(o, in), fout = Fields(o, out);
+void CheckConverted(const Options& o, const Syntax& syntax, std::string_view in,
+                    std::string_view out, const std::string& where) {
+  const auto fin = Fields(syntax, in), fout = Fields(syntax, out);
   const int a = o.first_column, b = o.second_column;
   Check(fin.size() == fout.size() &&
             static_cast<int>(fin.size()) > std::max(a, b),
         where + ": fields changed");
+  Check(syntax.fields < 0 || static_cast<long>(fin.size()) == syntax.fields,
+        where + ": converted a line whose fields split otherwise");
   for (std::size_t k = 0; k < fin.size(); ++k) {
     // What lies between the fields is kept; so is every other field.
     const std::size_t in_gap = k ? fin[k].begin - fin[k - 1].end : fin[k].begin;
@@ -252,14 +334,14 @@ void CheckConverted(const Options& o, std::string_view in, std::string_view out,
         where + ": the line's end changed");
   bool ok_u, ok_v;
   std::string_view before, after, out_before, out_after;
-  double u =
-      ReadBack(NumberOf(o, in.substr(fin[a].begin, fin[a].end - fin[a].begin),
-                        &before, &after),
-               &ok_u);
-  const double v =
-      ReadBack(NumberOf(o, in.substr(fin[b].begin, fin[b].end - fin[b].begin),
-                        &before, &after),
-               &ok_v);
+  double u = ReadBack(
+      NumberOf(o, syntax, in.substr(fin[a].begin, fin[a].end - fin[a].begin),
+               &before, &after),
+      &ok_u);
+  const double v = ReadBack(
+      NumberOf(o, syntax, in.substr(fin[b].begin, fin[b].end - fin[b].begin),
+               &before, &after),
+      &ok_v);
   Check(ok_u && ok_v, where + ": converted a field that is not a number");
   double r[2];
   std::int32_t zone;
@@ -274,9 +356,11 @@ void CheckConverted(const Options& o, std::string_view in, std::string_view out,
     const Span s = fout[k == 0 ? a : b];
     const Span s_in = fin[k == 0 ? a : b];
     // The blanks and quotes around a delimited number are kept.
-    NumberOf(o, in.substr(s_in.begin, s_in.end - s_in.begin), &before, &after);
-    std::string number = NumberOf(o, out.substr(s.begin, s.end - s.begin),
-                                  &out_before, &out_after);
+    NumberOf(o, syntax, in.substr(s_in.begin, s_in.end - s_in.begin), &before,
+             &after);
+    std::string number =
+        NumberOf(o, syntax, out.substr(s.begin, s.end - s.begin), &out_before,
+                 &out_after);
     Check(before == out_before && after == out_after,
           where + ": the quotes or blanks around a number changed");
     const std::string_view text = number;
@@ -305,6 +389,10 @@ void CheckLines(const Options& o, const std::vector<std::string>& names,
     std::string text = texts[f];
     if (!text.empty() && text.back() != '\n') text += '\n';
     bool header_pending = o.header;
+    const Syntax syntax = DecideSyntax(o, text);
+    const auto not_a_point = [&](std::string_view content) {
+      return NotAPoint(content, syntax.comments || header_pending);
+    };
     std::size_t line_number = 0;
     for (std::size_t pos = 0; pos < text.size();) {
       const std::size_t nl = text.find('\n', pos);
@@ -331,12 +419,12 @@ void CheckLines(const Options& o, const std::vector<std::string>& names,
       const bool reported =
           ("\n" + r.messages).find("\nvorquen: " + where + ": ") !=
           std::string::npos;
-      if ((overlong && !NotAPoint(content)) ||
-          (!NotAPoint(content) && !header_pending && reported)) {
+      if ((overlong && !not_a_point(content)) ||
+          (!not_a_point(content) && !header_pending && reported)) {
         Check(reported, where + ": an over-long line was not reported");
         Check(out_line == line, where + ": a bad line was changed");
         header_pending = false;
-      } else if (NotAPoint(content)) {
+      } else if (not_a_point(content)) {
         Check(out_line == line, where + ": a comment or blank line changed");
       } else if (header_pending) {
         header_pending = false;
@@ -348,7 +436,7 @@ void CheckLines(const Options& o, const std::vector<std::string>& names,
                   out_line.substr(out_line.size() - end_length) ==
                       line.substr(content.size()),
               where + ": the line end changed");
-        CheckConverted(o, content,
+        CheckConverted(o, syntax, content,
                        out_line.substr(0, out_line.size() - end_length), where);
       }
     }
@@ -374,7 +462,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     o.first_column = value % 4;
     o.second_column = (o.first_column + 1 + (value >> 4) % 3) % 4;
   }
-  // The delimited reading modes: a delimiter, a decimal comma, or both.
+  // The reading modes: a delimiter, a decimal comma, or both (and
+  // comments in delimited text), or else the separator the first line has.
+  o.comments = limit & 32;
   if (flags & 128) {
     static constexpr char kDelimiters[] = {',', ';', '\t', '|'};
     o.decimal_comma = limit & 64;

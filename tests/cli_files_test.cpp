@@ -265,7 +265,9 @@ TEST_F(Cli, ReadErrorsKeepWhatCameBefore) {
     EXPECT_EQ(r.status, 1) << threads;
     EXPECT_EQ(r.out, points.converted + "bad\n") << threads;
     EXPECT_EQ(r.err, "vorquen: " + Path("in.txt") +
-                         ":30001: missing coordinate field 2: bad\n"
+                         ":30001: missing coordinate field 2 (1 field "
+                         "separated by blanks, where the first data line "
+                         "has 2): bad\n"
                          "vorquen: cannot read /proc/self/mem: "
                          "Input/output error\n")
         << threads;

@@ -19,27 +19,107 @@ TEST_F(Cli, ForwardKeepsSeparatorsFieldsCommentsAndLineEnds) {
   const Result r = Run("fwd",
                        "\xEF\xBB\xBF"
                        "118 40\n"
-                       "# a comment\n"
+                       "# a comment, with a comma\n"
                        "\n"
-                       "  117.5\t39.25\tpoint 7\r\n"
-                       "118.25,40.5,x\n"
-                       "118.25 ; 40.5;;z\n"
+                       "  117.5\t 39.25 \r\n"
                        "  \t \n"
-                       "116,41");
+                       "116 41");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, "\xEF\xBB\xBF" + Fwd(50, 118, 40) + "\n# a comment\n\n  " +
-                       Fwd(50, 117.5, 39.25, "\t") + "\tpoint 7\r\n" +
-                       Fwd(50, 118.25, 40.5, ",") + ",x\n" +
-                       Fwd(50, 118.25, 40.5, " ; ") + ";;z\n  \t \n" +
-                       Fwd(50, 116, 41, ",") + "\n");
+  EXPECT_EQ(r.out, "\xEF\xBB\xBF" + Fwd(50, 118, 40) +
+                       "\n# a comment, with a comma\n\n  " +
+                       Fwd(50, 117.5, 39.25, "\t ") + " \r\n  \t \n" +
+                       Fwd(50, 116, 41) + "\n");
+}
+
+// The field syntax of an input is decided by its header or first data
+// line, as spreadsheets and GIS tools sniff it, and every line is held to
+// it: a line that splits otherwise is a bad line, never a point read from
+// the wrong columns.
+TEST_F(Cli, EachInputKeepsTheSyntaxOfItsFirstLine) {
+  const auto fwd = [](double L, double B, const char* sep) {
+    return Fwd(50, L, B, sep);
+  };
+  const auto comma = [](std::string text) {
+    std::replace(text.begin(), text.end(), '.', ',');
+    return text;
+  };
+  const struct {
+    std::string args, in, out;
+    const char* message;  // part of the one message, or "" for none
+  } cases[] = {
+      // Commas: a blank in a name is text.
+      {"fwd --header --columns 2,3",
+       "name,lon,lat,height\nBM 12,118,40,148.0\n",
+       "name,x,y,height\nBM 12," + fwd(118, 40, ",") + ",148.0\n", ""},
+      {"fwd", "118,40\n117, 39\n",
+       fwd(118, 40, ",") + "\n" + fwd(117, 39, ", ") + "\n", ""},
+      // ... an unquoted comma in a name is a field too many.
+      {"fwd --header --columns 2,3",
+       "id,lon,lat\n\"A, B\",118,40\nA, B,118,40\n",
+       "id,x,y\n\"A, B\"," + fwd(118, 40, ",") + "\nA, B,118,40\n",
+       "<stdin>:3: 4 fields separated by ',', where the header has 3"},
+      // Blanks: a blank in a name is a field too many.
+      {"fwd --columns 2,3", "P1 118 40\nBM 12 118 40\n",
+       "P1 " + fwd(118, 40, " ") + "\nBM 12 118 40\n",
+       "<stdin>:2: 4 fields separated by blanks, where the first data line "
+       "has 3"},
+      // Tabs: each separates one field, so an empty cell keeps its place.
+      {"fwd --columns 3,4", "1\tA\t117\t39\t50\n2\t\t118\t40\t52.3\n",
+       "1\tA\t" + fwd(117, 39, "\t") + "\t50\n2\t\t" + fwd(118, 40, "\t") +
+           "\t52.3\n",
+       ""},
+      {"fwd --columns 2,3", "Point 1\t37,62\t55,75\n",
+       "Point 1\t37,62\t55,75\n",
+       "<stdin>:1: field 2 has a decimal comma (--decimal-comma reads it)"},
+      {"fwd --columns 2,3 --decimal-comma", "Point 1\t118,5\t40,25\n",
+       "Point 1\t" + comma(fwd(118.5, 40.25, "\t")) + "\n", ""},
+      // Semicolons, with decimal commas or without.
+      {"fwd --header", "lon [deg];lat [deg]\n118;40\n",
+       "x;y\n" + fwd(118, 40, ";") + "\n", ""},
+      {"fwd", "118,5;40,25\n", "118,5;40,25\n",
+       "<stdin>:1: field 1 has a decimal comma (--decimal-comma reads it)"},
+      // Blank-separated decimal commas are read as such, never split.
+      {"fwd", "118,5 40,25\n", "118,5 40,25\n",
+       "<stdin>:1: field 1 has a decimal comma"},
+      {"fwd --decimal-comma", "118,5 40,25\n",
+       comma(fwd(118.5, 40.25, " ")) + "\n", ""},
+      // An empty trailing cell counts.
+      {"fwd", "118,40,\n118,40\n", fwd(118, 40, ",") + ",\n118,40\n",
+       "<stdin>:2: 2 fields separated by ',', where the first data line has "
+       "3"},
+      {"fwd", "118 40\n118\n", fwd(118, 40, " ") + "\n118\n",
+       "<stdin>:2: missing coordinate field 2 (1 field separated by blanks, "
+       "where the first data line has 2)"},
+      // '#': data in delimited text, a comment in blank-separated text and
+      // with --comments; lines before the header are its preamble.
+      {"fwd --columns 2,3", "#1,118,40\n#2,117,39\n",
+       "#1," + fwd(118, 40, ",") + "\n#2," + fwd(117, 39, ",") + "\n", ""},
+      {"fwd --delimiter , --columns 2,3", "#1,118,40\n",
+       "#1," + fwd(118, 40, ",") + "\n", ""},
+      {"fwd --comments", "# exported, 2026\n118,40\n",
+       "# exported, 2026\n" + fwd(118, 40, ",") + "\n", ""},
+      {"fwd --header", "# exported, 2026\nlon,lat\n118,40\n",
+       "# exported, 2026\nx,y\n" + fwd(118, 40, ",") + "\n", ""},
+      {"fwd", "# exported, 2026\n118,40\n",
+       "# exported, 2026\n" + fwd(118, 40, ",") + "\n",
+       "<stdin>:1: field 1 is not a decimal number; a comment? --comments"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Run(c.args + " --keep-going", c.in);
+    EXPECT_EQ(r.out, c.out) << c.args << " | " << c.in;
+    EXPECT_EQ(r.status, *c.message ? 1 : 0) << c.args << " | " << c.in;
+    EXPECT_NE(r.err.find(c.message), std::string::npos)
+        << c.args << " | " << c.in << r.err;
+    EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
 }
 
 TEST_F(Cli, InverseWritesLongitudeAndLatitude) {
-  const Result r = Run("inv", "4430086.414 20585396.049 a\n-1000 500000\n");
+  const Result r = Run("inv", "4430086.414 20585396.049 a\n-1000 1500000 b\n");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, Inv(50, 4430086.414, 20585396.049) + " a\n" +
-                       Inv(30, -1000, 500000) + "\n");
+                       Inv(31, -1000, 1500000) + " b\n");
 }
 
 TEST_F(Cli, ForwardPicksTheZoneFromTheWrappedLongitude) {
@@ -211,7 +291,9 @@ TEST_F(Cli, InputsNeverRunTogether) {
   EXPECT_EQ(bad.out, Fwd(50, 118, 40) + "\n" + Fwd(50, 118, 40) + "\nbad\n" +
                          Fwd(50, 118, 40) + "\nbad\n");
   const std::string message =
-      "vorquen: " + Path("bad.csv") + ":2: missing coordinate field 2: bad\n";
+      "vorquen: " + Path("bad.csv") +
+      ":2: missing coordinate field 2 (1 field separated by blanks, where "
+      "the first data line has 2): bad\n";
   EXPECT_EQ(bad.err, message + message);
 }
 
@@ -284,8 +366,7 @@ const struct BadCase {
     {"0x1p3 40", "field 1 is not a decimal number"},
     {"1.5.2 40", "field 1 is not a decimal number"},
     {"+-1 40", "field 1 is not a decimal number"},
-    {",40", "field 1 is empty"},
-    {"118", "missing coordinate field 2"},
+    {"1 40 2", "3 fields separated by blanks, where the first data line has 2"},
     {"118 95", "latitude 95 is outside -90..90"},
 };
 
@@ -376,18 +457,18 @@ TEST_F(Cli, ThreadedOutputEqualsSingleThreaded) {
   }
   WriteFile("big.txt", input);
   const std::string file = " '" + Path("big.txt") + "'";
-  const Result one = Run("fwd --threads 1" + file);
-  const Result two = Run("fwd --threads 2" + file);
-  const Result many = Run("fwd --threads 7" + file);
+  const Result one = Run("fwd --comments --threads 1" + file);
+  const Result two = Run("fwd --comments --threads 2" + file);
+  const Result many = Run("fwd --comments --threads 7" + file);
   EXPECT_EQ(one.status, 0) << one.err;
   EXPECT_EQ(one.out.size() > input.size(), true);
   EXPECT_EQ(two.out, one.out);
   EXPECT_EQ(many.out, one.out);
 
-  WriteFile("bad.txt", input + "1 2 3\nbad\n" + input);
+  WriteFile("bad.txt", input + "1,2,3\nbad\n" + input);
   const std::string bad = " '" + Path("bad.txt") + "'";
-  const Result bad_one = Run("fwd --threads 1" + bad);
-  const Result bad_many = Run("fwd --threads 5" + bad);
+  const Result bad_one = Run("fwd --comments --threads 1" + bad);
+  const Result bad_many = Run("fwd --comments --threads 5" + bad);
   EXPECT_EQ(bad_one.status, 1);
   EXPECT_EQ(bad_many.status, 1);
   EXPECT_EQ(bad_many.out, bad_one.out);
@@ -415,12 +496,12 @@ TEST_F(Cli, DelimitedFieldsDecimalCommasAndQuotes) {
     std::string args, in, out;
     int status;
   } cases[] = {
-      // Decimal commas: ';' and tab separate, blanks and quotes kept.
+      // Decimal commas: blanks and quotes kept.
       {"fwd --decimal-comma", "118,5;40,25\n",
        comma(x(118.5, 40.25)) + ";" + comma(y(118.5, 40.25)) + "\n", 0},
       {"fwd --decimal-comma --columns 2,3",
-       "\"Tian; An Men\"\t 116,4 ;\"39,9\";x y\n",
-       "\"Tian; An Men\"\t " + comma(x(116.4, 39.9)) + " ;\"" +
+       "\"Tian; An Men\"; 116,4 ;\"39,9\";x y\n",
+       "\"Tian; An Men\"; " + comma(x(116.4, 39.9)) + " ;\"" +
            comma(y(116.4, 39.9)) + "\";x y\n",
        0},
       {"fwd --decimal-comma --header", "lon;lat\n118;40\n",
@@ -438,6 +519,8 @@ TEST_F(Cli, DelimitedFieldsDecimalCommasAndQuotes) {
        0},
       {"fwd --delimiter tab", "118 \t 40\t\tz\n",
        x(118, 40) + " \t " + y(118, 40) + "\t\tz\n", 0},
+      {"fwd --delimiter , --keep-going", ",40\n118,40\n",
+       ",40\n" + x(118, 40) + "," + y(118, 40) + "\n", 1},
       {"fwd --delimiter '|' --columns 1,3", "118||40\n",
        x(118, 40) + "||" + y(118, 40) + "\n", 0},
       // Only the given delimiter separates: a tab is text then.
@@ -458,7 +541,7 @@ TEST_F(Cli, DelimitedFieldsDecimalCommasAndQuotes) {
     EXPECT_EQ(r.out, c.out) << c.args << " | " << c.in;
     EXPECT_EQ(r.status, c.status) << c.args << " | " << c.in << r.err;
   }
-  EXPECT_NE(Run("fwd", "118,5;40,25\n").err.find("--decimal-comma reads them"),
+  EXPECT_NE(Run("fwd", "118,5;40,25\n").err.find("--decimal-comma reads it"),
             std::string::npos);
   EXPECT_EQ(Run("fwd --decimal-comma --delimiter ,").status, 2);
   EXPECT_EQ(Run("fwd --delimiter '\"'").status, 2);
