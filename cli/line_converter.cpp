@@ -20,7 +20,7 @@ namespace {
 
 // The tool's spelling of the options that the refusal messages suggest.
 constexpr rules::OptionNames kOptionNames{"--max-offset",
-                                          "--easting-without-prefix"};
+                                          "--easting-without-prefix", "--zone"};
 
 // A line whose fields are fewer than the coordinates need: the field
 // missing first.

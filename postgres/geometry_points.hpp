@@ -33,7 +33,8 @@ namespace rules = vorquen::rules;
 
 // The SQL functions' spelling of the options, for the refusal messages.
 inline constexpr rules::OptionNames kOptionNames{
-    "the max_offset argument", "the easting_without_prefix argument"};
+    "the max_offset argument", "the easting_without_prefix argument",
+    "the zone argument"};
 
 inline rules::Limits RulesLimits(VorquenLimits limits) {
   rules::Limits l;

@@ -23,6 +23,7 @@ namespace vorquen::rules {
 struct OptionNames {
   std::string_view max_offset;
   std::string_view without_prefix;
+  std::string_view zone;
 };
 
 namespace message {
@@ -39,11 +40,24 @@ inline std::string Number(double v) {
   return std::string(text, end);
 }
 
-// An angle between two meridians, to six significant digits.
+// An angle between two meridians (d >= 0): to six decimals, without
+// trailing zeros, and never in exponent form; an angle below a millionth
+// of a degree, which would round to 0, in the shortest plain decimal that
+// reads back as d.
 inline std::string Degrees(double d) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6g", d);
-  return std::string(text) + "\u00b0";
+  char text[400];
+  if (d == 0) return "0\u00b0";
+  if (d < 1e-6) {
+    const auto end =
+        std::to_chars(text, text + sizeof text, d, std::chars_format::fixed)
+            .ptr;
+    return std::string(text, end) + "\u00b0";
+  }
+  std::snprintf(text, sizeof text, "%.6f", d);
+  std::string digits = text;
+  digits.erase(digits.find_last_not_of('0') + 1);
+  if (digits.back() == '.') digits.pop_back();
+  return digits + "\u00b0";
 }
 
 // A meridian as a map gives it: 117° E, 63° W, 0°.
@@ -128,10 +142,18 @@ inline std::string ExplainInverse(double x, double y,
     case Refusal::kNoEastingZone:
       return "easting " + Number(y) +
              " has no zone from 1 to 60 in its millions";
+    case Refusal::kNoEastingPrefix:
+      return "easting " + Number(y) +
+             " carries no zone prefix: its millions name zone 30, which no "
+             "Pulkovo 1942 or Beijing 1954 system uses; give the point's "
+             "zone (" +
+             std::string(names.zone) + ") with " +
+             std::string(names.without_prefix) +
+             " or, for a point of zone 30 itself, zone 30";
     case Refusal::kEastingOfOtherZone: {
       if (limits.easting_without_prefix) {
         return "easting " + Number(y) +
-               " read without a zone prefix is not within 0..1000000 "
+               " read without a zone prefix is outside 0 <= y < 1000000 "
                "(500000 on the central meridian)";
       }
       const std::optional<std::int32_t> named = ZoneOfEasting(y);
@@ -143,6 +165,10 @@ inline std::string ExplainInverse(double x, double y,
       if (y >= 0 && y < 1000000) {
         text += "; an easting stored without the zone prefix needs " +
                 std::string(names.without_prefix);
+      } else if (named && *named == *zone + 30) {
+        text += "; zone " + std::to_string(*zone) +
+                " of Pulkovo 1942 and Beijing 1954 is zone " +
+                std::to_string(*named) + " here";
       }
       return text;
     }
@@ -151,11 +177,19 @@ inline std::string ExplainInverse(double x, double y,
              Number(PoleNorthing()) + ")";
     case Refusal::kFarFromZone:
       vXYToLB(p.zone, x, p.y, &L, &B);
-      return point + "the point " + Number(L) + ", " + Number(B) + " lies " +
+      return point + "the point " + Number(WrapLongitude(L)) + ", " +
+             Number(B) + " lies " +
              Degrees(std::fabs(L - CentralMeridian(p.zone))) + " from " +
              ZoneAndMeridian(p.zone) + ", beyond the limit of " +
              Degrees(limits.max_offset) + " (" + std::string(names.max_offset) +
              ")";
+    case Refusal::kEastingLeavesZone:
+      vXYToLB(p.zone, x, p.y, &L, &B);
+      return point + "the point " + Number(WrapLongitude(L)) + ", " +
+             Number(B) +
+             " converts forward to an easting more than 500000 m from " +
+             ZoneAndMeridian(p.zone) +
+             ", outside the zone's million: it lies on the zone's edge";
     default: {  // kNoMapBack
       vXYToLB(p.zone, x, p.y, &L, &B);
       std::string text =

@@ -7,11 +7,15 @@
 //   central meridian L0; the point is refused when it lies farther than the
 //   limit from L0, or when its easting would leave the zone's million (more
 //   than 500 000 m from L0, so that the millions no longer name the zone).
-//   Inverse: the easting's millions must name the zone; the result must be
-//   a point the forward rules accept (|B| <= 90, within the limit of L0)
-//   and whose forward conversion lands within kMapBackTolerance of the
-//   input.  That last check is what catches the inverse series diverging
-//   near the poles.
+//   Inverse: the easting's millions must name the zone (and without a
+//   given zone they must carry a prefix: zone 30's million, the digits of
+//   an easting stored without one, names no zone any Krassovsky-datum
+//   system uses); the result must be a point the forward rules accept in
+//   the same zone (|B| <= 90, within the limit of L0, its easting inside
+//   the zone's million) and whose forward conversion lands within
+//   kMapBackTolerance of the input.  That last check is what catches the
+//   inverse series diverging near the poles.  Longitudes come out in
+//   [-180, 180).
 //
 // Glossary (one meaning per name):
 //   zone  1..60, counted like UTM zones;  n = zone - 30, the zone offset
@@ -97,7 +101,7 @@ inline bool EastingInZone(double y, std::int32_t zone) {
 
 // The longitude taken within +-180 degrees of L0: L brought into
 // [-180, 180), then moved by a whole turn where that is nearer to L0.  So
-// 179 and -179 both lie 2 degrees from zone 60's 177.
+// 179 lies 2 degrees and -179 (taken as 181) 4 degrees from zone 60's 177.
 inline double LongitudeNear(double L, double L0) {
   const double w = WrapLongitude(L);
   if (w - L0 >= 180) return w - 360;
@@ -168,9 +172,11 @@ enum class Refusal {
   kNotFinite,           // an input is NaN or infinite
   kLatitude,            // forward: |B| > 90
   kFarFromZone,         // the point lies farther than the limit from L0
-  kEastingLeavesZone,   // forward: |E| would reach 500 000 m
+  kEastingLeavesZone,   // forward: |E| would reach 500 000 m; inverse: the
+                        // result's forward easting leaves the zone
   kNoEastingZone,       // inverse: floor(y / 1000000) + 30 outside 1..60
   kEastingOfOtherZone,  // inverse: the millions name another zone
+  kNoEastingPrefix,     // inverse without a zone: the millions name zone 30
   kBeyondThePole,       // inverse: |x| > the pole's northing
   kNoMapBack,           // inverse: the result is not finite, |B| > 90, or
                         // its forward conversion lands too far away
@@ -254,14 +260,30 @@ inline bool KnownToMapBack(double x, double E) {
   return std::fabs(E) <= kKnownGoodEasting[band];
 }
 
-// The full check: the forward conversion of (L, B) in the zone lands
-// within kMapBackTolerance of (x, y).
-inline bool MapsBack(std::int32_t zone, double x, double y, double L,
-                     double B) {
+// The full check on an inverse result (L, B) of (x, y): where its forward
+// conversion in the zone lands.
+struct MapBack {
+  bool in_zone;  // the forward easting lies in the zone's million
+  bool close;    // and within kMapBackTolerance of (x, y)
+};
+inline MapBack MapBackOf(std::int32_t zone, double x, double y, double L,
+                         double B) {
   double fx, fy;
   vLBToXY(zone, L, B, &fx, &fy);
-  return std::hypot(fx - x, fy - y) <= kMapBackTolerance;
+  return {EastingInZone(fy, zone),
+          std::hypot(fx - x, fy - y) <= kMapBackTolerance};
 }
+inline bool MapsBack(std::int32_t zone, double x, double y, double L,
+                     double B) {
+  return MapBackOf(zone, x, y, L, B).close;
+}
+
+// The zone whose million holds the eastings written without a prefix
+// (500 000 m on the central meridian).  EPSG defines no Krassovsky-datum
+// system in it (the zone from 6 degrees W to Greenwich), so without a
+// given zone such an easting is taken for a prefix left out, not read as
+// zone 30.
+constexpr std::int32_t kUnprefixedZone = 30;
 
 // An inverse point before conversion: the zone (given, or from the
 // easting's millions) and the zone-prefixed easting to convert.
@@ -282,6 +304,8 @@ inline InversePoint CheckInverse(double x, double y,
     return {Refusal::kEastingOfOtherZone, *zone, y};
   const std::optional<std::int32_t> named = zone ? zone : ZoneOfEasting(y);
   if (!named) return {Refusal::kNoEastingZone, 0, y};
+  if (!zone && *named == kUnprefixedZone)
+    return {Refusal::kNoEastingPrefix, *named, y};
   if (!NorthingWithinPoles(x)) return {Refusal::kBeyondThePole, *named, y};
   return {Refusal::kNone, *named, y};
 }
@@ -292,10 +316,16 @@ inline Refusal CheckInverseResult(std::int32_t zone, double x, double y,
   if (!std::isfinite(L) || !(std::fabs(B) <= 90)) return Refusal::kNoMapBack;
   const double L0 = CentralMeridian(zone);
   if (!(std::fabs(L - L0) <= limits.max_offset)) return Refusal::kFarFromZone;
-  // E as the library forms it.
+  // E as the library forms it.  Within the tolerance of the zone's edge
+  // the result may convert forward to an easting just outside the zone's
+  // million, which the forward rules refuse: the forward conversion is
+  // taken there to be sure, as it is where the map-back is not known.
   const double E = (y - Prefix(zone)) - 500000;
-  if (!KnownToMapBack(x, E) && !MapsBack(zone, x, y, L, B))
-    return Refusal::kNoMapBack;
+  const bool near_edge = !(std::fabs(E) < 500000 - kMapBackTolerance);
+  if (!near_edge && KnownToMapBack(x, E)) return Refusal::kNone;
+  const MapBack back = MapBackOf(zone, x, y, L, B);
+  if (!back.close) return Refusal::kNoMapBack;
+  if (!back.in_zone) return Refusal::kEastingLeavesZone;
   return Refusal::kNone;
 }
 
@@ -311,7 +341,7 @@ inline Refusal Inverse(double x, double y, std::optional<std::int32_t> zone,
     return r;
   }
   *zone_out = p.zone;
-  *L = pL;
+  *L = WrapLongitude(pL);
   *B = pB;
   return Refusal::kNone;
 }

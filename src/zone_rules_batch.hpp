@@ -108,7 +108,7 @@ inline void InverseMany(std::size_t n, const double* x, const double* y,
         CheckInverseResult(zones[k], north[k], east[k], lon[k], lat[k], limits);
     if (refusal[i] != Refusal::kNone) continue;
     zone_out[i] = zones[k];
-    L[i] = lon[k];
+    L[i] = WrapLongitude(lon[k]);
     B[i] = lat[k];
   }
 }

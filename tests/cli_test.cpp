@@ -144,20 +144,36 @@ TEST_F(Cli, ForwardPicksTheZoneFromTheWrappedLongitude) {
 }
 
 TEST_F(Cli, InverseReadsTheZoneFromTheEastingsMillions) {
-  // zone = floor(y / 1000000) + 30.
+  // zone = floor(y / 1000000) + 30; longitudes come out in [-180, 180),
+  // past 180 degrees in zones 1 and 60 too.
   const struct {
     double y;
     std::int32_t zone;
-  } cases[] = {{20585396, 50}, {500000, 30},     {-1, 29},
-               {-28999999, 1}, {30999999.5, 60}, {1000000, 31}};
+    double turn;
+  } cases[] = {{20585396, 50, 0},
+               {-1, 29, 0},
+               {-28999999, 1, 360},
+               {1000100, 31, 0},
+               {30999999.5, 60, -360}};
   std::string input, expected;
   for (const auto& c : cases) {
     input += "1000 " + ToCharsText(c.y) + "\n";
-    expected += Inv(c.zone, 1000, c.y) + "\n";
+    double L, B;
+    vXYToLB(c.zone, 1000, c.y, &L, &B);
+    expected += ToCharsText(L + c.turn) + " " + ToCharsText(B) + "\n";
   }
   const Result r = Run("inv", input);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, expected);
+
+  // Zone 30's million is an easting without its prefix, unless the zone
+  // is given.
+  const Result unprefixed = Run("inv", "4430086.414 585396.049\n");
+  EXPECT_EQ(unprefixed.status, 1);
+  EXPECT_NE(unprefixed.err.find("carries no zone prefix"), std::string::npos)
+      << unprefixed.err;
+  EXPECT_EQ(Run("inv --zone 30", "1000 500000\n").out,
+            Inv(30, 1000, 500000) + "\n");
 
   for (const char* y : {"31000000", "-29000001", "1e300"}) {
     const Result bad = Run("inv", std::string("1000 ") + y + "\n");

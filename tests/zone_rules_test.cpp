@@ -22,7 +22,8 @@ using vorquen::rules::Limits;
 using vorquen::rules::Refusal;
 namespace rules = vorquen::rules;
 
-constexpr rules::OptionNames kNames{"--max-offset", "--easting-without-prefix"};
+constexpr rules::OptionNames kNames{"--max-offset", "--easting-without-prefix",
+                                    "--zone"};
 
 Limits WithMaxOffset(double degrees) {
   Limits limits;
@@ -196,8 +197,9 @@ TEST(ZoneRules, HostilePointsAreRefusedForTheirReason) {
 }
 
 // Accepted points are the library's own results, bit for bit, with the
-// longitude taken near the zone (a whole turn exactly) and a prefix-less
-// easting read as the zone's prefix added to it.
+// longitude taken near the zone (a whole turn exactly), an inverse
+// longitude brought into [-180, 180) (a whole turn exactly) and a
+// prefix-less easting read as the zone's prefix added to it.
 TEST(ZoneRules, AcceptedPointsAreTheLibrarysBits) {
   std::mt19937_64 random(14);
   std::uniform_real_distribution<double> offset(-4.5, 4.5), lat(-90, 90);
@@ -227,18 +229,54 @@ TEST(ZoneRules, AcceptedPointsAreTheLibrarysBits) {
       }
       vXYToLB(zone, x, y, &eL, &eB);
       ASSERT_EQ(z, zone);
-      ASSERT_EQ(Bits(iL), Bits(eL)) << x << " " << y;
+      ASSERT_TRUE(iL >= -180 && iL < 180) << iL;
+      ASSERT_EQ(iL, eL >= 180 ? eL - 360 : eL < -180 ? eL + 360 : eL);
       ASSERT_EQ(Bits(iB), Bits(eB)) << x << " " << y;
       const double E = y - rules::Prefix(zone);
       ASSERT_EQ(rules::Inverse(x, E, zone, WithoutPrefix(), &z, &iL, &iB),
                 Refusal::kNone);
       vXYToLB(zone, x, rules::Prefix(zone) + E, &eL, &eB);
-      ASSERT_EQ(Bits(iL), Bits(eL)) << x << " " << E;
+      ASSERT_EQ(Bits(iL), Bits(rules::WrapLongitude(eL))) << x << " " << E;
     }
   }
   // Most of the zone converts; only what leaves the easting's million or
   // falls within a centimetre of a pole is refused.
   EXPECT_GT(accepted, 190000);
+}
+
+// What the inverse accepts, the forward accepts back in the same zone: at
+// the zone's edges (eastings a hair inside the million, whose results may
+// convert forward to just outside it), at the longitude limit and across
+// 180 degrees, at every latitude.
+TEST(ZoneRules, InverseResultsAreForwardPoints) {
+  const double pole = rules::PoleNorthing();
+  long accepted = 0, refused_at_edge = 0;
+  for (const std::int32_t zone : {1, 30, 50, 60}) {
+    for (double x = -pole; x <= pole; x += pole / 2000) {
+      for (const double E : {-500000.0, -499999.99, -499999.95, -499999.9,
+                             -300000.0, 0.0, 299999.99, 499999.9, 499999.95,
+                             499999.99, std::nextafter(500000.0, 0.0)}) {
+        const double y = (rules::Prefix(zone) + E) + 500000;
+        std::int32_t z, fz;
+        double L, B, fx, fy;
+        const Refusal r = rules::Inverse(x, y, zone, {}, &z, &L, &B);
+        if (r == Refusal::kEastingLeavesZone) ++refused_at_edge;
+        if (r != Refusal::kNone) continue;
+        ++accepted;
+        ASSERT_TRUE(L >= -180 && L < 180) << L;
+        ASSERT_EQ(rules::Forward(L, B, zone, {}, &fz, &fx, &fy), Refusal::kNone)
+            << "zone " << zone << " x " << x << " E " << E;
+      }
+    }
+  }
+  EXPECT_GT(accepted, 20000);
+  EXPECT_GT(refused_at_edge, 0);
+  const std::string message =
+      rules::ExplainInverse(0, 21000000, 51, {}, kNames);
+  EXPECT_NE(message.find("converts forward to an easting more than 500000 m "
+                         "from the central meridian of zone 51"),
+            std::string::npos)
+      << message;
 }
 
 // Every point inside the zone's own 3 degrees converts both ways (the

@@ -36,10 +36,19 @@ def test_forward_picks_the_zone_of_the_wrapped_longitude():
 
 
 def test_inverse_reads_the_zone_from_the_easting():
-    r = vorquen.inverse([4430086.414, 1000.0], [20585396.049, 500000.0])
-    assert r.zone.tolist() == [50, 30]
-    lon, lat = vorquen.xy_to_lb(r.zone, [4430086.414, 1000.0], [20585396.049, 500000.0])
+    r = vorquen.inverse([4430086.414, 1000.0], [20585396.049, 1500000.0])
+    assert r.zone.tolist() == [50, 31]
+    lon, lat = vorquen.xy_to_lb(r.zone, [4430086.414, 1000.0], [20585396.049, 1500000.0])
     assert same_bits(r.lon, lon) and same_bits(r.lat, lat)
+    # Zone 30's million is an easting without its prefix, unless the zone is given.
+    assert vorquen.inverse(1000.0, 500000.0).zone == 0
+    assert vorquen.inverse(1000.0, 500000.0, zone=30).zone == 30
+
+
+def test_inverse_longitudes_past_180_are_wrapped():
+    r = vorquen.inverse(1000000.0, 30990000.0)
+    lon, lat = vorquen.xy_to_lb(60, 1000000.0, 30990000.0)
+    assert lon > 180 and r.lon == lon - 360 and same_bits(r.lat, lat)
 
 
 def test_given_zone_takes_longitudes_near_its_meridian():
@@ -60,9 +69,9 @@ def test_refused_points_are_nan_and_zone_0():
     assert np.isfinite(fwd.x[0]) and np.isnan(fwd.x[1:]).all()
     assert fwd.zone.tolist() == [50, 0, 0, 0, 0]
     inv = vorquen.inverse([1000.0, 1000.0, np.nextafter(pole, 2 * pole), pole, 1000.0],
-                          [20500000.0, 61e6, 20500000.0, 20500000.0, 500000.0])
+                          [20500000.0, 61e6, 20500000.0, 20500000.0, 1500000.0])
     assert np.isfinite(inv.lat[[0, 4]]).all() and np.isnan(inv.lon[1:4]).all()
-    assert inv.zone.tolist() == [50, 0, 0, 0, 30]
+    assert inv.zone.tolist() == [50, 0, 0, 0, 31]
 
 
 @pytest.mark.parametrize("call,message", [
@@ -87,6 +96,11 @@ def test_refused_points_are_nan_and_zone_0():
      "names no zone from 1 to 60 in its millions, not the given zone 50"),
     (lambda: vorquen.inverse(4430086.414, 585396.049, zone=50, errcheck=True),
      "needs easting_without_prefix=True"),
+    (lambda: vorquen.inverse(4430086.414, 585396.049, errcheck=True),
+     r"carries no zone prefix: .* give the point's zone \(zone=\) with "
+     r"easting_without_prefix=True or, for a point of zone 30 itself, zone 30"),
+    (lambda: vorquen.inverse(4430086.414, 20585396.049, zone=20, errcheck=True),
+     "zone 20 of Pulkovo 1942 and Beijing 1954 is zone 50 here"),
     (lambda: vorquen.inverse(2e7, 20500000.0, errcheck=True),
      "point 0 .*: northing 20000000 lies beyond the pole"),
     (lambda: vorquen.inverse(10002137.4, 20500100.0, errcheck=True),

@@ -343,8 +343,8 @@ PyObject* Refusal_(PyObject*, PyObject* args) {
   vorquen::rules::Limits limits;
   limits.max_offset = max_offset;
   limits.easting_without_prefix = without_prefix;
-  constexpr vorquen::rules::OptionNames names{"max_offset=",
-                                              "easting_without_prefix=True"};
+  constexpr vorquen::rules::OptionNames names{
+      "max_offset=", "easting_without_prefix=True", "zone="};
   const std::string why =
       forward ? vorquen::rules::ExplainForward(a, b, zone, limits, names)
               : vorquen::rules::ExplainInverse(a, b, zone, limits, names);
