@@ -51,9 +51,11 @@ std::vector<InputFile> CheckInputs(const std::vector<std::string>& paths) {
   std::vector<InputFile> inputs;
   inputs.reserve(paths.size());
   for (const std::string& path : paths) {
-    InputFile in{path, path == "-" ? "<stdin>" : Printable(path), -1};
-    if (path != "-") {
-      struct stat st;
+    InputFile in{path, path == "-" ? "<stdin>" : Printable(path), -1, {}};
+    struct stat& st = in.status;
+    if (path == "-") {
+      if (::fstat(STDIN_FILENO, &st) != 0) st = {};
+    } else {
       if (::stat(path.c_str(), &st) != 0)
         throw Failure("cannot open", in, errno);
       if (S_ISDIR(st.st_mode)) throw Failure("cannot read", in, EISDIR);

@@ -3,6 +3,8 @@
 #ifndef VORQUEN_CLI_INPUTS_HPP
 #define VORQUEN_CLI_INPUTS_HPP
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +20,7 @@ struct InputFile {
   std::string path;     // as given; "-" is standard input
   std::string display;  // as messages name it
   std::int64_t size;    // bytes when it is a regular file, else -1
+  struct stat status;   // what it was when checked
 };
 
 // Checks that every named input exists, is not a directory and is

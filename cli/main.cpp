@@ -13,10 +13,13 @@ namespace {
 // Standard input, output and error open, on /dev/null where the caller
 // closed one: otherwise the first file the run opens would take its
 // number, and messages meant for standard error would land in the output.
-// A descriptor that cannot be opened ends the run before anything else.
-bool OpenStandardDescriptors() {
+// Sets bit fd of *closed for each one that was closed (a closed standard
+// output stays one that cannot be written).  A descriptor that cannot be
+// opened ends the run before anything else.
+bool OpenStandardDescriptors(unsigned* closed) {
   for (int fd = 0; fd <= 2; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1) continue;
+    *closed |= 1u << fd;
     // open() takes the lowest free number: this one.
     if (::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd) return false;
   }
@@ -27,7 +30,8 @@ bool OpenStandardDescriptors() {
 
 int main(int argc, char** argv) {
   using vorquen::cli::ParsedArguments;
-  if (!OpenStandardDescriptors()) return 2;
+  vorquen::cli::RunSettings settings;
+  if (!OpenStandardDescriptors(&settings.closed_standard)) return 2;
   const unsigned cores = std::thread::hardware_concurrency();
   const ParsedArguments parsed =
       vorquen::cli::ParseArguments(argc, argv, cores ? cores : 1);
@@ -45,5 +49,5 @@ int main(int argc, char** argv) {
     case ParsedArguments::Action::kRun:
       break;
   }
-  return vorquen::cli::Run(parsed.options);
+  return vorquen::cli::Run(parsed.options, settings);
 }

@@ -71,13 +71,27 @@ int NamedDescriptor(const std::string& path) {
   return -1;
 }
 
+// The standard output or error that holds the file `st` describes (the
+// same device and inode), or -1.  One the caller closed holds nothing.
+int StandardDescriptorHolding(const struct stat& st, unsigned closed_standard) {
+  for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat own;
+    if (!(closed_standard & (1u << fd)) && ::fstat(fd, &own) == 0 &&
+        own.st_dev == st.st_dev && own.st_ino == st.st_ino) {
+      return fd;
+    }
+  }
+  return -1;
+}
+
 }  // namespace
 
-Output::Output(const std::string& path, bool unnamed_temporaries) {
+Output::Output(const std::string& path, bool unnamed_temporaries,
+               unsigned closed_standard) {
   // Whatever stops the target from being opened is found here, before any
   // input is read, and reported alike (exit status 2).
   try {
-    Open(path, unnamed_temporaries);
+    Open(path, unnamed_temporaries, closed_standard);
   } catch (const BadTarget&) {
     Abandon();
     throw;
@@ -87,19 +101,38 @@ Output::Output(const std::string& path, bool unnamed_temporaries) {
   }
 }
 
-void Output::Open(const std::string& path, bool unnamed_temporaries) {
+void Output::Borrow(int fd, unsigned closed_standard) {
+  if (fd <= STDERR_FILENO && (closed_standard & (1u << fd)))
+    throw Failure("cannot write " + display_, EBADF);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags == -1) throw Failure("cannot write " + display_, errno);
+  if ((flags & O_ACCMODE) == O_RDONLY)
+    throw Failure("cannot write " + display_, EBADF);
+  fd_ = fd;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    regular_ = true;
+    file_dev_ = st.st_dev;
+    file_ino_ = st.st_ino;
+  }
+}
+
+void Output::Open(const std::string& path, bool unnamed_temporaries,
+                  unsigned closed_standard) {
   if (path.empty() || path == "-") {
     display_ = "standard output";
-    fd_ = STDOUT_FILENO;
+    Borrow(STDOUT_FILENO, closed_standard);
     return;
   }
   display_ = Printable(path);
-  if (const int fd = NamedDescriptor(path); fd >= 0) {
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags == -1) throw Failure("cannot write " + display_, errno);
-    if ((flags & O_ACCMODE) == O_RDONLY)
-      throw Failure("cannot write " + display_, EBADF);
-    fd_ = fd;
+  int named = NamedDescriptor(path);
+  // Any other name of what standard output or error holds is that
+  // descriptor too: replacing the file behind it would cut away what the
+  // caller wrote around the run (an appended log's head and tail).
+  if (struct stat st; named < 0 && ::stat(path.c_str(), &st) == 0)
+    named = StandardDescriptorHolding(st, closed_standard);
+  if (named >= 0) {
+    Borrow(named, closed_standard);
     return;
   }
   if (path.back() == '/') {
@@ -122,10 +155,17 @@ void Output::Open(const std::string& path, bool unnamed_temporaries) {
       mode_ = Mode::kDirect;
       return;
     }
+    // Only a file the user may write is replaced, as cp and the shell
+    // refuse one they may not (root may write any).
+    if (::faccessat(AT_FDCWD, resolved.c_str(), W_OK, AT_EACCESS) != 0)
+      throw BadTarget("cannot write " + display_ + ": " + std::strerror(errno));
     target_exists_ = true;
     target_mode_ = st.st_mode & 07777;
     target_uid_ = st.st_uid;
     target_gid_ = st.st_gid;
+    regular_ = true;
+    file_dev_ = st.st_dev;
+    file_ino_ = st.st_ino;
   } else if (errno != ENOENT) {
     throw Failure("cannot write " + display_, errno);
   }
@@ -147,7 +187,9 @@ Output::~Output() { Abandon(); }
 void Output::OpenTemporary(bool unnamed) {
   // An unnamed file in the target's directory: it has no name until
   // Commit() links it in, so nothing can leave it behind.
-  fd_ = unnamed ? ::openat(dir_fd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666)
+  // Read and write: a text that must be copied into the target is read
+  // back from it.
+  fd_ = unnamed ? ::openat(dir_fd_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666)
                 : -1;
   if (fd_ >= 0) {
     mode_ = Mode::kUnnamed;
@@ -158,7 +200,7 @@ void Output::OpenTemporary(bool unnamed) {
     for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
       const std::string name = TemporaryName();
       fd_ = ::openat(dir_fd_, name.c_str(),
-                     O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+                     O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
       if (fd_ >= 0) {
         temp_ = dir_ + "/" + name;
         fatal_signals::SetTemporaryFile(temp_.c_str());
@@ -173,15 +215,25 @@ void Output::OpenTemporary(bool unnamed) {
     throw Failure("cannot create a file beside " + display_, errno);
   }
   if (target_exists_) {
-    // The replacement keeps the old file's owner (only root may give a
-    // file away; elsewhere this fails quietly, as for a new file) and then
-    // its permission bits, which a change of owner may have cleared.
-    if (::geteuid() == 0 && ::fchown(fd_, target_uid_, target_gid_) != 0) {
+    // The replacement takes the old file's owner and group where it may
+    // (root may give a file to anyone, an owner to any group of theirs)
+    // and then its permission bits, which a change of owner may have
+    // cleared.  Where it may not, the target is written in place instead.
+    if (::fchown(fd_, target_uid_, target_gid_) != 0) {
       [[maybe_unused]] const int ignored = ::fchown(fd_, -1, target_gid_);
     }
-    if (::fchmod(fd_, target_mode_) != 0)
+    struct stat st;
+    if (::fstat(fd_, &st) != 0)
+      throw Failure("cannot create a file beside " + display_, errno);
+    copy_into_target_ = st.st_uid != target_uid_ || st.st_gid != target_gid_;
+    if (!copy_into_target_ && ::fchmod(fd_, target_mode_) != 0)
       throw Failure("cannot set the mode of " + display_, errno);
   }
+}
+
+bool Output::IsFile(const struct stat& st) const {
+  return regular_ && S_ISREG(st.st_mode) && st.st_dev == file_dev_ &&
+         st.st_ino == file_ino_;
 }
 
 void Output::Write(std::string_view data) {
@@ -251,7 +303,9 @@ void Output::Commit() {
   // done; a SIGKILL can still leave the hidden name, see the header).
   fatal_signals::BlockAll();
   try {
-    if (mode_ == Mode::kUnnamed) {
+    if (copy_into_target_) {
+      CopyIntoTarget();
+    } else if (mode_ == Mode::kUnnamed) {
       LinkUnnamed();
     } else if (::renameat(dir_fd_, temp_.substr(temp_.rfind('/') + 1).c_str(),
                           dir_fd_, base_.c_str()) != 0) {
@@ -271,6 +325,42 @@ void Output::Commit() {
   fd_ = dir_fd_ = -1;
   mode_ = Mode::kBorrowed;  // done: nothing left to abandon
   if (directory_synced != 0) throw Failure("cannot write " + display_, error);
+}
+
+void Output::CopyIntoTarget() {
+  const int target = ::openat(dir_fd_, base_.c_str(),
+                              O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+  if (target < 0) throw Failure("cannot write " + display_, errno);
+  const auto fail = [&](int error) {
+    ::close(target);
+    return Failure("cannot write " + display_, error);
+  };
+  static constexpr std::size_t kBlock = std::size_t{1} << 20;
+  std::string block(kBlock, '\0');
+  off_t offset = 0;
+  while (true) {
+    const ssize_t n = ::pread(fd_, block.data(), kBlock, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw fail(errno);
+    if (n == 0) break;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w =
+          ::pwrite(target, block.data() + done,
+                   static_cast<std::size_t>(n - done), offset + done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) throw fail(errno);
+      done += w;
+    }
+    offset += n;
+  }
+  if (::ftruncate(target, offset) != 0 || ::fsync(target) != 0)
+    throw fail(errno);
+  if (::close(target) != 0) throw Failure("cannot write " + display_, errno);
+  if (!temp_.empty()) {
+    ::unlink(temp_.c_str());
+    fatal_signals::SetTemporaryFile(nullptr);
+    temp_.clear();
+  }
 }
 
 void Output::Abandon() {

@@ -233,10 +233,16 @@ int Run(const Options& options, const RunSettings& settings) {
   try {
     // The inputs first (checked, not opened), then the target: a missing
     // input is reported at once, even before a FIFO target that waits for
-    // its reader; a target that cannot be written at all is a usage error,
-    // reported before any input is read.
+    // its reader; a target that cannot be written at all, or is an input,
+    // is a usage error, reported before any input is read.
     const std::vector<InputFile> inputs = CheckInputs(options.inputs);
-    Output output(options.output);
+    Output output(options.output, true, settings.closed_standard);
+    // A file read while it is written would be read on into its own
+    // output, without end, or replaced by its own conversion.
+    for (const InputFile& in : inputs) {
+      if (output.IsFile(in.status))
+        throw BadTarget(in.display + ": input file is output file");
+    }
     std::int64_t total = 0;
     for (const InputFile& in : inputs)
       total = in.size < 0 || total < 0 ? -1 : total + in.size;

@@ -20,11 +20,16 @@ struct RunSettings {
   std::size_t chunk_size = std::size_t{1} << 19;
   std::size_t max_line = kMaxLineLength;
   std::FILE* messages = stderr;
+  // Bit fd set for each standard descriptor the caller had closed (the
+  // tool opens them on /dev/null): standard output then cannot be
+  // written.
+  unsigned closed_standard = 0;
 };
 
 // Returns the exit status: 0 when every line went well, 1 after bad lines
 // or an input/output error, 2 when the output target cannot be written at
-// all (found before anything is read).  Messages go to settings.messages.
+// all or is one of the inputs (found before anything is read).  Messages go to
+// settings.messages.
 int Run(const Options& options, const RunSettings& settings = {});
 
 }  // namespace vorquen::cli

@@ -4,6 +4,7 @@
 // made in the test's own scratch folder, never on system paths.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -221,16 +222,30 @@ TEST_F(Cli, OutputToOwnDescriptorsWritesThemInPlace) {
       {"/proc/self/fd/1",
        "{ echo '# before'; TOOL | cat; echo '# after'; } > OUT"},
       {"/dev/stderr", "{ echo '# before'; TOOL 2>&1; echo '# after'; } > OUT"},
+      // Other names of the same file: decided by what they open.
+      {"//dev/stdout",
+       "echo '# before' > OUT; TOOL >> OUT; echo '# after' >> OUT"},
+      {"/dev/./stdout",
+       "echo '# before' > OUT; TOOL >> OUT; echo '# after' >> OUT"},
+      {"LINK", "echo '# before' > OUT; TOOL >> OUT; echo '# after' >> OUT"},
+      // The shell's own standard output, which is the tool's.
+      {"/proc/$$/fd/1",
+       "echo '# before' > OUT; { TOOL; echo '# after'; } >> OUT"},
+      {"OUT", "echo '# before' > OUT; TOOL >> OUT; echo '# after' >> OUT"},
   };
+  fs::create_symlink("/dev/stdout", Path("link"));
   for (const auto& c : cases) {
     std::string command = c.shell;
     command.replace(command.find("TOOL"), 4, tool + " -o " + c.target);
+    if (command.find("LINK") != std::string::npos)
+      command.replace(command.find("LINK"), 4, Arg("link"));
     while (command.find("OUT") != std::string::npos)
       command.replace(command.find("OUT"), 3, Arg("out.txt"));
     EXPECT_EQ(cli_test::StatusOf(std::system(command.c_str())), 0) << command;
     EXPECT_EQ(ReadFile("out.txt"), "# before\n" + converted + "# after\n")
         << command;
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"in.txt", "out.txt"}));
+    EXPECT_EQ(Entries(),
+              (std::vector<std::string>{"in.txt", "link", "out.txt"}));
   }
   // A descriptor open for reading only cannot be written.
   const Result r = Run("fwd -o /dev/stdin " + Arg("in.txt"));
@@ -240,6 +255,94 @@ TEST_F(Cli, OutputToOwnDescriptorsWritesThemInPlace) {
 
 // Closed standard descriptors are opened on /dev/null first: no file the
 // run opens takes their numbers, so no message lands in the output.
+// A file that is both an input and the output would be read on into its
+// own output without end, or replaced by its own conversion: refused
+// before anything is read, and left as it was.
+TEST_F(Cli, AnInputThatIsTheOutputIsRefused) {
+  const std::string tool = std::string(VORQUEN_CLI) + " fwd";
+  for (const char* shell : {"TOOL F >> F", "TOOL F -o F", "TOOL < F >> F",
+                            "TOOL G F -o G", "TOOL F -o H"}) {
+    WriteFile("f.txt", "118 40\n");
+    WriteFile("g.txt", "117 39\n");
+    fs::remove(Path("h.txt"));
+    fs::create_hard_link(Path("f.txt"), Path("h.txt"));
+    std::string command = shell;
+    command.replace(command.find("TOOL"), 4, tool);
+    for (const char* name : {"F", "G", "H"}) {
+      const std::string file = Arg(std::string(1, name[0] + 32) + ".txt");
+      while (command.find(name) != std::string::npos)
+        command.replace(command.find(name), 1, file);
+    }
+    command += " 2> " + Arg("err.txt");
+    EXPECT_EQ(cli_test::StatusOf(std::system(command.c_str())), 2) << command;
+    EXPECT_NE(ReadFile("err.txt").find("input file is output file"),
+              std::string::npos)
+        << command << ReadFile("err.txt");
+    EXPECT_EQ(ReadFile("f.txt"), "118 40\n") << command;
+    EXPECT_EQ(ReadFile("g.txt"), "117 39\n") << command;
+  }
+}
+
+// Targets the user may not write are refused as cp and the shell refuse
+// them; a file the user may write but whose owner a replacement could not
+// keep is written in place, keeping owner, group, mode and hard links.
+// Run as an ordinary user (nobody, in the group "users"), which needs
+// root to set up.
+TEST_F(Cli, TargetsAreWrittenOnlyAsTheUserMay) {
+  if (::geteuid() != 0 || std::system("command -v setpriv > /dev/null") != 0)
+    GTEST_SKIP() << "needs root and setpriv to run the tool as another user";
+  const std::string as_nobody =
+      "setpriv --reuid=nobody --regid=nogroup --groups=100";
+  ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+  WriteFile("in.txt", "118 40\n");
+  const std::string converted = Fwd(50, 118, 40) + "\n";
+  struct passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  const struct {
+    const char* name;
+    mode_t mode;
+    uid_t owner;  // 0: root, else nobody
+    gid_t group;
+    bool written;
+  } cases[] = {
+      {"own-read-only.txt", 0444, nobody->pw_uid, 0, false},
+      {"roots.txt", 0644, 0, 0, false},
+      {"group-writable.txt", 0664, 0, 100, true},
+      {"own.txt", 0640, nobody->pw_uid, 100, true},
+  };
+  for (const auto& c : cases) {
+    WriteFile(c.name, "old\n");
+    fs::remove(Path("link.txt"));
+    fs::create_hard_link(Path(c.name), Path("link.txt"));
+    ASSERT_EQ(::chown(Path(c.name).c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(::chmod(Path(c.name).c_str(), c.mode), 0);
+    struct stat before, after;
+    ASSERT_EQ(::stat(Path(c.name).c_str(), &before), 0);
+    const Result r =
+        Run("fwd -o " + Arg(c.name) + " " + Arg("in.txt"), "", as_nobody);
+    ASSERT_EQ(::stat(Path(c.name).c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, before.st_uid) << c.name;
+    EXPECT_EQ(after.st_gid, before.st_gid) << c.name;
+    EXPECT_EQ(after.st_mode, before.st_mode) << c.name;
+    if (!c.written) {
+      EXPECT_EQ(r.status, 2) << c.name;
+      EXPECT_EQ(r.err, "vorquen: cannot write " + Path(c.name) +
+                           ": Permission denied\n");
+      EXPECT_EQ(ReadFile(c.name), "old\n");
+      continue;
+    }
+    EXPECT_EQ(r.status, 0) << c.name << r.err;
+    EXPECT_EQ(ReadFile(c.name), converted) << c.name;
+    // In place where the owner differs (the hard link sees the new text),
+    // replaced where the user owns the file (the link keeps the old).
+    EXPECT_EQ(ReadFile("link.txt"), c.owner == 0 ? converted : "old\n")
+        << c.name;
+  }
+  EXPECT_EQ(Entries(), (std::vector<std::string>{
+                           "group-writable.txt", "in.txt", "link.txt",
+                           "own-read-only.txt", "own.txt", "roots.txt"}));
+}
+
 TEST_F(Cli, ClosedStandardDescriptors) {
   WriteFile("in.txt", "118 40\nnot a point\n119 41\n");
   const std::string command = std::string(VORQUEN_CLI) +
@@ -251,6 +354,17 @@ TEST_F(Cli, ClosedStandardDescriptors) {
   const Result r = Run("fwd <&-");  // standard input closed: empty
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
+  // A closed standard output is not written to /dev/null: the run fails
+  // before reading, as cat and sort do.
+  for (const char* target : {"", " -o -", " -o /dev/stdout"}) {
+    const std::string closed = std::string(VORQUEN_CLI) + " fwd " +
+                               Arg("in.txt") + target + " >&- 2> " +
+                               Arg("err.txt");
+    EXPECT_EQ(cli_test::StatusOf(std::system(closed.c_str())), 2) << target;
+    EXPECT_NE(ReadFile("err.txt").find(": Bad file descriptor"),
+              std::string::npos)
+        << target << ReadFile("err.txt");
+  }
 }
 
 // A read error after good input: with any number of threads everything
