@@ -13,11 +13,16 @@ namespace vorquen::cli {
 
 namespace {
 
-// A line of the chunk on its way: where it stands, what it is, and for a
-// point where its fields are and which of the chunk's points it is.
+// A line of the chunk on its way that is not passed through as it is:
+// where it stands, what it is, and for a point where its fields are and
+// which of the chunk's points it is.  Lines that pass through unchanged
+// (blank lines, comments, the preamble) have none: the text between two
+// items is copied as it stands, so that a chunk of empty lines costs no
+// memory beyond its text.
 struct LineItem {
-  enum class Kind { kPassThrough, kHeader, kPoint, kUnreadable };
-  std::size_t pos, length, terminator;  // content and line end, bytes
+  enum class Kind { kHeader, kPoint, kUnreadable };
+  std::size_t line;         // 0-based, in the chunk
+  std::size_t pos, length;  // the content, bytes (its line end follows)
   Kind kind;
   std::size_t point_index;
   CoordinateFields fields;
@@ -59,19 +64,19 @@ void ConvertChunk(const LineConverter& converter, std::size_t max_line,
   u.clear();
   v.clear();
   std::string error;
-  for (std::size_t pos = in.verbatim; pos < data.size();) {
+  std::size_t line_index = 0;
+  for (std::size_t pos = in.verbatim; pos < data.size(); ++line_index) {
     const Line line = LineAt(data, pos);
-    LineItem item{pos,
-                  line.content.size(),
-                  line.terminator.size(),
-                  LineItem::Kind::kPassThrough,
-                  0,
-                  {},
-                  {}};
-    if (pos == in.header) {
-      item.kind = LineItem::Kind::kHeader;
-    } else if (pos >= in.preamble_end &&
-               !PassesThrough(line.content, in.syntax.comments)) {
+    LineItem item{
+        line_index, pos, line.content.size(), LineItem::Kind::kHeader, 0,
+        {},         {}};
+    pos = line.next;
+    out.lines += !line.terminator.empty();
+    if (item.pos != in.header) {
+      if (item.pos < in.preamble_end ||
+          PassesThrough(line.content, in.syntax.comments)) {
+        continue;
+      }
       double a, b;
       if (converter.Read(line.content, in.syntax, &item.fields, &a, &b,
                          error)) {
@@ -85,7 +90,6 @@ void ConvertChunk(const LineConverter& converter, std::size_t max_line,
       }
     }
     items.push_back(std::move(item));
-    pos = line.next;
   }
 
   const std::size_t points = u.size();
@@ -99,16 +103,13 @@ void ConvertChunk(const LineConverter& converter, std::size_t max_line,
   }
 
   out.out.Reserve(data.size() + data.size() / 2 + 64);
-  out.out.Append(data.substr(0, in.verbatim));
-  for (std::size_t index = 0; index < items.size(); ++index) {
-    const LineItem& item = items[index];
+  std::size_t copied = 0;  // the data before this is in out.out
+  for (const LineItem& item : items) {
+    out.out.Append(data.substr(copied, item.pos - copied));
     const std::string_view content = data.substr(item.pos, item.length);
     const std::size_t line_start = out.out.size();
     bool good = true;
     switch (item.kind) {
-      case LineItem::Kind::kPassThrough:
-        out.out.Append(content);
-        break;
       case LineItem::Kind::kHeader:
         good = converter.Header(content, in.syntax, out.out, error);
         break;
@@ -129,12 +130,12 @@ void ConvertChunk(const LineConverter& converter, std::size_t max_line,
       }
     }
     if (!good) {
-      out.bad.push_back({index, line_start, error, Excerpt(content)});
+      out.bad.push_back({item.line, line_start, error, Excerpt(content)});
       out.out.Append(content);
     }
-    out.out.Append(data.substr(item.pos + item.length, item.terminator));
-    out.lines += item.terminator != 0;
+    copied = item.pos + item.length;
   }
+  out.out.Append(data.substr(copied));
 }
 
 }  // namespace vorquen::cli

@@ -358,11 +358,20 @@ char* FormatNumber(char* first, char* last, double v,
   if (!decimals) {
     if (char* end = FormatShortestFast(first, v)) return end;
   }
-  const auto result =
-      decimals
-          ? std::to_chars(first, last, v, std::chars_format::fixed, *decimals)
-          : std::to_chars(first, last, v, std::chars_format::fixed);
-  return result.ptr;
+  if (!decimals)
+    return std::to_chars(first, last, v, std::chars_format::fixed).ptr;
+  char* end =
+      std::to_chars(first, last, v, std::chars_format::fixed, *decimals).ptr;
+  // A negative number rounded to zero is written without its sign: "-0.000"
+  // reads as a point just across the meridian or the equator from the one
+  // it is, and means nothing more than 0.000.
+  if (*first == '-' && std::find_if(first + 1, end, [](char c) {
+                         return c >= '1' && c <= '9';
+                       }) == end) {
+    std::memmove(first, first + 1, static_cast<std::size_t>(end - first - 1));
+    --end;
+  }
+  return end;
 }
 
 std::string NumberText(double v) {

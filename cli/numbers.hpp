@@ -30,7 +30,8 @@ const char* Describe(NumberError error);
 
 // v as text, never longer than 40 characters.  Plain decimals for
 // 1e-5 <= |v| < 1e21 and for zero: with `decimals`, that many decimals,
-// rounded to nearest; otherwise the shortest text that reads back as v
+// rounded to nearest (a negative v that rounds to zero without its sign);
+// otherwise the shortest text that reads back as v
 // (std::to_chars).  Outside that range (a subnormal would take 330
 // digits) the shortest scientific form, as 1.5e-300 or 2e+25; with
 // `decimals`, numbers below 1e-5 keep the plain form (they round to a few

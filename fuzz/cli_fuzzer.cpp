@@ -13,6 +13,7 @@
 //     and separator (and, delimited, the quotes and blanks around its
 //     numbers), and its two numbers read back as exactly what the library
 //     gives for the two input numbers;
+//   - a file with a UTF-16 or UTF-32 byte-order mark is refused as such;
 //   - in every reading mode: the separator sniffed from each file's first
 //     line (tab, semicolon, comma, blanks), a given delimiter with quoted
 //     fields, decimal commas, comments; a converted line has the field
@@ -369,7 +370,12 @@ void CheckConverted(const Options& o, const Syntax& syntax, std::string_view in,
       const auto end = std::to_chars(expected, expected + sizeof expected, r[k],
                                      std::chars_format::fixed, *o.decimals)
                            .ptr;
-      Check(text == std::string_view(expected, end - expected),
+      std::string_view want(expected, end - expected);
+      // A negative number rounded to zero is written without its sign.
+      if (want[0] == '-' &&
+          want.find_first_of("123456789") == std::string_view::npos)
+        want.remove_prefix(1);
+      Check(text == want,
             where + ": wrong rounded number " + std::string(text));
     } else {
       bool ok;
@@ -502,6 +508,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     Fail("chunk size or thread count changed the result");
   }
   Check(one.status == 0 || one.status == 1, "unexpected exit status");
+  // A file that starts with a UTF-16 or UTF-32 byte-order mark is refused
+  // as such when reached: the run fails there.
+  for (std::size_t f = 0; f < texts.size(); ++f) {
+    const std::string_view t = texts[f];
+    const bool wide = t.substr(0, 2) == "\xFF\xFE" ||
+                      t.substr(0, 2) == "\xFE\xFF" ||
+                      t.substr(0, 4) == std::string_view("\0\0\xFE\xFF", 4);
+    if (!wide) continue;
+    Check(one.status == 1, "a UTF-16 or UTF-32 file converted");
+    Check(one.messages.find("vorquen: " + names[f] + " is UTF-") !=
+              std::string::npos,
+          "a UTF-16 or UTF-32 file not reported as such");
+    // The run failed: its -o target is not written.
+    Check(one.out.empty(), "a run that failed wrote its target");
+    return 0;
+  }
   if (o.keep_going || one.status == 0) {
     CheckLines(o, names, texts, max_line, one);
     std::string alone;

@@ -67,6 +67,12 @@ TEST(CliNumbers, WritesExactlyWhatToCharsWrites) {
                    1125899906842624.25, 4503599627370495.5}) {
     EXPECT_EQ(Ours(v), ToCharsText(v)) << std::hexfloat << v;
   }
+  // A negative number rounded to zero has no sign; one that does not
+  // round to zero keeps it.
+  EXPECT_EQ(Ours(-0.0004, 3), "0.000");
+  EXPECT_EQ(Ours(-0.0, 2), "0.00");
+  EXPECT_EQ(Ours(-1e-9, 0), "0");
+  EXPECT_EQ(Ours(-0.0006, 3), "-0.001");
   // The bounded form at its edges: a subnormal is short, not 330 digits.
   const struct {
     double v;

@@ -1,7 +1,8 @@
 // The standard library's text for a double in the tool's documented form:
 // plain decimals for 1e-5 <= |v| < 1e21 and zero (the shortest that reads
-// back as v, or with a given number of decimals), the shortest scientific
-// form outside.  What the tool's output is checked against.
+// back as v, or with a given number of decimals, where a negative number
+// that rounds to zero loses its sign), the shortest scientific form
+// outside.  What the tool's output is checked against.
 #ifndef VORQUEN_TESTS_TO_CHARS_TEXT_HPP
 #define VORQUEN_TESTS_TO_CHARS_TEXT_HPP
 
@@ -25,7 +26,12 @@ inline std::string ToCharsText(double v,
     r = std::to_chars(buffer, buffer + sizeof buffer, v,
                       std::chars_format::fixed);
   }
-  return std::string(buffer, r.ptr);
+  std::string text(buffer, r.ptr);
+  if (decimals && text[0] == '-' &&
+      text.find_first_of("123456789") == std::string::npos) {
+    text.erase(0, 1);
+  }
+  return text;
 }
 
 #endif  // VORQUEN_TESTS_TO_CHARS_TEXT_HPP
