@@ -117,10 +117,13 @@ bool LineConverter::ReadFields(std::string_view line, const FieldSyntax& syntax,
   }
   // Most coordinates are read while the fields are found; where that fast
   // reading stopped short of the field's end, the whole field is read again.
+  // (It reads decimal points: with decimal commas every field is read
+  // whole.)
   double& u = *u_out;
   double& v = *v_out;
   std::size_t read_end_a = std::string_view::npos, read_end_b = read_end_a;
   auto read = [&](int k, std::size_t start) {
+    if (options_.decimal_comma) return std::string_view::npos;
     const char* first = line.data() + start;
     const char* end =
         ParseNumberPrefix(first, line.data() + line.size(), k == a ? &u : &v);

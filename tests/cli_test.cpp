@@ -84,6 +84,9 @@ TEST_F(Cli, EachInputKeepsTheSyntaxOfItsFirstLine) {
        "<stdin>:1: field 1 has a decimal comma"},
       {"fwd --decimal-comma", "118,5 40,25\n",
        comma(fwd(118.5, 40.25, " ")) + "\n", ""},
+      {"fwd --decimal-comma", "118,5 40,25\n118 40.5\n",
+       comma(fwd(118.5, 40.25, " ")) + "\n118 40.5\n",
+       "<stdin>:2: field 2 is not a decimal number"},
       // An empty trailing cell counts.
       {"fwd", "118,40,\n118,40\n", fwd(118, 40, ",") + ",\n118,40\n",
        "<stdin>:2: 2 fields separated by ',', where the first data line has "
