@@ -517,8 +517,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                       t.substr(0, 4) == std::string_view("\0\0\xFE\xFF", 4);
     if (!wide) continue;
     Check(one.status == 1, "a UTF-16 or UTF-32 file converted");
-    Check(one.messages.find("vorquen: " + names[f] + " is UTF-") !=
-              std::string::npos,
+    // Without --keep-going a bad line before it may end the run first.
+    Check(!o.keep_going || one.messages.find("vorquen: " + names[f] +
+                                             " is UTF-") != std::string::npos,
           "a UTF-16 or UTF-32 file not reported as such");
     // The run failed: its -o target is not written.
     Check(one.out.empty(), "a run that failed wrote its target");

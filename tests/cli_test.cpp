@@ -363,6 +363,23 @@ TEST_F(Cli, InverseRefusesNorthingsAtAndBeyondThePole) {
   }
 }
 
+// Angles in messages are plain decimals, never "-0" or exponent forms.
+TEST_F(Cli, MessagesGiveAnglesAsPlainDecimals) {
+  const Result r = Run("fwd --zone 50 --max-offset -0", "117.0000000001 40\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("lies 0.0000000001"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("beyond the limit of 0\u00b0"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("e-"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("-0"), std::string::npos) << r.err;
+  const Result far = Run("fwd --zone 60", "-179 10\n");
+  EXPECT_EQ(far.status, 0) << far.err;
+  const Result limit = Run("fwd --zone 60 --max-offset 3.5", "-179 10\n");
+  EXPECT_NE(limit.err.find("lies 4\u00b0 from the central meridian of zone 60"),
+            std::string::npos)
+      << limit.err;
+}
+
 TEST_F(Cli, ResultsPrintInABoundedForm) {
   // A subnormal latitude gives a subnormal northing: exponent form, short.
   const Result r = Run("fwd --zone 31", "3 4.9e-324\n3 1e-310\n");
@@ -554,6 +571,7 @@ TEST_F(Cli, DelimitedFieldsDecimalCommasAndQuotes) {
       // on over the next line).
       {"fwd --delimiter ,", "118,40,\"q, r\n", "118,40,\"q, r\n", 1},
       {"fwd --delimiter ,", "118,40,\"q\" r\n", "118,40,\"q\" r\n", 1},
+      {"fwd --delimiter ,", "\"118\" ,40\n", "\"118\" ,40\n", 1},
   };
   for (const auto& c : cases) {
     const Result r = Run(c.args + " --keep-going", c.in);
@@ -593,6 +611,21 @@ TEST_F(Cli, UsageErrorsExitTwoWithAHint) {
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_NE(r.err.find("(try 'vorquen --help')"), std::string::npos) << args;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args;
+  }
+  // What is wrong with a delimiter, said as it is.
+  const struct {
+    const char* args;
+    const char* message;
+  } delimiters[] = {
+      {"fwd --delimiter \"$(printf '\\r')\"", "which ends lines"},
+      {"fwd --delimiter '\u00b7'", "takes an ASCII character, not '\u00b7'"},
+      {"fwd --delimiter ab", "takes one character (or 'tab'), not 'ab'"},
+      {"fwd --delimiter 5", "which numbers or quoted fields use"},
+  };
+  for (const auto& d : delimiters) {
+    const Result r = Run(d.args);
+    EXPECT_EQ(r.status, 2) << d.args;
+    EXPECT_NE(r.err.find(d.message), std::string::npos) << r.err;
   }
   EXPECT_EQ(Run("--help").status, 0);
   EXPECT_EQ(Run("--version").out, "vorquen " VORQUEN_VERSION "\n");
