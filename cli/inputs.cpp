@@ -164,8 +164,12 @@ void ChunkReader::DecideSyntaxBefore(std::size_t n) {
           : 0;
   const std::string_view delivered = std::string_view(pending_).substr(0, n);
   std::size_t pos = start;
-  while (pos < delivered.size() && IsBlankLine(LineAt(delivered, pos).content))
-    pos = LineAt(delivered, pos).next;
+  while (pos < delivered.size()) {
+    // The unfinished head of an over-long line may not stay blank.
+    const Line line = LineAt(delivered, pos);
+    if (line.terminator.empty() || !IsBlankLine(line.content)) break;
+    pos = line.next;
+  }
   if (pos >= delivered.size()) return;  // blank lines pass in any syntax
 
   // Lines starting with '#' may be comments or data (a CSV's "#12,118,40"):
