@@ -167,7 +167,8 @@ void ChunkReader::DecideSyntaxBefore(std::size_t n) {
   while (pos < delivered.size()) {
     // The unfinished head of an over-long line may not stay blank.
     const Line line = LineAt(delivered, pos);
-    if (line.terminator.empty() || !IsBlankLine(line.content)) break;
+    const bool finished = delivered[line.next - 1] == '\n';
+    if (!finished || !IsBlankLine(line.content)) break;
     pos = line.next;
   }
   if (pos >= delivered.size()) return;  // blank lines pass in any syntax
