@@ -49,6 +49,45 @@ constexpr DoubleDouble TwoProduct(double a, double b) {
   return {p, ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
 }
 
+// Double-double arithmetic built on them, each operation good to a few
+// units of 2^-106 relative (no overflow or underflow).
+
+// a b for a double b.
+constexpr DoubleDouble Times(const DoubleDouble& a, double b) {
+  const DoubleDouble p = TwoProduct(a.hi, b);
+  return FastTwoSum(p.hi, p.lo + a.lo * b);
+}
+
+// a b.
+constexpr DoubleDouble Times(const DoubleDouble& a, const DoubleDouble& b) {
+  const DoubleDouble p = TwoProduct(a.hi, b.hi);
+  return FastTwoSum(p.hi, p.lo + (a.hi * b.lo + a.lo * b.hi));
+}
+
+// a / d for a double d.
+constexpr DoubleDouble DividedBy(const DoubleDouble& a, double d) {
+  const double q1 = a.hi / d;
+  const DoubleDouble p = TwoProduct(q1, d);
+  const double q2 = (((a.hi - p.hi) - p.lo) + a.lo) / d;
+  return FastTwoSum(q1, q2);
+}
+
+// a / d.
+constexpr DoubleDouble DividedBy(const DoubleDouble& a, const DoubleDouble& d) {
+  const double q1 = a.hi / d.hi;
+  const DoubleDouble p = TwoProduct(q1, d.hi);
+  const double q2 = (((a.hi - p.hi) - p.lo) + a.lo - q1 * d.lo) / d.hi;
+  return FastTwoSum(q1, q2);
+}
+
+// a + b.
+constexpr DoubleDouble Plus(const DoubleDouble& a, const DoubleDouble& b) {
+  const DoubleDouble s = TwoSum(a.hi, b.hi);
+  return FastTwoSum(s.hi, s.lo + (a.lo + b.lo));
+}
+
+constexpr DoubleDouble Negated(const DoubleDouble& a) { return {-a.hi, -a.lo}; }
+
 }  // namespace vorquen
 
 #endif  // VORQUEN_EXACT_ARITHMETIC_HPP

@@ -85,19 +85,24 @@ constexpr Wide<F + 1> HalfPiFixed() {
   return r;
 }
 
-// The 32 bits of pi/2 of weight 2^-(32 i) .. 2^-(32 i + 31) (i = 0: the
-// bits from 2^0 down), as a double: exact, 32 bits fit in 53.
-constexpr double HalfPiPiece(int i, int bits) {
+// The `bits` (at most 53) bits of pi/2 of weight 2^-from .. 2^-(from +
+// bits - 1), as a double: exact.
+constexpr double HalfPiBits(int from, int bits) {
   PiNumber half_pi = kPi;
   DivideSmall(half_pi, 2);
   // Bit index of weight 2^0 is 32 kPiFraction.
   double v = 0;
   for (int k = 0; k < bits; ++k) {
-    const int index = 32 * kPiFraction - 32 * i - k;
+    const int index = 32 * kPiFraction - from - k;
     v = 2 * v + ((half_pi.w[index / 32] >> (index % 32)) & 1);
   }
-  for (int k = 0; k < 32 * i + bits - 1; ++k) v /= 2;
+  for (int k = 0; k < from + bits - 1; ++k) v /= 2;
   return v;
+}
+
+// The bits of pi/2 from weight 2^-(32 i) down (i = 0: from 2^0).
+constexpr double HalfPiPiece(int i, int bits) {
+  return HalfPiBits(32 * i, bits);
 }
 
 }  // namespace vorquen

@@ -19,23 +19,6 @@ namespace vorquen {
 namespace sin_cos {
 namespace {
 
-constexpr DoubleDouble Times(const DoubleDouble& a, double b) {
-  const DoubleDouble p = TwoProduct(a.hi, b);
-  return FastTwoSum(p.hi, p.lo + a.lo * b);
-}
-
-constexpr DoubleDouble DividedBy(const DoubleDouble& a, double d) {
-  const double q1 = a.hi / d;
-  const DoubleDouble p = TwoProduct(q1, d);
-  const double q2 = (((a.hi - p.hi) - p.lo) + a.lo) / d;
-  return FastTwoSum(q1, q2);
-}
-
-constexpr DoubleDouble Plus(const DoubleDouble& a, const DoubleDouble& b) {
-  const DoubleDouble s = TwoSum(a.hi, b.hi);
-  return FastTwoSum(s.hi, s.lo + (a.lo + b.lo));
-}
-
 // sum of (-1)^k a^(2k+first) / (2k+first)!, first = 1 (sine) or 0 (cosine).
 constexpr DoubleDouble TaylorSum(double a, int first) {
   const double a2 = a * a;  // exact: a = i/1024
