@@ -28,8 +28,9 @@ foreach(isa IN LISTS VORQUEN_BATCH_ISAS)
 endforeach()
 
 # The extended library's per-point code: the batch dispatcher and the
-# arctangent of the datum step.
-add_library(vorquen_batch_objects OBJECT src/batch.cpp src/arctangent.cpp)
+# datum step with its arctangent.
+add_library(vorquen_batch_objects OBJECT src/batch.cpp src/arctangent.cpp
+                                         src/datum.cpp)
 list(TRANSFORM VORQUEN_BATCH_ISAS PREPEND vorquen_batch_
      OUTPUT_VARIABLE VORQUEN_BATCH_KERNEL_TARGETS)
 foreach(target vorquen_batch_objects ${VORQUEN_BATCH_KERNEL_TARGETS})
