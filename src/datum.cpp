@@ -3,17 +3,27 @@
 #include <cmath>
 
 #include "arctangent.hpp"
+#include "exact_arithmetic.hpp"
 #include "numerics.hpp"
+#include "pi_bits.hpp"
 #include "sin_cos.hpp"
 
 namespace vorquen::datum {
 
 namespace {
 
-// pi/180 and 180/pi rounded to double, as PROJ and every geodetic
-// library convert (the projection's own truncated factors are its own).
+// pi/180 rounded to double, as PROJ and every geodetic library convert
+// (the projection's own truncated factors are its own).
 constexpr double kRadiansPerDegree = 0.017453292519943295;
-constexpr double kDegreesPerRadian = 57.29577951308232;
+// 180/pi as a double-double from the generated bits of pi: a result in
+// radians becomes degrees with one rounding, not two.
+constexpr DoubleDouble kDegreesPerRadian =
+    DividedBy(DoubleDouble{180, 0},
+              DoubleDouble{2 * HalfPiBits(0, 53), 2 * HalfPiBits(53, 53)});
+double ToDegrees(double radians) {
+  const DoubleDouble d = Times(kDegreesPerRadian, radians);
+  return d.hi + d.lo;
+}
 // An arc-second in radians: pi/648000 rounded through the degree.
 constexpr double kRadiansPerArcSecond = kRadiansPerDegree / 3600;
 
@@ -67,8 +77,7 @@ Geodetic ToGeodetic(const Ellipsoid& e, const Geocentric& c) {
   const SineCosineOfTangent phi = FromTangent(phi_num, phi_den);
   const double h = (p * phi.cos + c.Z * phi.sin) -
                    e.a * std::sqrt(1 - e.e2 * (phi.sin * phi.sin));
-  return {Atan2(c.Y, c.X) * kDegreesPerRadian,
-          Atan2(phi_num, phi_den) * kDegreesPerRadian, h};
+  return {ToDegrees(Atan2(c.Y, c.X)), ToDegrees(Atan2(phi_num, phi_den)), h};
 }
 
 Geocentric HelmertForward(const Helmert& t, const Geocentric& c) {

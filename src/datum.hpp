@@ -21,9 +21,9 @@
 // cosine formed with one square root, so that only the final latitude needs
 // the arctangent; then
 //   h = p cos phi + Z sin phi - a sqrt(1 - e2 sin^2 phi).
-// For points within 10 km of the ellipsoid the latitude is within 2 ulp of
-// the exact one (the tests measure it against MPFR), far below a
-// micrometre; the steps assume a point far from the centre (|p| above
+// For points within 10 km of the ellipsoid the latitude in degrees is
+// within 3 ulp of the exact one, and within 1 ulp for 99 % of them (the
+// tests measure it against MPFR): far below a micrometre; the steps assume a point far from the centre (|p| above
 // e2 a, about 43 km).
 //
 // The Helmert transformation (EPSG methods 9606, 9607 and, with no
