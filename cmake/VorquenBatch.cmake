@@ -30,7 +30,7 @@ endforeach()
 # The extended library's per-point code: the batch dispatcher and the
 # datum step with its arctangent.
 add_library(vorquen_batch_objects OBJECT src/batch.cpp src/arctangent.cpp
-                                         src/datum.cpp)
+                                         src/datum.cpp src/datum_operations.cpp)
 list(TRANSFORM VORQUEN_BATCH_ISAS PREPEND vorquen_batch_
      OUTPUT_VARIABLE VORQUEN_BATCH_KERNEL_TARGETS)
 foreach(target vorquen_batch_objects ${VORQUEN_BATCH_KERNEL_TARGETS})

@@ -8,10 +8,12 @@
 #include <proj.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <string>
 
 #include "datum.hpp"
+#include "datum_operations.hpp"
 
 namespace {
 
@@ -144,6 +146,123 @@ TEST(DatumAgainstProj, HelmertInBothConventionsAndDirections) {
                 frame ? "coordinate frame" : "position vector", worst_forward,
                 worst_reverse);
   }
+}
+
+// Every named operation is EPSG's as PROJ's copy of the dataset has it:
+// method, the seven parameters, accuracy, area of use and its box.
+TEST(DatumAgainstProj, NamedOperationsAreEpsgs) {
+  PJ_CONTEXT* ctx = proj_context_create();
+  for (std::size_t k = 0; k < datum::kOperationCount; ++k) {
+    const datum::Operation& op = datum::kOperations[k];
+    PJ* pj =
+        proj_create_from_database(ctx, "EPSG", std::to_string(op.epsg).c_str(),
+                                  PJ_CATEGORY_COORDINATE_OPERATION, 0, nullptr);
+    ASSERT_NE(pj, nullptr) << op.epsg;
+    EXPECT_STREQ(proj_get_name(pj), op.name);
+    const char* method_code = nullptr;
+    proj_coordoperation_get_method_info(ctx, pj, nullptr, nullptr,
+                                        &method_code);
+    const bool rotated = op.to_wgs84.rx != 0 || op.to_wgs84.ry != 0 ||
+                         op.to_wgs84.rz != 0 || op.to_wgs84.ds != 0;
+    const char* expected_method =
+        !rotated                                                       ? "9603"
+        : op.to_wgs84.convention == datum::Convention::kPositionVector ? "9606"
+                                                                       : "9607";
+    EXPECT_STREQ(method_code, expected_method) << op.epsg;
+    const double ours[] = {op.to_wgs84.tx, op.to_wgs84.ty, op.to_wgs84.tz,
+                           op.to_wgs84.rx, op.to_wgs84.ry, op.to_wgs84.rz,
+                           op.to_wgs84.ds};
+    int checked = 0;
+    for (int i = 0; i < proj_coordoperation_get_param_count(ctx, pj); ++i) {
+      const char* code = nullptr;
+      double value = 0;
+      proj_coordoperation_get_param(ctx, pj, i, nullptr, nullptr, &code, &value,
+                                    nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    nullptr);
+      const int index = std::atoi(code) - 8605;  // 8605..8611: tx .. ds
+      ASSERT_TRUE(index >= 0 && index < 7) << op.epsg << " " << code;
+      EXPECT_EQ(ours[index], value) << op.epsg << " parameter " << code;
+      ++checked;
+    }
+    EXPECT_EQ(checked, rotated ? 7 : 3) << op.epsg;
+    EXPECT_EQ(proj_coordoperation_get_accuracy(ctx, pj), op.accuracy);
+    double west, south, east, north;
+    const char* area = nullptr;
+    ASSERT_TRUE(
+        proj_get_area_of_use(ctx, pj, &west, &south, &east, &north, &area));
+    EXPECT_EQ(std::string(area), std::string(op.area.name) + ".") << op.epsg;
+    EXPECT_EQ(west, op.area.west) << op.epsg;
+    EXPECT_EQ(south, op.area.south) << op.epsg;
+    EXPECT_EQ(east, op.area.east) << op.epsg;
+    EXPECT_EQ(north, op.area.north) << op.epsg;
+    proj_destroy(pj);
+  }
+  proj_context_destroy(ctx);
+}
+
+// Each named operation end to end, from its datum to WGS 84 and back, over
+// its area of use, against PROJ's own instantiation of the EPSG code.
+TEST(DatumAgainstProj, NamedOperationsOverTheirAreas) {
+  PJ_CONTEXT* ctx = proj_context_create();
+  std::mt19937_64 random(4326);
+  for (std::size_t k = 0; k < datum::kOperationCount; ++k) {
+    const datum::Operation& op = datum::kOperations[k];
+    PJ* from_db =
+        proj_create_from_database(ctx, "EPSG", std::to_string(op.epsg).c_str(),
+                                  PJ_CATEGORY_COORDINATE_OPERATION, 0, nullptr);
+    PJ* pj = proj_normalize_for_visualization(ctx, from_db);
+    ASSERT_NE(pj, nullptr) << op.epsg;
+    const double east =
+        op.area.east < op.area.west ? op.area.east + 360 : op.area.east;
+    std::uniform_real_distribution<double> lon(op.area.west, east),
+        lat(op.area.south, op.area.north);
+    double worst_to = 0, worst_from = 0;
+    for (int i = 0; i < 20000; ++i) {
+      double L = lon(random);
+      if (L > 180) L -= 360;
+      const datum::Geodetic local{L, lat(random), 0};
+      const datum::Geodetic wgs = datum::ToGeodetic(
+          datum::kWgs84,
+          datum::HelmertForward(
+              op.to_wgs84, datum::ToGeocentric(datum::kKrassowsky, local)));
+      const PJ_COORD p =
+          proj_trans(pj, PJ_FWD, proj_coord(local.lon, local.lat, 0, 0));
+      worst_to =
+          std::fmax(worst_to, GroundDistance(wgs, {p.lp.lam, p.lp.phi, 0}));
+      // Two-dimensional, as PROJ's: height 0 goes in, none comes out.
+      const datum::Geodetic back = datum::ToGeodetic(
+          datum::kKrassowsky,
+          datum::HelmertReverse(
+              op.to_wgs84,
+              datum::ToGeocentric(datum::kWgs84, {wgs.lon, wgs.lat, 0})));
+      const PJ_COORD q =
+          proj_trans(pj, PJ_INV, proj_coord(wgs.lon, wgs.lat, 0, 0));
+      worst_from =
+          std::fmax(worst_from, GroundDistance(back, {q.lp.lam, q.lp.phi, 0}));
+    }
+    EXPECT_LT(worst_to, 2e-6) << op.epsg;
+    EXPECT_LT(worst_from, 2e-6) << op.epsg;
+    proj_destroy(pj);
+    proj_destroy(from_db);
+  }
+  proj_context_destroy(ctx);
+}
+
+TEST(DatumOperations, AreasCrossing180Degrees) {
+  const datum::Operation* gost = datum::FindOperation(5044);
+  ASSERT_NE(gost, nullptr);
+  EXPECT_EQ(datum::DefaultOperation(datum::SourceDatum::kPulkovo1942), gost);
+  EXPECT_EQ(datum::DefaultOperation(datum::SourceDatum::kBeijing1954), nullptr);
+  const struct {
+    double lon, lat;
+    bool inside;
+  } points[] = {{37.6, 55.75, true},  {-170, 66, true},  {179.9, 70, true},
+                {-168.9, 66, false},  {19.5, 55, false}, {37.6, 41.1, false},
+                {37.6, 81.92, false}, {0, 60, false}};
+  for (const auto& p : points)
+    EXPECT_EQ(datum::Contains(gost->area, p.lon, p.lat), p.inside)
+        << p.lon << " " << p.lat;
+  EXPECT_EQ(datum::FindOperation(4326), nullptr);
 }
 
 }  // namespace
