@@ -174,26 +174,35 @@ void ChunkReader::DecideSyntaxBefore(std::size_t n) {
   if (pos >= delivered.size()) return;  // blank lines pass in any syntax
 
   // Lines starting with '#' may be comments or data (a CSV's "#12,118,40"):
-  // the first line that is neither decides, as far as it is read ahead for.
-  // 16 MiB hold any real preamble; memory stays bounded all the same.
+  // the first line that is neither decides, as far as it is read ahead for;
+  // failing that, the first line that is not blank, or else the unfinished
+  // line at the end of the look-ahead.  16 MiB hold any real preamble;
+  // memory stays bounded all the same.
   constexpr std::size_t kSyntaxLookahead = std::size_t{16} << 20;
-  std::size_t first_text = pos;
+  std::size_t first_text = std::string::npos;
   while (true) {
     const std::string_view data = pending_;
     while (pos < data.size() &&
            std::memchr(data.data() + pos, '\n', data.size() - pos) != nullptr) {
       const Line line = LineAt(data, pos);
-      if (!IsBlankLine(line.content) && !StartsWithHash(line.content)) {
-        syntax_ = DecideSyntax(line.content, options_);
-        syntax_decided_ = true;
-        return;
+      if (!IsBlankLine(line.content)) {
+        if (!StartsWithHash(line.content)) {
+          syntax_ = DecideSyntax(line.content, options_);
+          syntax_decided_ = true;
+          return;
+        }
+        if (first_text == std::string::npos) first_text = pos;
       }
       pos = line.next;
     }
     if (eof_ || pending_.size() >= kSyntaxLookahead) break;
     Fill(framing_.chunk_size);
   }
-  syntax_ = DecideSyntax(LineAt(pending_, first_text).content, options_);
+  if (first_text == std::string::npos) first_text = pos;
+  syntax_ = DecideSyntax(first_text < pending_.size()
+                             ? LineAt(pending_, first_text).content
+                             : std::string_view(),
+                         options_);
   syntax_decided_ = true;
 }
 
