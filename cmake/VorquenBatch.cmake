@@ -29,8 +29,9 @@ endforeach()
 
 # The extended library's per-point code: the batch dispatcher and the
 # datum step with its arctangent.
-add_library(vorquen_batch_objects OBJECT src/batch.cpp src/arctangent.cpp
-                                         src/datum.cpp src/datum_operations.cpp)
+add_library(vorquen_batch_objects OBJECT
+  src/batch.cpp src/arctangent.cpp src/datum.cpp src/datum_operations.cpp
+  src/datum_api.cpp)
 list(TRANSFORM VORQUEN_BATCH_ISAS PREPEND vorquen_batch_
      OUTPUT_VARIABLE VORQUEN_BATCH_KERNEL_TARGETS)
 foreach(target vorquen_batch_objects ${VORQUEN_BATCH_KERNEL_TARGETS})
@@ -76,7 +77,7 @@ set_target_properties(VorquenBatch PROPERTIES
   LINKER_LANGUAGE CXX
   VERSION ${PROJECT_VERSION}
   SOVERSION ${PROJECT_VERSION_MAJOR}
-  PUBLIC_HEADER include/vorquen_batch.h)
+  PUBLIC_HEADER "include/vorquen_batch.h;include/vorquen_datum.h")
 # Exactly the batch functions in the dynamic symbol table.
 target_link_options(VorquenBatch PRIVATE
   "LINKER:--version-script=${PROJECT_SOURCE_DIR}/src/vorquen_batch.map")

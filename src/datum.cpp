@@ -97,4 +97,14 @@ Geocentric HelmertReverse(const Helmert& t, const Geocentric& c) {
           (dz + r.y * dx) - r.x * dy};
 }
 
+Geodetic ToWgs84(const Helmert& to_wgs84, const Geodetic& local) {
+  return ToGeodetic(kWgs84,
+                    HelmertForward(to_wgs84, ToGeocentric(kKrassowsky, local)));
+}
+
+Geodetic FromWgs84(const Helmert& to_wgs84, const Geodetic& wgs) {
+  return ToGeodetic(kKrassowsky,
+                    HelmertReverse(to_wgs84, ToGeocentric(kWgs84, wgs)));
+}
+
 }  // namespace vorquen::datum

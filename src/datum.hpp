@@ -23,8 +23,8 @@
 //   h = p cos phi + Z sin phi - a sqrt(1 - e2 sin^2 phi).
 // For points within 10 km of the ellipsoid the latitude in degrees is
 // within 3 ulp of the exact one, and within 1 ulp for 99 % of them (the
-// tests measure it against MPFR): far below a micrometre; the steps assume a point far from the centre (|p| above
-// e2 a, about 43 km).
+// tests measure it against MPFR): far below a micrometre; the steps assume a
+// point far from the centre (|p| above e2 a, about 43 km).
 //
 // The Helmert transformation (EPSG methods 9606, 9607 and, with no
 // rotation and scale, 9603), in its small-angle form as EPSG defines it:
@@ -91,6 +91,11 @@ struct Helmert {
 
 Geocentric HelmertForward(const Helmert& t, const Geocentric& c);
 Geocentric HelmertReverse(const Helmert& t, const Geocentric& c);
+
+// The whole step for a transformation `to_wgs84` from the Krassowsky
+// datum to WGS 84: that transformation, and its reverse.
+Geodetic ToWgs84(const Helmert& to_wgs84, const Geodetic& local);
+Geodetic FromWgs84(const Helmert& to_wgs84, const Geodetic& wgs);
 
 }  // namespace vorquen::datum
 

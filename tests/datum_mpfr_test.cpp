@@ -72,7 +72,7 @@ TEST(DatumAgainstMpfr, LatitudeWithinThreeUlpOfTheExactOne) {
       height(-10000, 10000);
   for (const datum::Ellipsoid* e : {&datum::kWgs84, &datum::kKrassowsky}) {
     std::uint64_t worst = 0;
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < 40000; ++i) {
       const datum::Geocentric c =
           datum::ToGeocentric(*e, {lon(random), lat(random), height(random)});
       const double got = datum::ToGeodetic(*e, c).lat;

@@ -1,0 +1,99 @@
+// The C interface of the datum step (vorquen_datum.h).
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+#include "datum.hpp"
+#include "datum_operations.hpp"
+#include "vorquen_datum.h"
+
+namespace {
+
+namespace datum = vorquen::datum;
+
+// The shift as the datum step takes it, or false for a method it does not
+// know (or translations only with rotations or a scale).
+bool FromShift(const vDatumShift& s, datum::Helmert* h) {
+  const bool rotated = s.rx != 0 || s.ry != 0 || s.rz != 0 || s.ds != 0;
+  datum::Convention convention;
+  switch (s.method) {
+    case V_DATUM_POSITION_VECTOR:
+      convention = datum::Convention::kPositionVector;
+      break;
+    case V_DATUM_COORDINATE_FRAME:
+      convention = datum::Convention::kCoordinateFrame;
+      break;
+    case V_DATUM_GEOCENTRIC_TRANSLATIONS:
+      if (rotated) return false;
+      convention = datum::Convention::kPositionVector;
+      break;
+    default:
+      return false;
+  }
+  *h = {s.tx, s.ty, s.tz, s.rx, s.ry, s.rz, s.ds, convention};
+  return true;
+}
+
+using Step = datum::Geodetic (*)(const datum::Helmert&, const datum::Geodetic&);
+
+void Transform(Step step, std::size_t n, const vDatumShift* shift,
+               const double* lon, const double* lat, const double* h,
+               double* lon_out, double* lat_out, double* h_out) {
+  datum::Helmert helmert;
+  const bool known = FromShift(*shift, &helmert);
+  for (std::size_t i = 0; i < n; ++i) {
+    datum::Geodetic r;
+    if (known) {
+      r = step(helmert, {lon[i], lat[i], h ? h[i] : 0});
+    } else {
+      r.lon = r.lat = r.h = std::numeric_limits<double>::quiet_NaN();
+    }
+    lon_out[i] = r.lon;
+    lat_out[i] = r.lat;
+    if (h_out) h_out[i] = r.h;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+VORQUEN_BATCH_API int vDatumOperation(int32_t epsg, vDatumShift* shift) {
+  const datum::Operation* op = datum::FindOperation(epsg);
+  if (!op) return 0;
+  const datum::Helmert& h = op->to_wgs84;
+  const bool rotated = h.rx != 0 || h.ry != 0 || h.rz != 0 || h.ds != 0;
+  *shift = {h.tx,
+            h.ty,
+            h.tz,
+            h.rx,
+            h.ry,
+            h.rz,
+            h.ds,
+            !rotated ? V_DATUM_GEOCENTRIC_TRANSLATIONS
+            : h.convention == datum::Convention::kPositionVector
+                ? V_DATUM_POSITION_VECTOR
+                : V_DATUM_COORDINATE_FRAME};
+  return 1;
+}
+
+VORQUEN_BATCH_API int vDatumCovers(int32_t epsg, double lon, double lat) {
+  const datum::Operation* op = datum::FindOperation(epsg);
+  return op && datum::Contains(op->area, lon, lat);
+}
+
+VORQUEN_BATCH_API void vBatchFromWgs84(size_t n, const vDatumShift* shift,
+                                       const double* lon, const double* lat,
+                                       const double* h, double* lon_out,
+                                       double* lat_out, double* h_out) {
+  Transform(datum::FromWgs84, n, shift, lon, lat, h, lon_out, lat_out, h_out);
+}
+
+VORQUEN_BATCH_API void vBatchToWgs84(size_t n, const vDatumShift* shift,
+                                     const double* lon, const double* lat,
+                                     const double* h, double* lon_out,
+                                     double* lat_out, double* h_out) {
+  Transform(datum::ToWgs84, n, shift, lon, lat, h, lon_out, lat_out, h_out);
+}
+
+}  // extern "C"

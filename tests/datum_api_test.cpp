@@ -1,0 +1,102 @@
+// The datum step's C interface: the named operations and their areas, the
+// arrays with and without heights (in place too), the same bits as the
+// step itself, and no valid-looking answer for parameters it cannot know.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "datum.hpp"
+#include "ulp.hpp"
+#include "vorquen_datum.h"
+
+namespace {
+
+namespace datum = vorquen::datum;
+
+TEST(DatumApi, NamedOperations) {
+  vDatumShift s;
+  ASSERT_EQ(vDatumOperation(5044, &s), 1);
+  EXPECT_EQ(s.method, V_DATUM_COORDINATE_FRAME);
+  EXPECT_EQ(s.tx, 23.57);
+  EXPECT_EQ(s.rz, -0.79);
+  EXPECT_EQ(s.ds, -0.22);
+  ASSERT_EQ(vDatumOperation(15918, &s), 1);
+  EXPECT_EQ(s.method, V_DATUM_GEOCENTRIC_TRANSLATIONS);
+  ASSERT_EQ(vDatumOperation(1303, &s), 1);
+  EXPECT_EQ(s.method, V_DATUM_POSITION_VECTOR);
+  const vDatumShift before = s;
+  EXPECT_EQ(vDatumOperation(4326, &s), 0);
+  EXPECT_EQ(std::memcmp(&s, &before, sizeof s), 0) << "untouched";
+  // Areas of use, Russia's across 180 degrees.
+  EXPECT_EQ(vDatumCovers(5044, 37.6, 55.75), 1);
+  EXPECT_EQ(vDatumCovers(5044, -175, 66), 1);
+  EXPECT_EQ(vDatumCovers(5044, 116.4, 39.9), 0);  // Beijing
+  EXPECT_EQ(vDatumCovers(15918, 108, 37), 1);
+  EXPECT_EQ(vDatumCovers(1, 37.6, 55.75), 0);
+}
+
+TEST(DatumApi, ArraysAreTheStepsBits) {
+  vDatumShift gost;
+  ASSERT_EQ(vDatumOperation(5044, &gost), 1);
+  const datum::Helmert helmert = {
+      gost.tx, gost.ty, gost.tz, gost.rx,
+      gost.ry, gost.rz, gost.ds, datum::Convention::kCoordinateFrame};
+  std::vector<double> lon = {37.6, 30.3, 104.3, 179.5, -175, 60.6},
+                      lat = {55.75, 59.9, 52.3, 65, 66, 56.8},
+                      h = {150, 0, -20, 1000, 5, 300};
+  const std::size_t n = lon.size();
+  std::vector<double> plon(n), plat(n), ph(n), flat_lon(n), flat_lat(n);
+  vBatchFromWgs84(n, &gost, lon.data(), lat.data(), h.data(), plon.data(),
+                  plat.data(), ph.data());
+  // Without heights: height 0 in, none out.
+  vBatchFromWgs84(n, &gost, lon.data(), lat.data(), nullptr, flat_lon.data(),
+                  flat_lat.data(), nullptr);
+  for (std::size_t i = 0; i < n; ++i) {
+    const datum::Geodetic r = datum::FromWgs84(helmert, {lon[i], lat[i], h[i]});
+    EXPECT_EQ(Bits(plon[i]), Bits(r.lon));
+    EXPECT_EQ(Bits(plat[i]), Bits(r.lat));
+    EXPECT_EQ(Bits(ph[i]), Bits(r.h));
+    const datum::Geodetic f = datum::FromWgs84(helmert, {lon[i], lat[i], 0});
+    EXPECT_EQ(Bits(flat_lon[i]), Bits(f.lon));
+    EXPECT_EQ(Bits(flat_lat[i]), Bits(f.lat));
+  }
+  // Back to WGS 84, in place: within 0.1 mm of where it started (the
+  // reverse takes the small-angle matrix's transpose for its inverse, as
+  // PROJ does; they differ by the rotations squared, 10^-11).
+  vBatchToWgs84(n, &gost, plon.data(), plat.data(), ph.data(), plon.data(),
+                plat.data(), ph.data());
+  for (std::size_t i = 0; i < n; ++i) {
+    EXPECT_NEAR(plon[i], lon[i], 1e-9);
+    EXPECT_NEAR(plat[i], lat[i], 1e-9);
+    EXPECT_NEAR(ph[i], h[i], 1e-4);
+  }
+}
+
+// The sign trap: the same seven numbers in the other convention move a
+// point by tens of metres, so a convention is always named, and a method
+// the step does not know gives NaN, never a point.
+TEST(DatumApi, ConventionsAndUnknownMethods) {
+  vDatumShift s;
+  ASSERT_EQ(vDatumOperation(5044, &s), 1);
+  const double lon = 37.6, lat = 55.75;
+  double a_lon, a_lat, b_lon, b_lat;
+  vBatchFromWgs84(1, &s, &lon, &lat, nullptr, &a_lon, &a_lat, nullptr);
+  s.method = V_DATUM_POSITION_VECTOR;
+  vBatchFromWgs84(1, &s, &lon, &lat, nullptr, &b_lon, &b_lat, nullptr);
+  const double metres =
+      std::hypot((a_lat - b_lat) * 111320,
+                 (a_lon - b_lon) * 111320 * std::cos(lat * M_PI / 180));
+  EXPECT_GT(metres, 10) << metres;
+  for (const int32_t method :
+       {0, 9605, 9608, int32_t{V_DATUM_GEOCENTRIC_TRANSLATIONS}}) {
+    s.method = method;  // 9603 with rotations: not translations only
+    double h_out = 0;
+    vBatchToWgs84(1, &s, &lon, &lat, nullptr, &a_lon, &a_lat, &h_out);
+    EXPECT_TRUE(std::isnan(a_lon) && std::isnan(a_lat) && std::isnan(h_out))
+        << method;
+  }
+}
+
+}  // namespace
