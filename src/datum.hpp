@@ -33,11 +33,11 @@
 // coordinate frame convention its transpose (the rotations' signs
 // reversed), rotations given in arc-seconds.  The reverse transformation
 // is the one PROJ computes, X = R^T (X' - T) / (1 + ds 10^-6): the
-// transpose of the small-angle matrix, not its inverse (they differ by
-// terms of the order of the rotations squared, below 0.1 mm for EPSG's
-// operations), and not the forward one with the parameters' signs
-// changed (which differs by the order of the rotations times the
-// translations, see docs/datum.md).
+// transpose of the small-angle matrix, not its inverse (forward after
+// reverse is off by the rotations squared and the scale times the
+// rotations: 0.1 mm for EPSG:5044, 2.5 mm for EPSG:1679), and not the
+// forward one with the parameters' signs changed (up to 1.7 mm away, see
+// docs/datum.md).
 //
 // Glossary (one meaning per name):
 //   a, f    semi-major axis (m), flattening

@@ -119,9 +119,11 @@ class Runner:
         include = os.path.join(self.source, "include")
         library = os.path.join(self.build, "bin")
         if "main(" in block.code:
+            # The extended interface lives in libVorquenBatch.
+            extended = ["-lVorquenBatch"] if "vorquen_datum.h" in block.code else []
             status, out, err = self.run(
                 ["cc", "-std=c11", "-Wall", "-Werror", "-I", include, source, "-o", program,
-                 "-L", library, "-lVorquen", "-Wl,-rpath," + library])
+                 "-L", library] + extended + ["-lVorquen", "-Wl,-rpath," + library])
             if status == 0:
                 status, out, err = self.run([program])
         else:  # a fragment: it must agree with the header
