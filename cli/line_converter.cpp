@@ -6,6 +6,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "datum_rules.hpp"
 #include "fields.hpp"
 #include "lines.hpp"
 #include "numbers.hpp"
@@ -145,6 +146,17 @@ void LineConverter::ConvertMany(std::size_t n, const double* u, const double* v,
                                 rules::Refusal* refusal, double* r1,
                                 double* r2) const {
   std::int32_t zones[rules::kBatchChunk];
+  if (options_.datum) {
+    // WGS 84 in or out: the datum step point by point, with the zone rules
+    // on the point it gives.
+    const bool forward = options_.direction == Direction::kForward;
+    for (std::size_t i = 0; i < n; ++i) {
+      refusal[i] = (forward ? rules::ForwardFromWgs84 : rules::InverseToWgs84)(
+          u[i], v[i], *options_.datum, options_.zone, options_.limits,
+          &zones[i], &r1[i], &r2[i]);
+    }
+    return;
+  }
   const std::int32_t* given = options_.zone ? &*options_.zone : nullptr;
   (options_.direction == Direction::kForward ? rules::ForwardMany
                                              : rules::InverseMany)(
@@ -152,6 +164,15 @@ void LineConverter::ConvertMany(std::size_t n, const double* u, const double* v,
 }
 
 std::string LineConverter::Refused(double u, double v) const {
+  if (options_.datum) {
+    return options_.direction == Direction::kForward
+               ? rules::ExplainForwardFromWgs84(u, v, *options_.datum,
+                                                options_.zone, options_.limits,
+                                                kOptionNames, "--outside-area")
+               : rules::ExplainInverseToWgs84(u, v, *options_.datum,
+                                              options_.zone, options_.limits,
+                                              kOptionNames, "--outside-area");
+  }
   return options_.direction == Direction::kForward
              ? rules::ExplainForward(u, v, options_.zone, options_.limits,
                                      kOptionNames)

@@ -27,6 +27,13 @@ const char kHelpText[] =
     "                            first line has them)\n"
     "  --decimal-comma           numbers with a decimal comma\n"
     "  --comments                '#' lines pass in delimited text too\n"
+    "  --datum pulkovo-1942|beijing-1954\n"
+    "                            longitudes and latitudes in WGS 84, moved\n"
+    "                            to that datum (Pulkovo: EPSG:5044)\n"
+    "  --operation EPSG          the datum step by that EPSG operation\n"
+    "  --helmert TX,TY,TZ,RX,RY,RZ,DS  or by these (m, arc-seconds, ppm),\n"
+    "    --convention position-vector|coordinate-frame  rotations so\n"
+    "  --outside-area            the operation outside its area of use\n"
     "  --header                  the first line is a header\n"
     "  --force-header            a header even where it holds numbers\n"
     "  --keep-header-names       pass the header through unchanged\n"
@@ -55,6 +62,29 @@ std::optional<long long> ParseInteger(std::string_view text, long long lo,
   return value;
 }
 
+// The EPSG codes of a datum's operations, as "15918, 15936, ...".
+std::string OperationCodes(vorquen::datum::SourceDatum datum) {
+  std::string codes;
+  for (std::size_t i = 0; i < vorquen::datum::kOperationCount; ++i) {
+    const vorquen::datum::Operation& op = vorquen::datum::kOperations[i];
+    if (op.datum != datum) continue;
+    codes += (codes.empty() ? "" : ", ") + std::to_string(op.epsg);
+  }
+  return codes;
+}
+
+// Seven numbers separated by commas.
+bool ParseSeven(std::string_view text, double* values) {
+  for (int i = 0; i < 7; ++i) {
+    const auto comma = text.find(',');
+    if ((comma == text.npos) != (i == 6)) return false;
+    if (ParseNumber(text.substr(0, comma), &values[i]) != NumberError::kNone)
+      return false;
+    if (comma != text.npos) text.remove_prefix(comma + 1);
+  }
+  return true;
+}
+
 ParsedArguments UsageError(std::string message) {
   ParsedArguments p{ParsedArguments::Action::kUsageError, {}, {}};
   p.error = std::move(message);
@@ -69,6 +99,12 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
   Options& o = parsed.options;
   o.threads = default_threads;
   bool have_direction = false, only_files = false;
+  // The datum step's options, put together once all are read.
+  std::optional<vorquen::datum::SourceDatum> datum;
+  const vorquen::datum::Operation* operation = nullptr;
+  std::optional<vorquen::datum::Helmert> helmert;
+  std::optional<vorquen::datum::Convention> convention;
+  bool outside_area = false;
 
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
@@ -208,6 +244,52 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
         return UsageError("--decimal-comma takes no value");
     } else if (name == "--comments") {
       if (!flag(o.comments)) return UsageError("--comments takes no value");
+    } else if (name == "--datum") {
+      if (!take_value()) return UsageError("--datum needs a datum");
+      if (value == "pulkovo-1942") {
+        datum = vorquen::datum::SourceDatum::kPulkovo1942;
+      } else if (value == "beijing-1954") {
+        datum = vorquen::datum::SourceDatum::kBeijing1954;
+      } else {
+        return UsageError("--datum takes pulkovo-1942 or beijing-1954, not '" +
+                          Printable(value) + "'");
+      }
+    } else if (name == "--operation") {
+      const bool given = take_value();
+      if (given && value.rfind("EPSG:", 0) == 0) value.remove_prefix(5);
+      const auto code = given ? ParseInteger(value, 1, 99999) : std::nullopt;
+      operation = code ? vorquen::datum::FindOperation(static_cast<int>(*code))
+                       : nullptr;
+      if (!operation) {
+        return UsageError(
+            "--operation takes the EPSG code of a transformation to WGS 84: "
+            "Pulkovo 1942 " +
+            OperationCodes(vorquen::datum::SourceDatum::kPulkovo1942) +
+            "; Beijing 1954 " +
+            OperationCodes(vorquen::datum::SourceDatum::kBeijing1954));
+      }
+    } else if (name == "--helmert") {
+      double v[7];
+      if (!take_value() || !ParseSeven(value, v)) {
+        return UsageError(
+            "--helmert takes seven numbers TX,TY,TZ,RX,RY,RZ,DS (metres, "
+            "arc-seconds, parts per million)");
+      }
+      helmert = vorquen::datum::Helmert{
+          v[0], v[1], v[2], v[3],
+          v[4], v[5], v[6], vorquen::datum::Convention::kPositionVector};
+    } else if (name == "--convention") {
+      if (take_value() && value == "position-vector") {
+        convention = vorquen::datum::Convention::kPositionVector;
+      } else if (value == "coordinate-frame") {
+        convention = vorquen::datum::Convention::kCoordinateFrame;
+      } else {
+        return UsageError(
+            "--convention takes position-vector or coordinate-frame");
+      }
+    } else if (name == "--outside-area") {
+      if (!flag(outside_area))
+        return UsageError("--outside-area takes no value");
     } else {
       return UsageError("unknown option '" + Printable(arg) + "'");
     }
@@ -221,6 +303,40 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
     return UsageError(
         "--delimiter ',' with --decimal-comma: the comma is the decimal "
         "sign; separate fields with ';' or tab");
+  }
+  // The datum step: parameters with a named convention, or an operation
+  // (of the datum, if one is named), or the datum's default.
+  if (helmert || convention) {
+    if (!helmert || !convention) {
+      return UsageError(
+          "--helmert needs --convention (position-vector or "
+          "coordinate-frame): the same seven numbers in the other convention "
+          "put points tens of metres off");
+    }
+    if (operation)
+      return UsageError("--helmert and --operation: give one of them");
+    helmert->convention = *convention;
+    o.datum = rules::DatumStep{nullptr, *helmert, false};
+  } else if (operation || datum) {
+    if (operation && datum && operation->datum != *datum) {
+      return UsageError("--operation " + std::to_string(operation->epsg) +
+                        " transforms another datum than --datum");
+    }
+    if (!operation) operation = vorquen::datum::DefaultOperation(*datum);
+    if (!operation) {
+      return UsageError(
+          "--datum beijing-1954 has no default operation (EPSG defines only "
+          "regional ones): name one with --operation (" +
+          OperationCodes(vorquen::datum::SourceDatum::kBeijing1954) +
+          ") or give --helmert");
+    }
+    o.datum = rules::DatumStep{operation, {}, false};
+  }
+  if (outside_area) {
+    if (!o.datum || !o.datum->operation)
+      return UsageError(
+          "--outside-area needs an operation (--datum or --operation)");
+    o.datum->outside_area = true;
   }
   if (o.inputs.empty()) o.inputs.emplace_back("-");
   return parsed;

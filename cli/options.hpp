@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "datum_rules.hpp"
 #include "zone_rules.hpp"
 
 namespace vorquen::cli {
@@ -38,6 +39,9 @@ struct Options {
   // --comments: lines starting with '#' pass through in delimited text
   // too (in blank-separated text they always do).
   bool comments = false;
+  // --datum, --operation, --helmert: longitudes and latitudes in WGS 84
+  // (fwd input, inv output), moved to the Krassovsky datum by this step.
+  std::optional<rules::DatumStep> datum;
 };
 
 // What the command line asks for: run with options, or print text (help or

@@ -180,6 +180,8 @@ enum class Refusal {
   kBeyondThePole,       // inverse: |x| > the pole's northing
   kNoMapBack,           // inverse: the result is not finite, |B| > 90, or
                         // its forward conversion lands too far away
+  kOutsideArea,         // the datum step: outside its operation's area of
+                        // use (datum_rules.hpp)
 };
 
 // The SQLSTATE of a refusal: "invalid parameter value" for a value that is

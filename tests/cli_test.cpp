@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli_fixture.hpp"
+#include "vorquen_datum.h"
 
 namespace {
 
@@ -584,6 +585,70 @@ TEST_F(Cli, DelimitedFieldsDecimalCommasAndQuotes) {
   EXPECT_EQ(Run("fwd --delimiter '\"'").status, 2);
 }
 
+// WGS 84 in and out: the datum step by EPSG's operation (or the user's
+// parameters in a named convention), then the zone rules on the Pulkovo
+// point, its zone from the Pulkovo longitude; refusals name their step.
+TEST_F(Cli, DatumStepFromAndToWgs84) {
+  vDatumShift gost;
+  ASSERT_EQ(vDatumOperation(5044, &gost), 1);
+  // Just west of 36 E in WGS 84, east of it on Pulkovo 1942: zone 37.
+  const double lon = 35.99995, lat = 55.75;
+  double plon, plat;
+  vBatchFromWgs84(1, &gost, &lon, &lat, nullptr, &plon, &plat, nullptr);
+  ASSERT_GE(plon, 36.0);
+  const std::string x_y = Fwd(37, plon, plat);
+  const std::string point = "35.99995 55.75\n";
+  for (const char* args :
+       {"fwd --datum pulkovo-1942", "fwd --operation 5044",
+        "fwd --operation EPSG:5044 --datum pulkovo-1942",
+        "fwd --helmert 23.57,-140.95,-79.8,0,-0.35,-0.79,-0.22 --convention "
+        "coordinate-frame",
+        // The same rotations in the other convention, signs reversed.
+        "fwd --helmert 23.57,-140.95,-79.8,0,0.35,0.79,-0.22 --convention "
+        "position-vector"}) {
+    const Result r = Run(args, point);
+    EXPECT_EQ(r.status, 0) << args << r.err;
+    EXPECT_EQ(r.out, x_y + "\n") << args;
+  }
+  // Back: the zone's coordinates to WGS 84, longitudes in [-180, 180).
+  double x, y;
+  vLBToXY(37, plon, plat, &x, &y);
+  const Result back = Run("inv --datum pulkovo-1942",
+                          ToCharsText(x) + " " + ToCharsText(y) + "\n");
+  EXPECT_EQ(back.status, 0) << back.err;
+  double L, B, wlon, wlat;
+  vXYToLB(37, x, y, &L, &B);
+  vBatchToWgs84(1, &gost, &L, &B, nullptr, &wlon, &wlat, nullptr);
+  EXPECT_EQ(back.out, ToCharsText(wlon) + " " + ToCharsText(wlat) + "\n");
+  // Refusals name their step; --outside-area applies the operation all the
+  // same; the wrong convention moves the point by tens of metres.
+  const struct {
+    const char* args;
+    std::string in;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"fwd --datum pulkovo-1942", "116.4 39.9\n", 1,
+       "datum step: 116.4, 39.9 lies outside the area of use of EPSG:5044 "
+       "(Russian Federation - onshore); operations that cover it: EPSG:15865"},
+      {"fwd --operation 1290", "58 58\n", 1, "EPSG:5044 (Russian Federation"},
+      {"fwd --datum pulkovo-1942 --outside-area", "116.4 39.9\n", 0, ""},
+      {"fwd --datum pulkovo-1942 --zone 50", "37.6 55.75\n", 1,
+       "projection, after the datum step to 37.60"},
+      {"inv --datum pulkovo-1942", "4430086.414 20585396.049\n", 1,
+       "datum step: 118.000000"},
+      {"inv --operation 15918", "4430086.414 20585396.049\n", 1,
+       "outside the area of use of EPSG:15918 (China - Ordos basin); no EPSG "
+       "operation of this datum covers it"},
+      {"inv --datum pulkovo-1942", "1000 99000000\n", 1, "projection: easting"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Run(c.args, c.in);
+    EXPECT_EQ(r.status, c.status) << c.args << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << r.err;
+  }
+}
+
 TEST_F(Cli, UsageErrorsExitTwoWithAHint) {
   for (const char* args : {"",
                            "sideways",
@@ -606,7 +671,19 @@ TEST_F(Cli, UsageErrorsExitTwoWithAHint) {
                            "--version=1",
                            "fwd --progress=1",
                            "fwd --no-progress=0",
-                           "fwd --keep-going=yes"}) {
+                           "fwd --keep-going=yes",
+                           "fwd --datum wgs84",
+                           "fwd --datum beijing-1954",
+                           "fwd --operation 4326",
+                           "fwd --operation 15918 --datum pulkovo-1942",
+                           "fwd --helmert 1,2,3,4,5,6,7",
+                           "fwd --helmert 1,2,3 --convention position-vector",
+                           "fwd --convention coordinate-frame",
+                           "fwd --helmert 1,2,3,4,5,6,7 --convention "
+                           "coordinate-frame --operation 5044",
+                           "fwd --outside-area",
+                           "fwd --helmert 1,2,3,4,5,6,7 --convention "
+                           "position-vector --outside-area"}) {
     const Result r = Run(args);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_NE(r.err.find("(try 'vorquen --help')"), std::string::npos) << args;

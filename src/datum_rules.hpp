@@ -1,0 +1,153 @@
+// The rules of the datum step, for the tool and every binding: WGS 84 in
+// (forward) or out (inverse), the zone rules applied to the point on the
+// Krassovsky datum, after the shift (so that a point near a zone's edge
+// gets the zone of its Pulkovo or Beijing longitude).
+//
+// One rule for every surface: a named operation is applied only inside its
+// area of use (EPSG's bounding box) unless the caller deliberately takes
+// it outside; a point outside is refused, with the area named and the
+// operations of the same datum that do cover it; never the silent
+// "ballpark" of no shift.  Parameters given by the caller have no area.
+// Every refusal says which step refused: the datum step
+// (Refusal::kOutsideArea), or the projection's zone rules.
+//
+// Glossary: lon, lat WGS 84 longitude and latitude; L, B longitude and
+// latitude on the Krassovsky datum (degrees); x, y as in zone_rules.hpp.
+#ifndef VORQUEN_DATUM_RULES_HPP
+#define VORQUEN_DATUM_RULES_HPP
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "datum.hpp"
+#include "datum_operations.hpp"
+#include "refusal_messages.hpp"
+#include "zone_rules.hpp"
+
+namespace vorquen::rules {
+
+// The datum step a surface asks for: a named EPSG operation, or parameters
+// of the caller's own (operation null).
+struct DatumStep {
+  const datum::Operation* operation = nullptr;
+  datum::Helmert parameters{};
+  bool outside_area = false;  // apply a named operation outside its area
+
+  const datum::Helmert& helmert() const {
+    return operation ? operation->to_wgs84 : parameters;
+  }
+  // Whether the step may be applied at (L, lat), degrees, either datum.
+  bool Covers(double lon, double lat) const {
+    return !operation || outside_area ||
+           datum::Contains(operation->area, WrapLongitude(lon), lat);
+  }
+};
+
+// WGS 84 (lon, lat) to zone coordinates: the shift, then Forward.  A point
+// outside the operation's area gives Refusal::kOutsideArea.
+inline Refusal ForwardFromWgs84(double lon, double lat, const DatumStep& step,
+                                std::optional<std::int32_t> zone,
+                                const Limits& limits, std::int32_t* zone_out,
+                                double* x, double* y) {
+  if (!std::isfinite(lon) || !std::isfinite(lat) || !(std::fabs(lat) <= 90))
+    return Forward(lon, lat, zone, limits, zone_out, x, y);
+  if (!step.Covers(lon, lat)) return Refusal::kOutsideArea;
+  const datum::Geodetic local = datum::FromWgs84(step.helmert(), {lon, lat, 0});
+  return Forward(local.lon, local.lat, zone, limits, zone_out, x, y);
+}
+
+// Zone coordinates to WGS 84 (lon, lat): Inverse, then the shift; the
+// longitude in [-180, 180).
+inline Refusal InverseToWgs84(double x, double y, const DatumStep& step,
+                              std::optional<std::int32_t> zone,
+                              const Limits& limits, std::int32_t* zone_out,
+                              double* lon, double* lat) {
+  double L, B;
+  std::int32_t z;
+  const Refusal r = Inverse(x, y, zone, limits, &z, &L, &B);
+  if (r != Refusal::kNone) return r;
+  if (!step.Covers(L, B)) return Refusal::kOutsideArea;
+  const datum::Geodetic wgs = datum::ToWgs84(step.helmert(), {L, B, 0});
+  *zone_out = z;
+  *lon = WrapLongitude(wgs.lon);
+  *lat = wgs.lat;
+  return Refusal::kNone;
+}
+
+namespace message {
+
+// "EPSG:5044 (Russian Federation - onshore)".
+inline std::string OperationAndArea(const datum::Operation& op) {
+  return "EPSG:" + std::to_string(op.epsg) + " (" + op.area.name + ")";
+}
+
+// Why the datum step refuses (lon, lat), on either datum: the area, and
+// the operations of the same datum that cover the point.
+inline std::string OutsideArea(double lon, double lat,
+                               const datum::Operation& op,
+                               std::string_view outside_option) {
+  std::string text = "datum step: " + Number(lon) + ", " + Number(lat) +
+                     " lies outside the area of use of " +
+                     OperationAndArea(op) + "; ";
+  std::string covering;
+  for (std::size_t i = 0; i < datum::kOperationCount; ++i) {
+    const datum::Operation& other = datum::kOperations[i];
+    if (other.datum != op.datum || &other == &op ||
+        !datum::Contains(other.area, WrapLongitude(lon), lat)) {
+      continue;
+    }
+    covering += (covering.empty() ? "" : ", ") + OperationAndArea(other);
+  }
+  text += covering.empty() ? "no EPSG operation of this datum covers it"
+                           : "operations that cover it: " + covering;
+  return text + " (" + std::string(outside_option) +
+         " applies the operation there all the same)";
+}
+
+}  // namespace message
+
+// Why ForwardFromWgs84 refuses (lon, lat); empty if it does not.
+inline std::string ExplainForwardFromWgs84(double lon, double lat,
+                                           const DatumStep& step,
+                                           std::optional<std::int32_t> zone,
+                                           const Limits& limits,
+                                           const OptionNames& names,
+                                           std::string_view outside_option) {
+  std::int32_t z;
+  double x, y;
+  const Refusal r = ForwardFromWgs84(lon, lat, step, zone, limits, &z, &x, &y);
+  if (r == Refusal::kNone) return {};
+  if (r == Refusal::kOutsideArea)
+    return message::OutsideArea(lon, lat, *step.operation, outside_option);
+  if (!std::isfinite(lon) || !std::isfinite(lat) || !(std::fabs(lat) <= 90))
+    return ExplainForward(lon, lat, zone, limits, names);
+  const datum::Geodetic local = datum::FromWgs84(step.helmert(), {lon, lat, 0});
+  return "projection, after the datum step to " + message::Number(local.lon) +
+         ", " + message::Number(local.lat) + ": " +
+         ExplainForward(local.lon, local.lat, zone, limits, names);
+}
+
+// Why InverseToWgs84 refuses (x, y); empty if it does not.
+inline std::string ExplainInverseToWgs84(double x, double y,
+                                         const DatumStep& step,
+                                         std::optional<std::int32_t> zone,
+                                         const Limits& limits,
+                                         const OptionNames& names,
+                                         std::string_view outside_option) {
+  std::int32_t z;
+  double lon, lat;
+  const Refusal r = InverseToWgs84(x, y, step, zone, limits, &z, &lon, &lat);
+  if (r == Refusal::kNone) return {};
+  if (r != Refusal::kOutsideArea)
+    return "projection: " + ExplainInverse(x, y, zone, limits, names);
+  // The zone rules accepted the point: (L, B) is where the area failed.
+  double L = 0, B = 0;
+  Inverse(x, y, zone, limits, &z, &L, &B);
+  return message::OutsideArea(L, B, *step.operation, outside_option);
+}
+
+}  // namespace vorquen::rules
+
+#endif  // VORQUEN_DATUM_RULES_HPP
