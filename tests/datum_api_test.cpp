@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "datum.hpp"
+#include "datum_table.hpp"
 #include "ulp.hpp"
 #include "vorquen_datum.h"
 
@@ -97,6 +98,37 @@ TEST(DatumApi, ConventionsAndUnknownMethods) {
     EXPECT_TRUE(std::isnan(a_lon) && std::isnan(a_lat) && std::isnan(h_out))
         << method;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every build reproduces the stored table of the datum step's outputs to
+// the bit (on x86-64, 32-bit x86 and AArch64 Linux: the cross builds run
+// this test under qemu).
+TEST(DatumTable, StoredOutputsToTheBit) {
+  const std::vector<datum_table::Row> rows =
+      datum_table::Read(VORQUEN_DATUM_TABLE);
+  ASSERT_EQ(rows.size(), datum_table::Inputs().size());
+  int mismatches = 0;
+  for (const datum_table::Row& r : rows) {
+    vDatumShift shift;
+    ASSERT_EQ(vDatumOperation(r.epsg, &shift), 1) << r.epsg;
+    const bool flat = r.kind == 'w' || r.kind == 'd';
+    const bool to_datum = r.kind == 'W' || r.kind == 'w';
+    double out[3];
+    (to_datum ? vBatchFromWgs84 : vBatchToWgs84)(1, &shift, &r.in[0], &r.in[1],
+                                                 flat ? nullptr : &r.in[2],
+                                                 &out[0], &out[1], &out[2]);
+    for (int i = 0; i < 3; ++i) {
+      if (Bits(out[i]) != Bits(r.out[i]) && ++mismatches <= 10) {
+        ADD_FAILURE() << datum_table::Format(r) << "output " << i << " is "
+                      << std::hexfloat << out[i];
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace

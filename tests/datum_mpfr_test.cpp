@@ -10,8 +10,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 #include "datum.hpp"
+#include "datum_operations.hpp"
+#include "datum_reference.hpp"
+#include "datum_table.hpp"
 #include "ulp.hpp"
 
 namespace {
@@ -82,6 +86,62 @@ TEST(DatumAgainstMpfr, LatitudeWithinThreeUlpOfTheExactOne) {
     std::printf("ellipsoid a = %.0f: latitude within %llu ulp\n", e->a,
                 static_cast<unsigned long long>(worst));
   }
+}
+
+// The stored table is the reference's, and the library is the reference
+// to the bit on random points over every operation's area, both ways,
+// with heights: the sine, cosine and arctangent correctly rounded, every
+// other operation in the order of the formulas.
+TEST(DatumAgainstMpfr, StoredTableIsTheReferences) {
+  const std::vector<datum_table::Row> stored =
+      datum_table::Read(VORQUEN_DATUM_TABLE);
+  const std::vector<datum_table::Row> inputs = datum_table::Inputs();
+  ASSERT_EQ(stored.size(), inputs.size());
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    const datum_table::Row& r = stored[i];
+    ASSERT_EQ(r.kind, inputs[i].kind);
+    ASSERT_EQ(r.epsg, inputs[i].epsg);
+    const datum::Helmert& t = datum::FindOperation(r.epsg)->to_wgs84;
+    const datum::Geodetic in{r.in[0], r.in[1], r.in[2]};
+    const bool to_datum = r.kind == 'W' || r.kind == 'w';
+    const datum::Geodetic want = to_datum ? datum_reference::FromWgs84(t, in)
+                                          : datum_reference::ToWgs84(t, in);
+    EXPECT_EQ(Bits(r.out[0]), Bits(want.lon)) << datum_table::Format(r);
+    EXPECT_EQ(Bits(r.out[1]), Bits(want.lat)) << datum_table::Format(r);
+    EXPECT_EQ(Bits(r.out[2]), Bits(want.h)) << datum_table::Format(r);
+  }
+}
+
+TEST(DatumAgainstMpfr, LibraryIsTheReferenceToTheBit) {
+  std::mt19937_64 random(28407);
+  int mismatches = 0;
+  for (std::size_t k = 0; k < datum::kOperationCount; ++k) {
+    const datum::Operation& op = datum::kOperations[k];
+    const double east =
+        op.area.east < op.area.west ? op.area.east + 360 : op.area.east;
+    std::uniform_real_distribution<double> lon(op.area.west, east),
+        lat(op.area.south, op.area.north), height(-500, 9000);
+    for (int i = 0; i < 4000; ++i) {
+      double L = lon(random);
+      if (L > 180) L -= 360;
+      const datum::Geodetic p{L, lat(random), height(random)};
+      const datum::Geodetic pairs[2][2] = {
+          {datum::FromWgs84(op.to_wgs84, p),
+           datum_reference::FromWgs84(op.to_wgs84, p)},
+          {datum::ToWgs84(op.to_wgs84, p),
+           datum_reference::ToWgs84(op.to_wgs84, p)}};
+      for (const auto& pair : pairs) {
+        const bool same = Bits(pair[0].lon) == Bits(pair[1].lon) &&
+                          Bits(pair[0].lat) == Bits(pair[1].lat) &&
+                          Bits(pair[0].h) == Bits(pair[1].h);
+        if (!same && ++mismatches <= 10) {
+          ADD_FAILURE() << "EPSG:" << op.epsg << std::hexfloat << " " << p.lon
+                        << " " << p.lat << " " << p.h;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace
