@@ -146,18 +146,16 @@ void LineConverter::ConvertMany(std::size_t n, const double* u, const double* v,
                                 rules::Refusal* refusal, double* r1,
                                 double* r2) const {
   std::int32_t zones[rules::kBatchChunk];
+  const std::int32_t* given = options_.zone ? &*options_.zone : nullptr;
   if (options_.datum) {
-    // WGS 84 in or out: the datum step point by point, with the zone rules
-    // on the point it gives.
-    const bool forward = options_.direction == Direction::kForward;
-    for (std::size_t i = 0; i < n; ++i) {
-      refusal[i] = (forward ? rules::ForwardFromWgs84 : rules::InverseToWgs84)(
-          u[i], v[i], *options_.datum, options_.zone, options_.limits,
-          &zones[i], &r1[i], &r2[i]);
-    }
+    // WGS 84 in or out: the datum step, with the zone rules on the point it
+    // gives.
+    (options_.direction == Direction::kForward
+         ? rules::ForwardFromWgs84Many
+         : rules::InverseToWgs84Many)(n, u, v, *options_.datum, given,
+                                      options_.limits, refusal, zones, r1, r2);
     return;
   }
-  const std::int32_t* given = options_.zone ? &*options_.zone : nullptr;
   (options_.direction == Direction::kForward ? rules::ForwardMany
                                              : rules::InverseMany)(
       n, u, v, given, 0, options_.limits, refusal, zones, r1, r2);

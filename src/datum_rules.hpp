@@ -25,6 +25,7 @@
 #include "datum_operations.hpp"
 #include "refusal_messages.hpp"
 #include "zone_rules.hpp"
+#include "zone_rules_batch.hpp"
 
 namespace vorquen::rules {
 
@@ -74,6 +75,56 @@ inline Refusal InverseToWgs84(double x, double y, const DatumStep& step,
   *lon = WrapLongitude(wgs.lon);
   *lat = wgs.lat;
   return Refusal::kNone;
+}
+
+// The same over arrays (n at most kBatchChunk), each point's refusal and
+// results those of ForwardFromWgs84 or InverseToWgs84: the datum step
+// point by point, the projection through the batch kernel.
+inline void ForwardFromWgs84Many(std::size_t n, const double* lon,
+                                 const double* lat, const DatumStep& step,
+                                 const std::int32_t* zone, const Limits& limits,
+                                 Refusal* refusal, std::int32_t* zone_out,
+                                 double* x, double* y) {
+  double L[kBatchChunk], B[kBatchChunk];
+  bool outside[kBatchChunk];
+  for (std::size_t i = 0; i < n; ++i) {
+    L[i] = lon[i];
+    B[i] = lat[i];
+    // Non-finite input and latitudes beyond the poles go on to the zone
+    // rules, which refuse them for what they are.
+    outside[i] = std::isfinite(lon[i]) && std::isfinite(lat[i]) &&
+                 std::fabs(lat[i]) <= 90 && !step.Covers(lon[i], lat[i]);
+    if (outside[i] || !std::isfinite(lon[i]) || !std::isfinite(lat[i]) ||
+        !(std::fabs(lat[i]) <= 90)) {
+      continue;
+    }
+    const datum::Geodetic local =
+        datum::FromWgs84(step.helmert(), {lon[i], lat[i], 0});
+    L[i] = local.lon;
+    B[i] = local.lat;
+  }
+  ForwardMany(n, L, B, zone, 0, limits, refusal, zone_out, x, y);
+  for (std::size_t i = 0; i < n; ++i)
+    if (outside[i]) refusal[i] = Refusal::kOutsideArea;
+}
+
+inline void InverseToWgs84Many(std::size_t n, const double* x, const double* y,
+                               const DatumStep& step, const std::int32_t* zone,
+                               const Limits& limits, Refusal* refusal,
+                               std::int32_t* zone_out, double* lon,
+                               double* lat) {
+  InverseMany(n, x, y, zone, 0, limits, refusal, zone_out, lon, lat);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (refusal[i] != Refusal::kNone) continue;
+    if (!step.Covers(lon[i], lat[i])) {
+      refusal[i] = Refusal::kOutsideArea;
+      continue;
+    }
+    const datum::Geodetic wgs =
+        datum::ToWgs84(step.helmert(), {lon[i], lat[i], 0});
+    lon[i] = WrapLongitude(wgs.lon);
+    lat[i] = wgs.lat;
+  }
 }
 
 namespace message {
