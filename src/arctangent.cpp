@@ -92,8 +92,12 @@ constexpr DoubleDouble kThird = DividedBy(DoubleDouble{1, 0}, 3.0);
 constexpr DoubleDouble kFifth = DividedBy(DoubleDouble{1, 0}, 5.0);
 constexpr DoubleDouble kSeventh = DividedBy(DoubleDouble{1, 0}, 7.0);
 
-// atan z for z = zh + zl in [2^-200, 1], zh in [2^-200, 1]: steps 2 and 3.
-DoubleDouble AtanOfRatio(double zh, double zl) {
+// t = (z - c) / (1 + z c) of step 2, and the table point's index.
+struct Reduced {
+  int i;
+  DoubleDouble t;
+};
+Reduced Reduce(double zh, double zl) {
   // The nearest table point, from the exact zh 64 and its exact fraction
   // (zh 64 + 0.5 could round up to the next integer).
   const double scaled = zh * kTableSteps;
@@ -106,15 +110,43 @@ DoubleDouble AtanOfRatio(double zh, double zl) {
   const DoubleDouble head = FastTwoSum(1.0, zc.hi);
   const DoubleDouble denominator =
       FastTwoSum(head.hi, head.lo + (zc.lo + zl * c));
-  const DoubleDouble t = DividedBy(numerator, denominator);
+  return {i, DividedBy(numerator, denominator)};
+}
 
+// atan z for z = zh + zl in [2^-200, 1] by steps 2 and 3, the series in
+// double: absolute error below 2^-72.5 for i >= 1 (where atan z >= 2^-6)
+// and relative error below 2^-66 for i = 0 (the cubic term's rounding,
+// t^2/3 2^-50.4 of t): below 2^-65 of the result either way.
+constexpr double kFastRelativeError = 0x1p-64;
+DoubleDouble AtanOfRatioFast(double zh, double zl) {
+  const Reduced r = Reduce(zh, zl);
+  const double t = r.t.hi, u = t * t;
+  const double correction =
+      -(t * u) *
+      (1.0 / 3 - u * (1.0 / 5 - u * (1.0 / 7 - u * (1.0 / 9 - u / 11))));
+  const DoubleDouble head = TwoSum(kTable[r.i].hi, t);
+  return FastTwoSum(head.hi,
+                    head.lo + ((kTable[r.i].lo + r.t.lo) + correction));
+}
+
+// The same with the series in double-double: below 2^-100 of the result.
+DoubleDouble AtanOfRatio(double zh, double zl) {
+  const Reduced r = Reduce(zh, zl);
+  const DoubleDouble t = r.t;
   const DoubleDouble u = Times(t, t);
   const double w = 1.0 / 9 - u.hi * (1.0 / 11 - u.hi * (1.0 / 13 - u.hi / 15));
   const DoubleDouble v7 = Plus(kSeventh, Negated(Times(u, w)));
   const DoubleDouble v5 = Plus(kFifth, Negated(Times(u, v7)));
   const DoubleDouble v3 = Plus(kThird, Negated(Times(u, v5)));
   const DoubleDouble correction = Negated(Times(Times(t, u), v3));
-  return Plus(kTable[i], Plus(t, correction));
+  return Plus(kTable[r.i], Plus(t, correction));
+}
+
+// The angle of step 4 from the octant's angle.
+DoubleDouble InQuadrant(DoubleDouble angle, bool swapped, bool x_negative) {
+  if (swapped) angle = Plus(kHalfPi, Negated(angle));
+  if (x_negative) angle = Plus(kWholePi, Negated(angle));
+  return angle;
 }
 
 }  // namespace
@@ -162,11 +194,21 @@ double Atan2(double y, double x) {
       const double zh = a / b;
       const DoubleDouble p = TwoProduct(zh, b);
       const double zl = ((a - p.hi) - p.lo) / b;
+      // The series in double first; in the rare case that its error bound
+      // straddles a rounding boundary, in double-double.  The quadrant's
+      // subtractions are exact to 2^-105 and take the bound along (the
+      // result is at least as large as the octant's angle).
+      const DoubleDouble fast =
+          InQuadrant(AtanOfRatioFast(zh, zl), swapped, x_negative);
+      double result;
+      if (RoundsUniquely(fast, kFastRelativeError * std::fabs(fast.hi),
+                         &result)) {
+        return y_negative ? -result : result;
+      }
       angle = AtanOfRatio(zh, zl);
     }
   }
-  if (swapped) angle = Plus(kHalfPi, Negated(angle));
-  if (x_negative) angle = Plus(kWholePi, Negated(angle));
+  angle = InQuadrant(angle, swapped, x_negative);
   const double result = angle.hi + angle.lo;
   return y_negative ? -result : result;
 }

@@ -17,16 +17,20 @@
 //        atan z = atan c + atan t,   t = (z - c) / (1 + z c),  |t| < 2^-7,
 //      with atan c from a table of double-doubles (generated at compile
 //      time by Euler's series, checked against MPFR by the tests).
-//   3. Series.  atan t = t - t^3 (1/3 - u (1/5 - u (1/7 - u w))), u = t^2,
+//   3. Series.  First in double: atan t - t = -t^3 (1/3 - u (1/5 - u (1/7
+//      - u (1/9 - u/11)))), u = t^2, within 2^-65 of the result with the
+//      table's and t's low parts; when that bound straddles a rounding
+//      boundary (Ziv's test, about one argument in two thousand), again
+//      with atan t = t - t^3 (1/3 - u (1/5 - u (1/7 - u w))),
 //      w = 1/9 - u (1/11 - u (1/13 - u/15)), the outer terms in
 //      double-double, w in double (its error is scaled by u^2 t^3 < 2^-49
 //      of the result); the first term left out, t^17/17, is below 2^-119.
 //   4. Quadrant.  The angle in [0, pi/4] becomes pi/2 - angle when |y| > |x|
 //      and pi - angle when x < 0 (pi/2 and pi as double-doubles from the
 //      generated bits of pi), and takes the sign of y.
-// Error of the double-double before the final rounding, relative: the
-// table below 2^-103, each double-double operation a few units of 2^-106,
-// the quotient and t about 2^-104: below 2^-100 in all.
+// Error of the double-double series before the final rounding, relative:
+// the table below 2^-103, each double-double operation a few units of
+// 2^-106, the quotient and t about 2^-104: below 2^-100 in all.
 //
 // Special values follow C99's atan2 (Annex F): NaN in gives NaN; atan2(+-0,
 // +0) = +-0 and atan2(+-0, -0) = +-pi; atan2(y, +-0) = +-pi/2 for y != 0;

@@ -88,6 +88,15 @@ constexpr DoubleDouble Plus(const DoubleDouble& a, const DoubleDouble& b) {
 
 constexpr DoubleDouble Negated(const DoubleDouble& a) { return {-a.hi, -a.lo}; }
 
+// Ziv's rounding test: the double nearest y when the whole interval
+// y +- err rounds to one double (then so does the true value it bounds).
+inline bool RoundsUniquely(const DoubleDouble& y, double err, double* out) {
+  const double up = y.hi + (y.lo + err);
+  const double down = y.hi + (y.lo - err);
+  *out = up;
+  return up == down;
+}
+
 }  // namespace vorquen
 
 #endif  // VORQUEN_EXACT_ARITHMETIC_HPP

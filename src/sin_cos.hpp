@@ -102,14 +102,6 @@ constexpr double kRoundingShift = 0x1.8p52;
 // Both sine and cosine of x, slow and exact; any double.
 SineCosine SinCosExact(double x);
 
-// The double nearest y when the interval y +- err rounds to one double.
-inline bool RoundsUniquely(const DoubleDouble& y, double err, double* out) {
-  const double up = y.hi + (y.lo + err);
-  const double down = y.hi + (y.lo - err);
-  *out = up;
-  return up == down;
-}
-
 // Sine and cosine of the reduced argument r = rh + rl (|rh| <= pi/4 +
 // 2^-30) as double-doubles.
 VORQUEN_ALWAYS_INLINE inline void SinCosReduced(double rh_signed,

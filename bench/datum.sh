@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Times `vorquen fwd --datum pulkovo-1942` (WGS 84 to Pulkovo 1942 zone 20
+# by EPSG:5044) against PROJ's cs2cs from EPSG:4326 to EPSG:28420 on the
+# same 1 000 000 points of zone 20 (114..120 E, 42..62 N), in one hyperfine
+# run, and prints each as a ratio to vorquen on one thread.
+#
+#   bench/datum.sh [build-dir]        (default: build; N=points RUNS=runs)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+echo "commit $(git rev-parse --short HEAD 2>/dev/null || echo unknown)$(git diff --quiet 2>/dev/null || echo +changes), $(date -u +%Y-%m-%d)"
+BUILD=${1:-build}
+VQ=$BUILD/bin/vorquen
+N=${N:-1000000}
+RUNS=${RUNS:-5}
+for tool in "$VQ" cs2cs hyperfine python3; do
+  command -v "$tool" > /dev/null || { echo "missing: $tool" >&2; exit 1; }
+done
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+# Longitude latitude for vorquen; latitude longitude, EPSG:4326's axis
+# order, for cs2cs.
+awk -v n="$N" 'BEGIN { srand(20261215);
+  for (i = 0; i < n; i++) printf "%.10f %.10f\n", 114 + 6 * rand(), 42 + 20 * rand() }' \
+  > "$WORK/lonlat.txt"
+awk '{ print $2, $1 }' "$WORK/lonlat.txt" > "$WORK/latlon.txt"
+hyperfine -N --warmup 1 --runs "$RUNS" --output null --export-json "$WORK/datum.json" \
+  -n "vorquen fwd --datum, 1 thread" "$VQ fwd --threads 1 --datum pulkovo-1942 --zone 50 $WORK/lonlat.txt" \
+  -n "vorquen fwd --datum, all cores" "$VQ fwd --datum pulkovo-1942 --zone 50 $WORK/lonlat.txt" \
+  -n "cs2cs EPSG:4326 EPSG:28420" "cs2cs EPSG:4326 EPSG:28420 $WORK/latlon.txt"
+python3 - "$WORK/datum.json" "$N" <<'PY'
+import json, sys
+results = json.load(open(sys.argv[1]))["results"]
+n = int(sys.argv[2])
+one = results[0]["mean"]
+print(f"\n{'command':34}{'seconds':>9}{'ns/point':>10}{'vs 1 thread':>13}")
+for r in results:
+    print(f"{r['command']:34}{r['mean']:9.3f}{r['mean'] / n * 1e9:10.0f}{r['mean'] / one:12.1f}x")
+PY
