@@ -14,6 +14,7 @@
 //     numbers), and its two numbers read back as exactly what the library
 //     gives for the two input numbers;
 //   - a file with a UTF-16 or UTF-32 byte-order mark is refused as such;
+//   - with the datum step, converted points are the shared rules' results;
 //   - in every reading mode: the separator sniffed from each file's first
 //     line (tab, semicolon, comma, blanks), a given delimiter with quoted
 //     fields, decimal commas, comments; a converted line has the field
@@ -38,6 +39,7 @@
 #include <string_view>
 #include <vector>
 
+#include "datum_rules.hpp"
 #include "options.hpp"
 #include "pipeline.hpp"
 #include "vorquen.h"
@@ -346,8 +348,12 @@ void CheckConverted(const Options& o, const Syntax& syntax, std::string_view in,
   Check(ok_u && ok_v, where + ": converted a field that is not a number");
   double r[2];
   std::int32_t zone;
+  const bool forward = o.direction == Direction::kForward;
   const auto refusal =
-      o.direction == Direction::kForward
+      o.datum ? (forward ? vorquen::rules::ForwardFromWgs84
+                         : vorquen::rules::InverseToWgs84)(
+                    u, v, *o.datum, o.zone, o.limits, &zone, &r[0], &r[1])
+      : forward
           ? vorquen::rules::Forward(u, v, o.zone, o.limits, &zone, &r[0], &r[1])
           : vorquen::rules::Inverse(u, v, o.zone, o.limits, &zone, &r[0],
                                     &r[1]);
@@ -478,6 +484,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       o.delimiter = kDelimiters[(limit >> 4) % 4];
       if (o.decimal_comma && *o.delimiter == ',') o.delimiter = ';';
     }
+  }
+  // WGS 84 in or out by the datum step (EPSG:5044), its area of use
+  // enforced or not: the lowest bits of the last cut.
+  if (data[5] & 1) {
+    o.datum = vorquen::rules::DatumStep{
+        vorquen::datum::FindOperation(5044), {}, (data[5] & 2) != 0};
   }
   // One to four files, cut at places the input chooses.
   const std::string_view text(reinterpret_cast<const char*>(data) + 6,

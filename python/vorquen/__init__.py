@@ -143,8 +143,9 @@ def inverse(
         Zone 1..60 for every point: an easting whose millions name another
         zone is refused.  By default each point takes the zone in the
         millions of its easting: zone = floor(y / 1000000) + 30, so
-        20 585 396 is zone 50 (and an easting without its prefix, below
-        1 000 000, reads as zone 30).
+        20 585 396 is zone 50; an easting below 1 000 000 (zone 30's
+        million) is refused as one that lost its prefix (give zone= with
+        easting_without_prefix=True, or zone=30 itself).
     max_offset : float
         As for forward(): a result farther from the central meridian is
         refused.
@@ -155,7 +156,9 @@ def inverse(
         Refused points give NaN and zone 0 by default (as do missing ones,
         NaN or NA in); with errcheck=True a ValueError names the first one
         and why.  Refused are: an easting whose millions name no zone 1..60
-        or another zone than the given one, a northing beyond the pole
+        or another zone than the given one (or zone 30 when none is
+        given), a result the forward rules would refuse in the same zone,
+        a northing beyond the pole
         (|x| > 10 002 137.499 m), infinite input, and a result beyond the
         limit or with |lat| > 90 or
         that does not convert back to within 5 cm of its input (the
@@ -164,7 +167,8 @@ def inverse(
     Returns
     -------
     InverseResult(lon, lat, zone)
-        Longitude and latitude in decimal degrees (float64), and the zone
+        Longitude in [-180, 180) and latitude in decimal degrees (float64),
+        and the zone
         of each point (int32, 0 where refused), of the inputs' kind as for
         forward().
     """
