@@ -2,7 +2,9 @@
 # Times `vorquen fwd --datum pulkovo-1942` (WGS 84 to Pulkovo 1942 zone 20
 # by EPSG:5044) against PROJ's cs2cs from EPSG:4326 to EPSG:28420 on the
 # same 1 000 000 points of zone 20 (114..120 E, 42..62 N), in one hyperfine
-# run, and prints each as a ratio to vorquen on one thread.
+# run, and prints each as a ratio to vorquen on one thread; then the datum
+# step over arrays (vBatchFromWgs84) against PROJ's pipeline through
+# proj_trans_generic (bench/datum_batch.cpp).
 #
 #   bench/datum.sh [build-dir]        (default: build; N=points RUNS=runs)
 set -euo pipefail
@@ -35,4 +37,17 @@ one = results[0]["mean"]
 print(f"\n{'command':34}{'seconds':>9}{'ns/point':>10}{'vs 1 thread':>13}")
 for r in results:
     print(f"{r['command']:34}{r['mean']:9.3f}{r['mean'] / n * 1e9:10.0f}{r['mean'] / one:12.1f}x")
+PY
+
+cmake --build "$BUILD" --target vorquen-datum-bench > /dev/null
+"$BUILD/bin/vorquen-datum-bench" --benchmark_min_time=1 --benchmark_repetitions=3 \
+  --benchmark_report_aggregates_only=true --benchmark_format=json > "$WORK/batch.json"
+python3 - "$WORK/batch.json" <<'PY'
+import json, sys
+ns = {b["run_name"]: 1e9 / b["items_per_second"]
+      for b in json.load(open(sys.argv[1]))["benchmarks"]
+      if b.get("aggregate_name") == "median"}
+ours, proj = ns["VorquenDatum_FromWgs84"], ns["ProjPipeline_FromWgs84"]
+print(f"\narrays: vBatchFromWgs84 {ours:.0f} ns per point, PROJ's pipeline "
+      f"(proj_trans_generic) {proj:.0f} ns: {proj / ours:.1f}x")
 PY
