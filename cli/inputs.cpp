@@ -150,9 +150,7 @@ void ChunkReader::CheckEncoding() {
 }
 
 bool ChunkReader::Passes(std::string_view content) const {
-  const std::size_t i = FirstNonBlank(content);
-  return i == content.size() ||
-         (content[i] == '#' && (syntax_.comments || header_pending_));
+  return PassesThrough(content, syntax_.comments || header_pending_);
 }
 
 void ChunkReader::DecideSyntaxBefore(std::size_t n) {
@@ -186,7 +184,7 @@ void ChunkReader::DecideSyntaxBefore(std::size_t n) {
            std::memchr(data.data() + pos, '\n', data.size() - pos) != nullptr) {
       const Line line = LineAt(data, pos);
       if (!IsBlankLine(line.content)) {
-        if (!StartsWithHash(line.content)) {
+        if (IsTextLine(line.content)) {
           syntax_ = DecideSyntax(line.content, options_);
           syntax_decided_ = true;
           return;
@@ -269,7 +267,7 @@ void ChunkReader::MarkStartAndHeader(Chunk& chunk) {
   }
   for (std::size_t pos = chunk.verbatim; pos < data.size();) {
     const Line line = LineAt(data, pos);
-    if (!IsBlankLine(line.content) && !StartsWithHash(line.content)) {
+    if (IsTextLine(line.content)) {
       chunk.header = chunk.preamble_end = pos;
       header_pending_ = false;
       return;

@@ -54,6 +54,12 @@ inline bool PassesThrough(std::string_view content, bool comments) {
   return i == content.size() || (comments && content[i] == '#');
 }
 
+// A line that is neither blank nor starts with '#': what may be a header,
+// and what decides an input's field syntax.
+inline bool IsTextLine(std::string_view content) {
+  return !PassesThrough(content, true);
+}
+
 }  // namespace vorquen::cli
 
 #endif  // VORQUEN_CLI_LINES_HPP

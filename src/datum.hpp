@@ -89,6 +89,12 @@ struct Helmert {
   Convention convention;
 };
 
+// Whether it has rotations or a scale difference (EPSG methods 9606 and
+// 9607), not translations only (9603).
+constexpr bool RotatesOrScales(const Helmert& t) {
+  return t.rx != 0 || t.ry != 0 || t.rz != 0 || t.ds != 0;
+}
+
 Geocentric HelmertForward(const Helmert& t, const Geocentric& c);
 Geocentric HelmertReverse(const Helmert& t, const Geocentric& c);
 

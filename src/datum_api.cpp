@@ -14,24 +14,25 @@ namespace datum = vorquen::datum;
 // The shift as the datum step takes it, or false for a method it does not
 // know (or translations only with rotations or a scale).
 bool FromShift(const vDatumShift& s, datum::Helmert* h) {
-  const bool rotated = s.rx != 0 || s.ry != 0 || s.rz != 0 || s.ds != 0;
-  datum::Convention convention;
+  *h = {s.tx,
+        s.ty,
+        s.tz,
+        s.rx,
+        s.ry,
+        s.rz,
+        s.ds,
+        s.method == V_DATUM_COORDINATE_FRAME
+            ? datum::Convention::kCoordinateFrame
+            : datum::Convention::kPositionVector};
   switch (s.method) {
     case V_DATUM_POSITION_VECTOR:
-      convention = datum::Convention::kPositionVector;
-      break;
     case V_DATUM_COORDINATE_FRAME:
-      convention = datum::Convention::kCoordinateFrame;
-      break;
+      return true;
     case V_DATUM_GEOCENTRIC_TRANSLATIONS:
-      if (rotated) return false;
-      convention = datum::Convention::kPositionVector;
-      break;
+      return !datum::RotatesOrScales(*h);
     default:
       return false;
   }
-  *h = {s.tx, s.ty, s.tz, s.rx, s.ry, s.rz, s.ds, convention};
-  return true;
 }
 
 using Step = datum::Geodetic (*)(const datum::Helmert&, const datum::Geodetic&);
@@ -62,7 +63,6 @@ VORQUEN_BATCH_API int vDatumOperation(int32_t epsg, vDatumShift* shift) {
   const datum::Operation* op = datum::FindOperation(epsg);
   if (!op) return 0;
   const datum::Helmert& h = op->to_wgs84;
-  const bool rotated = h.rx != 0 || h.ry != 0 || h.rz != 0 || h.ds != 0;
   *shift = {h.tx,
             h.ty,
             h.tz,
@@ -70,7 +70,7 @@ VORQUEN_BATCH_API int vDatumOperation(int32_t epsg, vDatumShift* shift) {
             h.ry,
             h.rz,
             h.ds,
-            !rotated ? V_DATUM_GEOCENTRIC_TRANSLATIONS
+            !datum::RotatesOrScales(h) ? V_DATUM_GEOCENTRIC_TRANSLATIONS
             : h.convention == datum::Convention::kPositionVector
                 ? V_DATUM_POSITION_VECTOR
                 : V_DATUM_COORDINATE_FRAME};

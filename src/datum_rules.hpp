@@ -46,13 +46,20 @@ struct DatumStep {
   }
 };
 
+// Input the datum step does not move: NaN, infinities and latitudes beyond
+// the poles go to the zone rules as they are, which refuse them for what
+// they are.
+inline bool LeftToTheZoneRules(double lon, double lat) {
+  return !std::isfinite(lon) || !std::isfinite(lat) || !(std::fabs(lat) <= 90);
+}
+
 // WGS 84 (lon, lat) to zone coordinates: the shift, then Forward.  A point
 // outside the operation's area gives Refusal::kOutsideArea.
 inline Refusal ForwardFromWgs84(double lon, double lat, const DatumStep& step,
                                 std::optional<std::int32_t> zone,
                                 const Limits& limits, std::int32_t* zone_out,
                                 double* x, double* y) {
-  if (!std::isfinite(lon) || !std::isfinite(lat) || !(std::fabs(lat) <= 90))
+  if (LeftToTheZoneRules(lon, lat))
     return Forward(lon, lat, zone, limits, zone_out, x, y);
   if (!step.Covers(lon, lat)) return Refusal::kOutsideArea;
   const datum::Geodetic local = datum::FromWgs84(step.helmert(), {lon, lat, 0});
@@ -90,14 +97,10 @@ inline void ForwardFromWgs84Many(std::size_t n, const double* lon,
   for (std::size_t i = 0; i < n; ++i) {
     L[i] = lon[i];
     B[i] = lat[i];
-    // Non-finite input and latitudes beyond the poles go on to the zone
-    // rules, which refuse them for what they are.
-    outside[i] = std::isfinite(lon[i]) && std::isfinite(lat[i]) &&
-                 std::fabs(lat[i]) <= 90 && !step.Covers(lon[i], lat[i]);
-    if (outside[i] || !std::isfinite(lon[i]) || !std::isfinite(lat[i]) ||
-        !(std::fabs(lat[i]) <= 90)) {
-      continue;
-    }
+    outside[i] = false;
+    if (LeftToTheZoneRules(lon[i], lat[i])) continue;
+    outside[i] = !step.Covers(lon[i], lat[i]);
+    if (outside[i]) continue;
     const datum::Geodetic local =
         datum::FromWgs84(step.helmert(), {lon[i], lat[i], 0});
     L[i] = local.lon;
@@ -172,7 +175,7 @@ inline std::string ExplainForwardFromWgs84(double lon, double lat,
   if (r == Refusal::kNone) return {};
   if (r == Refusal::kOutsideArea)
     return message::OutsideArea(lon, lat, *step.operation, outside_option);
-  if (!std::isfinite(lon) || !std::isfinite(lat) || !(std::fabs(lat) <= 90))
+  if (LeftToTheZoneRules(lon, lat))
     return ExplainForward(lon, lat, zone, limits, names);
   const datum::Geodetic local = datum::FromWgs84(step.helmert(), {lon, lat, 0});
   return "projection, after the datum step to " + message::Number(local.lon) +

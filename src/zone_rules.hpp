@@ -275,10 +275,6 @@ inline MapBack MapBackOf(std::int32_t zone, double x, double y, double L,
   return {EastingInZone(fy, zone),
           std::hypot(fx - x, fy - y) <= kMapBackTolerance};
 }
-inline bool MapsBack(std::int32_t zone, double x, double y, double L,
-                     double B) {
-  return MapBackOf(zone, x, y, L, B).close;
-}
 
 // The zone whose million holds the eastings written without a prefix
 // (500 000 m on the central meridian).  EPSG defines no Krassovsky-datum

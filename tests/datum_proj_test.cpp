@@ -162,8 +162,7 @@ TEST(DatumAgainstProj, NamedOperationsAreEpsgs) {
     const char* method_code = nullptr;
     proj_coordoperation_get_method_info(ctx, pj, nullptr, nullptr,
                                         &method_code);
-    const bool rotated = op.to_wgs84.rx != 0 || op.to_wgs84.ry != 0 ||
-                         op.to_wgs84.rz != 0 || op.to_wgs84.ds != 0;
+    const bool rotated = datum::RotatesOrScales(op.to_wgs84);
     const char* expected_method =
         !rotated                                                       ? "9603"
         : op.to_wgs84.convention == datum::Convention::kPositionVector ? "9606"

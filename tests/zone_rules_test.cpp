@@ -307,7 +307,7 @@ TEST(ZoneRules, TheShortcutEqualsTheFullCheck) {
       const double y = (rules::Prefix(zone) + E) + 500000;
       double L, B;
       vXYToLB(zone, x, y, &L, &B);
-      ASSERT_TRUE(rules::MapsBack(zone, x, y, L, B))
+      ASSERT_TRUE(rules::MapBackOf(zone, x, y, L, B).close)
           << "zone " << zone << " x " << x << " E " << E;
     }
   };
