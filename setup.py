@@ -19,6 +19,9 @@ LIBRARY_SOURCES = [
     "src/sin_cos_table.cpp",
     "src/sin_cos_exact.cpp",
     "src/batch.cpp",
+    "src/arctangent.cpp",
+    "src/datum.cpp",
+    "src/datum_operations.cpp",
 ]
 HEADERS = glob.glob("src/*.hpp") + glob.glob("include/*.h")
 NUMERICS = [

@@ -152,7 +152,7 @@ void LineConverter::ConvertMany(std::size_t n, const double* u, const double* v,
     // gives.
     (options_.direction == Direction::kForward
          ? rules::ForwardFromWgs84Many
-         : rules::InverseToWgs84Many)(n, u, v, *options_.datum, given,
+         : rules::InverseToWgs84Many)(n, u, v, *options_.datum, given, 0,
                                       options_.limits, refusal, zones, r1, r2);
     return;
   }

@@ -1,9 +1,11 @@
 #include "options.hpp"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <string_view>
 
+#include "datum_choice.hpp"
 #include "messages.hpp"
 #include "numbers.hpp"
 
@@ -62,17 +64,6 @@ std::optional<long long> ParseInteger(std::string_view text, long long lo,
   return value;
 }
 
-// The EPSG codes of a datum's operations, as "15918, 15936, ...".
-std::string OperationCodes(vorquen::datum::SourceDatum datum) {
-  std::string codes;
-  for (std::size_t i = 0; i < vorquen::datum::kOperationCount; ++i) {
-    const vorquen::datum::Operation& op = vorquen::datum::kOperations[i];
-    if (op.datum != datum) continue;
-    codes += (codes.empty() ? "" : ", ") + std::to_string(op.epsg);
-  }
-  return codes;
-}
-
 // Seven numbers separated by commas.
 bool ParseSeven(std::string_view text, double* values) {
   for (int i = 0; i < 7; ++i) {
@@ -100,11 +91,7 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
   o.threads = default_threads;
   bool have_direction = false, only_files = false;
   // The datum step's options, put together once all are read.
-  std::optional<vorquen::datum::SourceDatum> datum;
-  const vorquen::datum::Operation* operation = nullptr;
-  std::optional<vorquen::datum::Helmert> helmert;
-  std::optional<vorquen::datum::Convention> convention;
-  bool outside_area = false;
+  rules::DatumRequest datum;
 
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
@@ -246,49 +233,30 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
       if (!flag(o.comments)) return UsageError("--comments takes no value");
     } else if (name == "--datum") {
       if (!take_value()) return UsageError("--datum needs a datum");
-      if (value == "pulkovo-1942") {
-        datum = vorquen::datum::SourceDatum::kPulkovo1942;
-      } else if (value == "beijing-1954") {
-        datum = vorquen::datum::SourceDatum::kBeijing1954;
-      } else {
-        return UsageError("--datum takes pulkovo-1942 or beijing-1954, not '" +
-                          Printable(value) + "'");
-      }
+      datum.datum = value;
     } else if (name == "--operation") {
-      const bool given = take_value();
-      if (given && value.rfind("EPSG:", 0) == 0) value.remove_prefix(5);
-      const auto code = given ? ParseInteger(value, 1, 99999) : std::nullopt;
-      operation = code ? vorquen::datum::FindOperation(static_cast<int>(*code))
-                       : nullptr;
-      if (!operation) {
-        return UsageError(
-            "--operation takes the EPSG code of a transformation to WGS 84: "
-            "Pulkovo 1942 " +
-            OperationCodes(vorquen::datum::SourceDatum::kPulkovo1942) +
-            "; Beijing 1954 " +
-            OperationCodes(vorquen::datum::SourceDatum::kBeijing1954));
+      // An EPSG code, "EPSG:" before it or not; anything else is code 0,
+      // which names no operation.
+      datum.operation = 0;
+      if (take_value()) {
+        if (value.rfind("EPSG:", 0) == 0) value.remove_prefix(5);
+        datum.operation = ParseInteger(value, 1, 99999).value_or(0);
       }
     } else if (name == "--helmert") {
-      double v[7];
-      if (!take_value() || !ParseSeven(value, v)) {
+      std::array<double, 7> v;
+      if (!take_value() || !ParseSeven(value, v.data())) {
         return UsageError(
             "--helmert takes seven numbers TX,TY,TZ,RX,RY,RZ,DS (metres, "
             "arc-seconds, parts per million)");
       }
-      helmert = vorquen::datum::Helmert{
-          v[0], v[1], v[2], v[3],
-          v[4], v[5], v[6], vorquen::datum::Convention::kPositionVector};
+      datum.helmert = v;
     } else if (name == "--convention") {
-      if (take_value() && value == "position-vector") {
-        convention = vorquen::datum::Convention::kPositionVector;
-      } else if (value == "coordinate-frame") {
-        convention = vorquen::datum::Convention::kCoordinateFrame;
-      } else {
+      if (!take_value())
         return UsageError(
             "--convention takes position-vector or coordinate-frame");
-      }
+      datum.convention = value;
     } else if (name == "--outside-area") {
-      if (!flag(outside_area))
+      if (!flag(datum.outside_area))
         return UsageError("--outside-area takes no value");
     } else {
       return UsageError("unknown option '" + Printable(arg) + "'");
@@ -304,40 +272,12 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
         "--delimiter ',' with --decimal-comma: the comma is the decimal "
         "sign; separate fields with ';' or tab");
   }
-  // The datum step: parameters with a named convention, or an operation
-  // (of the datum, if one is named), or the datum's default.
-  if (helmert || convention) {
-    if (!helmert || !convention) {
-      return UsageError(
-          "--helmert needs --convention (position-vector or "
-          "coordinate-frame): the same seven numbers in the other convention "
-          "put points tens of metres off");
-    }
-    if (operation)
-      return UsageError("--helmert and --operation: give one of them");
-    helmert->convention = *convention;
-    o.datum = rules::DatumStep{nullptr, *helmert, false};
-  } else if (operation || datum) {
-    if (operation && datum && operation->datum != *datum) {
-      return UsageError("--operation " + std::to_string(operation->epsg) +
-                        " transforms another datum than --datum");
-    }
-    if (!operation) operation = vorquen::datum::DefaultOperation(*datum);
-    if (!operation) {
-      return UsageError(
-          "--datum beijing-1954 has no default operation (EPSG defines only "
-          "regional ones): name one with --operation (" +
-          OperationCodes(vorquen::datum::SourceDatum::kBeijing1954) +
-          ") or give --helmert");
-    }
-    o.datum = rules::DatumStep{operation, {}, false};
-  }
-  if (outside_area) {
-    if (!o.datum || !o.datum->operation)
-      return UsageError(
-          "--outside-area needs an operation (--datum or --operation)");
-    o.datum->outside_area = true;
-  }
+  // The datum step, by the rules every surface shares.
+  rules::DatumChoice choice =
+      rules::ChooseDatumStep(datum, {"--datum", "--operation", "--helmert",
+                                     "--convention", "--outside-area"});
+  if (!choice.error.empty()) return UsageError(std::move(choice.error));
+  o.datum = choice.step;
   if (o.inputs.empty()) o.inputs.emplace_back("-");
   return parsed;
 }

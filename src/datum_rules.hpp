@@ -85,14 +85,18 @@ inline Refusal InverseToWgs84(double x, double y, const DatumStep& step,
 }
 
 // The same over arrays (n at most kBatchChunk), each point's refusal and
-// results those of ForwardFromWgs84 or InverseToWgs84: the datum step
-// point by point, the projection through the batch kernel.
+// results those of ForwardFromWgs84 or InverseToWgs84 in the zone
+// ZoneAt(zone, zone_stride, i): the datum step point by point, the
+// projection through the batch kernel.
 inline void ForwardFromWgs84Many(std::size_t n, const double* lon,
                                  const double* lat, const DatumStep& step,
-                                 const std::int32_t* zone, const Limits& limits,
-                                 Refusal* refusal, std::int32_t* zone_out,
-                                 double* x, double* y) {
-  double L[kBatchChunk], B[kBatchChunk];
+                                 const std::int32_t* zone,
+                                 std::ptrdiff_t zone_stride,
+                                 const Limits& limits, Refusal* refusal,
+                                 std::int32_t* zone_out, double* x, double* y) {
+  // Zeroed, although every point read is written first, so that GCC sees
+  // no uninitialized read (8 KB a chunk, against 100 us of work).
+  double L[kBatchChunk] = {}, B[kBatchChunk] = {};
   bool outside[kBatchChunk];
   for (std::size_t i = 0; i < n; ++i) {
     L[i] = lon[i];
@@ -106,17 +110,17 @@ inline void ForwardFromWgs84Many(std::size_t n, const double* lon,
     L[i] = local.lon;
     B[i] = local.lat;
   }
-  ForwardMany(n, L, B, zone, 0, limits, refusal, zone_out, x, y);
+  ForwardMany(n, L, B, zone, zone_stride, limits, refusal, zone_out, x, y);
   for (std::size_t i = 0; i < n; ++i)
     if (outside[i]) refusal[i] = Refusal::kOutsideArea;
 }
 
 inline void InverseToWgs84Many(std::size_t n, const double* x, const double* y,
                                const DatumStep& step, const std::int32_t* zone,
-                               const Limits& limits, Refusal* refusal,
-                               std::int32_t* zone_out, double* lon,
-                               double* lat) {
-  InverseMany(n, x, y, zone, 0, limits, refusal, zone_out, lon, lat);
+                               std::ptrdiff_t zone_stride, const Limits& limits,
+                               Refusal* refusal, std::int32_t* zone_out,
+                               double* lon, double* lat) {
+  InverseMany(n, x, y, zone, zone_stride, limits, refusal, zone_out, lon, lat);
   for (std::size_t i = 0; i < n; ++i) {
     if (refusal[i] != Refusal::kNone) continue;
     if (!step.Covers(lon[i], lat[i])) {

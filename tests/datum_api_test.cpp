@@ -159,7 +159,7 @@ TEST(DatumRules, ArraysAreThePointRules) {
       b[i] = lat(random);
     }
     const std::int32_t* z = given ? &*given : nullptr;
-    rules::ForwardFromWgs84Many(n, a.data(), b.data(), step, z, {},
+    rules::ForwardFromWgs84Many(n, a.data(), b.data(), step, z, 0, {},
                                 refusal.data(), zone.data(), x.data(),
                                 y.data());
     int accepted = 0, outside = 0;
@@ -181,7 +181,7 @@ TEST(DatumRules, ArraysAreThePointRules) {
       double l2 = 0, b2 = 0, l1 = 0, b1 = 0;
       std::int32_t z1, z2;
       rules::Refusal many;
-      rules::InverseToWgs84Many(1, bx.data(), by.data(), step, z, {}, &many,
+      rules::InverseToWgs84Many(1, bx.data(), by.data(), step, z, 0, {}, &many,
                                 &z1, &l1, &b1);
       ASSERT_EQ(many, rules::InverseToWgs84(x[i], y[i], step, given, {}, &z2,
                                             &l2, &b2));

@@ -22,6 +22,43 @@ def clib():
     return lib
 
 
+class DatumShift(ctypes.Structure):
+    _fields_ = [(name, ctypes.c_double) for name in ("tx", "ty", "tz", "rx", "ry", "rz", "ds")]
+    _fields_ += [("method", ctypes.c_int32)]
+
+
+@pytest.fixture(scope="session")
+def cdatum():
+    """The datum step of the extended C library: (epsg, lon, lat, to_wgs84)
+    -> (lon, lat) arrays by vDatumOperation and vBatchFromWgs84 or
+    vBatchToWgs84, heights NULL."""
+    path = os.environ.get("VORQUEN_BATCH_LIBRARY")
+    if not path:
+        pytest.skip("VORQUEN_BATCH_LIBRARY (path of libVorquenBatch.so) is not set")
+    lib = ctypes.CDLL(path)
+    doubles = np.ctypeslib.ndpointer(np.float64, flags="C_CONTIGUOUS")
+    for name in ("vBatchFromWgs84", "vBatchToWgs84"):
+        getattr(lib, name).argtypes = [
+            ctypes.c_size_t, ctypes.POINTER(DatumShift), doubles, doubles, ctypes.c_void_p,
+            doubles, doubles, ctypes.c_void_p,
+        ]
+        getattr(lib, name).restype = None
+    lib.vDatumOperation.argtypes = [ctypes.c_int32, ctypes.POINTER(DatumShift)]
+
+    def step(shift, lon, lat, to_wgs84):
+        if isinstance(shift, int):
+            epsg, shift = shift, DatumShift()
+            assert lib.vDatumOperation(epsg, ctypes.byref(shift)) == 1
+        lon = np.ascontiguousarray(lon, dtype=np.float64)
+        lat = np.ascontiguousarray(lat, dtype=np.float64)
+        out_lon, out_lat = np.empty_like(lon), np.empty_like(lat)
+        fn = lib.vBatchToWgs84 if to_wgs84 else lib.vBatchFromWgs84
+        fn(lon.size, ctypes.byref(shift), lon, lat, None, out_lon, out_lat, None)
+        return out_lon, out_lat
+
+    return step
+
+
 def call_c(fn, zone, a, b):
     """fn applied point by point, as two float64 arrays."""
     zone, a, b = np.broadcast_arrays(zone, a, b)

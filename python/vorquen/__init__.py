@@ -32,8 +32,11 @@ back.
 Zones are integers of any integer type; a bool or float zone is a
 TypeError.  NaN in gives NaN out, silently, as numpy's own functions do.
 
-Longitudes and latitudes must be on a Krassovsky 1940 datum (Pulkovo 1942,
-Beijing 1954, ...): nothing here shifts datums.
+Longitudes and latitudes are on a Krassovsky 1940 datum (Pulkovo 1942,
+Beijing 1954, ...), or WGS 84 where forward() and inverse() are given a
+datum step (``datum=``, ``operation=`` or ``helmert=`` with
+``convention=``): the Helmert transformations EPSG defines, bit for bit
+those of the C library's vBatchFromWgs84 and vBatchToWgs84.
 
 The ufuncs work lazily on dask arrays (``lb_to_xy(50, dlon, dlat)``
 returns two dask arrays, computed chunk by chunk, whatever the operands'
@@ -67,7 +70,9 @@ __all__ = [
     "WIDEST_MAX_OFFSET",
 ]
 
-def forward(lon, lat, zone=None, *, max_offset=DEFAULT_MAX_OFFSET, errcheck=False):
+def forward(lon, lat, zone=None, *, max_offset=DEFAULT_MAX_OFFSET, datum=None,
+            operation=None, helmert=None, convention=None, outside_area=False,
+            errcheck=False):
     """Longitude and latitude to Gauss-Krueger x and y, by the zone rules.
 
     Parameters
@@ -93,9 +98,31 @@ def forward(lon, lat, zone=None, *, max_offset=DEFAULT_MAX_OFFSET, errcheck=Fals
         series within 2 mm of the exact projection.  Whatever the limit, a
         point whose easting would lie 500 000 m or more from the central
         meridian is refused (its millions would name another zone).
+    datum : {'pulkovo-1942', 'beijing-1954'}, optional
+        lon and lat are WGS 84 (GPS, web maps), moved to that datum before
+        the zone rules see them, so that each point gets the zone of its
+        Pulkovo or Beijing longitude.  Pulkovo 1942 takes EPSG:5044 (GOST
+        R 51794-2008) unless ``operation`` names another; Beijing 1954 has
+        no default (EPSG gives it only regional operations).
+    operation : int, optional
+        The EPSG code of the transformation to WGS 84 (5044, 1267, 15865,
+        1291, 1303, 1290, 1679, 6899, 1334 for Pulkovo 1942; 15918, 15936,
+        15921, 15919, 15920, 15935 for Beijing 1954); implies WGS 84 input.
+    helmert : sequence of seven floats, optional
+        Parameters of your own from the Krassovsky datum to WGS 84: TX, TY,
+        TZ (metres), RX, RY, RZ (arc-seconds), DS (parts per million);
+        implies WGS 84 input and needs ``convention``.
+    convention : {'position-vector', 'coordinate-frame'}
+        The rotations' sign convention of ``helmert`` (EPSG methods 9606
+        and 9607).  There is no default: the same seven numbers in the
+        other convention put points tens of metres off.
+    outside_area : bool
+        Apply a named operation outside its area of use (EPSG's bounding
+        box) too.  By default a point outside is refused, and errcheck's
+        message names the area and the operations that cover the point.
     errcheck : bool
         Refused points (beyond the limit, latitude beyond +-90, infinite
-        input) give NaN and zone 0 by default, as do missing ones (NaN or
+        input, outside the operation's area) give NaN and zone 0 by default, as do missing ones (NaN or
         NA in); with errcheck=True a ValueError names the first refused
         point (its position, or its index label for Series), its values and
         the reason.  Not for dask, whose results are lazy.
@@ -117,21 +144,17 @@ def forward(lon, lat, zone=None, *, max_offset=DEFAULT_MAX_OFFSET, errcheck=Fals
     >>> r.zone
     array([50, 51], dtype=int32)
     """
-    result = _FORWARD.scalars(lon, lat, zone, max_offset, errcheck)
+    rules = _FORWARD.rules(zone, max_offset, False, datum, operation, helmert,
+                           convention, outside_area)
+    result = _FORWARD.scalars(lon, lat, zone, rules, errcheck)
     if result is not None:
         return result
-    return _FORWARD.convert(lon, lat, zone, max_offset, False, errcheck)
+    return _FORWARD.convert(lon, lat, zone, rules, errcheck)
 
 
-def inverse(
-    x,
-    y,
-    zone=None,
-    *,
-    max_offset=DEFAULT_MAX_OFFSET,
-    easting_without_prefix=False,
-    errcheck=False,
-):
+def inverse(x, y, zone=None, *, max_offset=DEFAULT_MAX_OFFSET,
+            easting_without_prefix=False, datum=None, operation=None, helmert=None,
+            convention=None, outside_area=False, errcheck=False):
     """Gauss-Krueger x and y to longitude and latitude, by the zone rules.
 
     Parameters
@@ -152,6 +175,10 @@ def inverse(
     easting_without_prefix : bool
         With a zone: the eastings carry no zone prefix (500 000 m on the
         central meridian); each is read as if the prefix had been added.
+    datum, operation, helmert, convention, outside_area
+        As for forward(): the results are WGS 84, moved from the datum
+        after the zone rules; a result outside the operation's area of use
+        is refused.
     errcheck : bool
         Refused points give NaN and zone 0 by default (as do missing ones,
         NaN or NA in); with errcheck=True a ValueError names the first one
@@ -172,11 +199,12 @@ def inverse(
         of each point (int32, 0 where refused), of the inputs' kind as for
         forward().
     """
-    if not easting_without_prefix:
-        result = _INVERSE.scalars(x, y, zone, max_offset, errcheck)
-        if result is not None:
-            return result
-    return _INVERSE.convert(x, y, zone, max_offset, easting_without_prefix, errcheck)
+    rules = _INVERSE.rules(zone, max_offset, easting_without_prefix, datum, operation,
+                           helmert, convention, outside_area)
+    result = _INVERSE.scalars(x, y, zone, rules, errcheck)
+    if result is not None:
+        return result
+    return _INVERSE.convert(x, y, zone, rules, errcheck)
 
 
 _register_with_dask()

@@ -3,6 +3,7 @@
 from typing import (
     Any,
     Generic,
+    Literal,
     NamedTuple,
     Optional,
     Protocol,
@@ -89,31 +90,53 @@ class InverseResult(NamedTuple, Generic[_Coordinates, _ZoneResult]):
 _OneZone = Optional[Union[int, np.integer[Any]]]
 _ZonesIn = Optional[Union[int, np.integer[Any], _ArrayIn]]
 
+# The datum step's arguments: the points are WGS 84 where any is given.
+_Datum = Optional[Literal["pulkovo-1942", "beijing-1954"]]
+_Convention = Optional[Literal["position-vector", "coordinate-frame"]]
+_Helmert = Optional[Sequence[float]]
+
 # Scalars give scalars; an array or list among the points gives arrays.
 @overload
 def forward(lon: _Scalar, lat: _Scalar, zone: _OneZone = ..., *, max_offset: float = ...,
+            datum: _Datum = ..., operation: Optional[int] = ..., helmert: _Helmert = ...,
+            convention: _Convention = ..., outside_area: bool = ...,
             errcheck: bool = ...) -> ForwardResult[_Float, _Zone]: ...
 @overload
 def forward(lon: _ArrayIn, lat: Union[_ArrayIn, _Scalar], zone: _ZonesIn = ..., *,
-            max_offset: float = ..., errcheck: bool = ...) -> ForwardResult[_Array, _Zones]: ...
+            max_offset: float = ..., datum: _Datum = ..., operation: Optional[int] = ...,
+            helmert: _Helmert = ..., convention: _Convention = ..., outside_area: bool = ...,
+            errcheck: bool = ...) -> ForwardResult[_Array, _Zones]: ...
 @overload
 def forward(lon: _Scalar, lat: _ArrayIn, zone: _ZonesIn = ..., *, max_offset: float = ...,
+            datum: _Datum = ..., operation: Optional[int] = ..., helmert: _Helmert = ...,
+            convention: _Convention = ..., outside_area: bool = ...,
             errcheck: bool = ...) -> ForwardResult[_Array, _Zones]: ...
 @overload
 def forward(lon: Any, lat: Any, zone: Any = ..., *, max_offset: float = ...,
+            datum: _Datum = ..., operation: Optional[int] = ..., helmert: _Helmert = ...,
+            convention: _Convention = ..., outside_area: bool = ...,
             errcheck: bool = ...) -> ForwardResult[Any, Any]: ...
 @overload
 def inverse(x: _Scalar, y: _Scalar, zone: _OneZone = ..., *, max_offset: float = ...,
-            easting_without_prefix: bool = ...,
+            easting_without_prefix: bool = ..., datum: _Datum = ...,
+            operation: Optional[int] = ..., helmert: _Helmert = ...,
+            convention: _Convention = ..., outside_area: bool = ...,
             errcheck: bool = ...) -> InverseResult[_Float, _Zone]: ...
 @overload
 def inverse(x: _ArrayIn, y: Union[_ArrayIn, _Scalar], zone: _ZonesIn = ..., *,
-            max_offset: float = ..., easting_without_prefix: bool = ...,
+            max_offset: float = ..., easting_without_prefix: bool = ..., datum: _Datum = ...,
+            operation: Optional[int] = ..., helmert: _Helmert = ...,
+            convention: _Convention = ..., outside_area: bool = ...,
             errcheck: bool = ...) -> InverseResult[_Array, _Zones]: ...
 @overload
 def inverse(x: _Scalar, y: _ArrayIn, zone: _ZonesIn = ..., *, max_offset: float = ...,
-            easting_without_prefix: bool = ...,
+            easting_without_prefix: bool = ..., datum: _Datum = ...,
+            operation: Optional[int] = ..., helmert: _Helmert = ...,
+            convention: _Convention = ..., outside_area: bool = ...,
             errcheck: bool = ...) -> InverseResult[_Array, _Zones]: ...
 @overload
 def inverse(x: Any, y: Any, zone: Any = ..., *, max_offset: float = ...,
-            easting_without_prefix: bool = ..., errcheck: bool = ...) -> InverseResult[Any, Any]: ...
+            easting_without_prefix: bool = ..., datum: _Datum = ...,
+            operation: Optional[int] = ..., helmert: _Helmert = ...,
+            convention: _Convention = ..., outside_area: bool = ...,
+            errcheck: bool = ...) -> InverseResult[Any, Any]: ...

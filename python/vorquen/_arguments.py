@@ -10,7 +10,7 @@ is theirs: they are the C functions).
 
 import numpy as np
 
-from ._vorquen import DEFAULT_MAX_OFFSET, WIDEST_MAX_OFFSET
+from ._vorquen import DEFAULT_MAX_OFFSET, WIDEST_MAX_OFFSET, _datum_step
 
 
 def is_dask(value):
@@ -78,3 +78,59 @@ def max_offset_value(function, max_offset):
             f"{function}(): max_offset {max_offset!r} is outside 0..{WIDEST_MAX_OFFSET:g} degrees"
         )
     return m
+
+
+def _text(function, name, value, expected):
+    if value is None or isinstance(value, str):
+        return value
+    raise TypeError(f"{function}(): {name} must be {expected}, not {value!r}")
+
+
+def datum_step(function, datum, operation, helmert, convention, outside_area):
+    """The datum step's numbers for the ufuncs (None: no step, the
+    coordinates are on the Krassovsky datum), by the rules every surface
+    shares, or the error the arguments make.
+
+    datum: "pulkovo-1942" or "beijing-1954"; operation: an EPSG code (int);
+    helmert: seven real numbers TX, TY, TZ (metres), RX, RY, RZ
+    (arc-seconds), DS (parts per million); convention: "position-vector" or
+    "coordinate-frame"; outside_area: a bool."""
+    datum = _text(function, "datum", datum, "'pulkovo-1942' or 'beijing-1954'")
+    convention = _text(
+        function, "convention", convention, "'position-vector' or 'coordinate-frame'"
+    )
+    if operation is not None and (
+        isinstance(operation, (bool, np.bool_)) or not isinstance(operation, (int, np.integer))
+    ):
+        raise TypeError(f"{function}(): operation must be an EPSG code (int), not {operation!r}")
+    if helmert is not None:
+        values = None if isinstance(helmert, (str, bytes)) else _seven_numbers(helmert)
+        if values is None:
+            raise TypeError(
+                f"{function}(): helmert must be seven numbers TX, TY, TZ, RX, RY, RZ, "
+                f"DS (metres, arc-seconds, parts per million), not {helmert!r}"
+            )
+        helmert = values
+    if not isinstance(outside_area, (bool, np.bool_)):
+        raise TypeError(f"{function}(): outside_area must be a bool, not {outside_area!r}")
+    try:
+        return _datum_step(
+            datum, None if operation is None else int(operation), helmert, convention,
+            bool(outside_area),
+        )
+    except ValueError as error:
+        raise ValueError(f"{function}(): {error}") from None
+
+
+def _seven_numbers(values):
+    """Seven real numbers (not bools) as a tuple of floats, or None."""
+    try:
+        items = list(values)
+    except TypeError:
+        return None
+    if len(items) != 7 or any(
+        isinstance(v, (bool, np.bool_)) or not isinstance(v, (int, float, np.integer, np.floating))
+        for v in items
+    ):
+        return None
+    return tuple(float(v) for v in items)

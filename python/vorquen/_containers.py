@@ -64,7 +64,7 @@ def _float_values(value):
     return value
 
 
-def _on_series(direction, a, b, zone, m, without_prefix, errcheck):
+def _on_series(direction, a, b, zone, rules, errcheck):
     import pandas as pd
 
     names = direction.inputs + ("zone",)
@@ -82,7 +82,7 @@ def _on_series(direction, a, b, zone, m, without_prefix, errcheck):
             zv = zone.fillna(1)
         zv = zv.to_numpy(dtype=zv.dtype.numpy_dtype if hasattr(zv.dtype, "numpy_dtype") else None)
     label = None if index is None else index.__getitem__
-    result = direction.on_arrays(av, bv, zv, m, without_prefix, errcheck, label=label)
+    result = direction.on_arrays(av, bv, zv, rules, errcheck, label=label)
     columns = []
     for name, values in zip(result._fields, result):
         if nullable and values.dtype.kind == "f":
@@ -91,13 +91,13 @@ def _on_series(direction, a, b, zone, m, without_prefix, errcheck):
     return direction.result(*columns)
 
 
-def _on_data_arrays(direction, a, b, zone, m, without_prefix, errcheck):
+def _on_data_arrays(direction, a, b, zone, rules, errcheck):
     import xarray as xr
 
     args = [a, b] + ([] if zone is None else [zone])
 
     def convert(av, bv, zv=None):
-        return tuple(direction.on_arrays(av, bv, zv, m, without_prefix, errcheck))
+        return tuple(direction.on_arrays(av, bv, zv, rules, errcheck))
 
     outputs = xr.apply_ufunc(convert, *args, output_core_dims=[[], [], []], dask="allowed")
     for name, output in zip(direction.result._fields, outputs):
@@ -105,7 +105,7 @@ def _on_data_arrays(direction, a, b, zone, m, without_prefix, errcheck):
     return direction.result(*outputs)
 
 
-def _on_dask_frames(direction, a, b, zone, m, without_prefix, errcheck):
+def _on_dask_frames(direction, a, b, zone, rules, errcheck):
     import dask.dataframe as dd
     import pandas as pd
 
@@ -126,7 +126,7 @@ def _on_dask_frames(direction, a, b, zone, m, without_prefix, errcheck):
     def convert(av, bv, zv=None):
         if not hasattr(av, "index") and not hasattr(bv, "index"):
             raise TypeError(f"{direction.name}(): a dask DataFrame needs Series inputs")
-        return _on_series(direction, av, bv, zv, m, without_prefix, False).to_frame()
+        return _on_series(direction, av, bv, zv, rules, False).to_frame()
 
     args = [a, b] + ([] if zone is None else [zone])
     frame = dd.map_partitions(convert, *args, meta=meta)

@@ -2,61 +2,79 @@
 argument's rule, and errcheck.  Series, DataArrays and dask DataFrames are
 taken apart and put together again in _containers."""
 
+from collections import namedtuple
+
 import numpy as np
 
 from . import _containers
-from ._arguments import is_dask, max_offset_value, zone_values
+from ._arguments import datum_step, is_dask, max_offset_value, zone_values
 from ._results import ForwardResult, InverseResult
-from ._vorquen import (
-    _forward_automatic,
-    _forward_in_zone,
-    _inverse_automatic,
-    _inverse_in_zone,
-    _inverse_in_zone_without_prefix,
-    _refusal,
-)
+from . import _vorquen
+from ._vorquen import _refusal
+
+
+# How a call converts: the limit in degrees, eastings without their zone
+# prefix, and the datum step's numbers (None: no datum step, the
+# coordinates are on the Krassovsky datum).
+Rules = namedtuple("Rules", ["max_offset", "without_prefix", "step"])
 
 
 class Direction:
     """One direction of the zone rules: its public name, the names of its
     inputs and outputs, and its ufuncs."""
 
-    def __init__(self, name, inputs, result, automatic, in_zone, in_zone_unprefixed):
+    def __init__(self, name, inputs, result):
         self.name = name
         self.inputs = inputs
         self.result = result
         self.forward = name == "forward"
-        self._automatic = automatic
-        self._in_zone = in_zone
-        self._in_zone_unprefixed = in_zone_unprefixed
 
-    def convert(self, a, b, zone, max_offset, without_prefix, errcheck):
-        """The result for any inputs: arrays, scalars, Series, DataArrays,
-        dask arrays or dask DataFrame columns."""
+    def rules(self, zone, max_offset, without_prefix, datum, operation, helmert,
+              convention, outside_area):
+        """The call's Rules from its arguments, or the error they make."""
         m = max_offset_value(self.name, max_offset)
         if zone is None and without_prefix:
             raise ValueError(f"{self.name}(): easting_without_prefix=True needs a zone")
+        step = datum_step(self.name, datum, operation, helmert, convention, outside_area)
+        return Rules(m, without_prefix, step)
+
+    def ufunc(self, given_zone, rules):
+        """The ufunc for these rules, with or without a given zone."""
+        name = (
+            f"_{self.name}_{'in_zone' if given_zone else 'automatic'}"
+            f"{'_without_prefix' if rules.without_prefix else ''}"
+            f"{'' if rules.step is None else '_wgs84'}"
+        )
+        return getattr(_vorquen, name)
+
+    def call(self, zones, a, b, rules):
+        """The ufunc's three results for these inputs."""
+        step = () if rules.step is None else rules.step
+        if zones is None:
+            return self.ufunc(False, rules)(a, b, rules.max_offset, *step)
+        return self.ufunc(True, rules)(zones, a, b, rules.max_offset, *step)
+
+    def convert(self, a, b, zone, rules, errcheck):
+        """The result for any inputs: arrays, scalars, Series, DataArrays,
+        dask arrays or dask DataFrame columns."""
         adapt = _containers.adapter(self.name, a, b, zone)
         if adapt is not None:
-            return adapt(self, a, b, zone, m, without_prefix, errcheck)
-        return self.on_arrays(a, b, zone, m, without_prefix, errcheck)
+            return adapt(self, a, b, zone, rules, errcheck)
+        return self.on_arrays(a, b, zone, rules, errcheck)
 
-    def scalars(self, a, b, zone, max_offset, errcheck):
+    def scalars(self, a, b, zone, rules, errcheck):
         """The result for Python numbers and a Python int zone, the short
         way (a scalar call costs little more than the ufunc's own), or None
         for any other inputs and for errcheck's refused points."""
         if not (_plain(a) and _plain(b)):
             return None
-        m = max_offset_value(self.name, max_offset)
-        if zone is None:
-            result = self.result(*self._automatic(a, b, m))
-        elif type(zone) is int and 1 <= zone <= 60:
-            result = self.result(*self._in_zone(zone, a, b, m))
+        if zone is None or (type(zone) is int and 1 <= zone <= 60):
+            result = self.result(*self.call(zone, a, b, rules))
         else:
             return None
         return None if errcheck and result.zone == 0 else result
 
-    def on_arrays(self, a, b, zone, m, without_prefix, errcheck, label=None):
+    def on_arrays(self, a, b, zone, rules, errcheck, label=None):
         """The result for numpy or dask arrays (or scalars); label(i) names
         the point at flat index i in errcheck's message."""
         if errcheck and (is_dask(a) or is_dask(b) or is_dask(zone)):
@@ -66,22 +84,17 @@ class Direction:
             )
         zones = None if zone is None else zone_values(self.name, zone)
         try:
-            if zones is None:
-                r1, r2, z = self._automatic(a, b, m)
-            elif without_prefix:
-                r1, r2, z = self._in_zone_unprefixed(zones, a, b, m)
-            else:
-                r1, r2, z = self._in_zone(zones, a, b, m)
+            r1, r2, z = self.call(zones, a, b, rules)
         except TypeError:
             raise TypeError(
                 f"{self.name}(): {self.inputs[0]} and {self.inputs[1]} must be real "
                 f"numbers, not {_kind(a)} and {_kind(b)}"
             ) from None
         if errcheck:
-            self.check(r1, a, b, zones, m, without_prefix, label)
+            self.check(r1, a, b, zones, rules, label)
         return self.result(r1, r2, z)
 
-    def check(self, r1, a, b, zones, m, without_prefix, label):
+    def check(self, r1, a, b, zones, rules, label):
         """A ValueError naming the first refused point in the result's
         (broadcast) order, its inputs and why the rules refuse it.  Refused
         results are NaN (an accepted point never is); points whose input is
@@ -101,7 +114,10 @@ class Direction:
             where = repr(label(flat))
         else:
             where = str(np.unravel_index(flat, refused.shape) if refused.ndim > 1 else flat)
-        why = _refusal(self.forward, a_bad, b_bad, z_bad, m, without_prefix)
+        why = _refusal(
+            self.forward, a_bad, b_bad, z_bad, rules.max_offset, rules.without_prefix,
+            rules.step,
+        )
         given = "" if z_bad is None else f" in zone {z_bad}"
         raise ValueError(
             f"{self.name}(): point {where} ({self.inputs[0]}={a_bad!r}, "
@@ -120,14 +136,5 @@ def _kind(value):
     return str(dtype) if dtype is not None else type(value).__name__
 
 
-FORWARD = Direction(
-    "forward", ("lon", "lat"), ForwardResult, _forward_automatic, _forward_in_zone, None
-)
-INVERSE = Direction(
-    "inverse",
-    ("x", "y"),
-    InverseResult,
-    _inverse_automatic,
-    _inverse_in_zone,
-    _inverse_in_zone_without_prefix,
-)
+FORWARD = Direction("forward", ("lon", "lat"), ForwardResult)
+INVERSE = Direction("inverse", ("x", "y"), InverseResult)

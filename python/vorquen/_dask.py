@@ -27,6 +27,11 @@ _PUBLIC_NAMES = {
     "_inverse_automatic": "inverse",
     "_inverse_in_zone": "inverse",
     "_inverse_in_zone_without_prefix": "inverse",
+    "_forward_automatic_wgs84": "forward",
+    "_forward_in_zone_wgs84": "forward",
+    "_inverse_automatic_wgs84": "inverse",
+    "_inverse_in_zone_wgs84": "inverse",
+    "_inverse_in_zone_without_prefix_wgs84": "inverse",
 }
 
 

@@ -23,7 +23,9 @@
 #include <numpy/ufuncobject.h>
 
 #include <algorithm>
+#include <array>
 #include <cfenv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -32,6 +34,7 @@
 #include <type_traits>
 
 #include "batch_kernel.hpp"
+#include "datum_choice.hpp"
 #include "refusal_messages.hpp"
 #include "vorquen.h"
 #include "zone_rules.hpp"
@@ -149,25 +152,68 @@ void ZoneLoop(char** args, const npy_intp* dimensions, const npy_intp* steps,
   }
 }
 
-// The zone rules over a chunk (vorquen::rules::ForwardMany or InverseMany).
-using RulesConversion = void (*)(std::size_t, const double*, const double*,
-                                 const std::int32_t*, std::ptrdiff_t,
-                                 const vorquen::rules::Limits&, Refusal*,
-                                 std::int32_t*, double*, double*);
+// The datum step as the ufuncs take it: ten numbers, each an input of its
+// own (numpy broadcasts one step to every point at no cost).  Element 0 is
+// the EPSG code of a named operation, or 0 for the caller's parameters,
+// elements 1..7 those parameters (TX..DS as EPSG gives them), element 8
+// their convention (0 position vector, 1 coordinate frame) and element 9
+// whether a named operation goes outside its area of use.  _datum_step()
+// makes them from forward()'s and inverse()'s arguments.
+constexpr int kStepNumbers = 10;
+using StepNumbers = std::array<double, kStepNumbers>;
+
+StepNumbers NumbersOf(const vorquen::rules::DatumStep& step) {
+  const vorquen::datum::Helmert& h = step.parameters;
+  const double epsg = step.operation ? step.operation->epsg : 0;
+  const double frame =
+      h.convention == vorquen::datum::Convention::kCoordinateFrame;
+  return {epsg, h.tx, h.ty, h.tz,  h.rx,
+          h.ry, h.rz, h.ds, frame, double(step.outside_area)};
+}
+
+// The step those numbers stand for, or none if they stand for none (the
+// ufuncs then refuse every point: they are private, and only _datum_step
+// makes their numbers).
+std::optional<vorquen::rules::DatumStep> StepOf(const StepNumbers& n) {
+  vorquen::rules::DatumStep step;
+  if (n[0] != 0) {
+    step.operation = n[0] == std::floor(n[0]) && n[0] > 0 && n[0] < 1e5
+                         ? vorquen::datum::FindOperation(int(n[0]))
+                         : nullptr;
+    if (!step.operation) return std::nullopt;
+  }
+  for (int i = 1; i <= 7; ++i) {
+    if (!std::isfinite(n[i])) return std::nullopt;
+  }
+  step.parameters = {n[1],
+                     n[2],
+                     n[3],
+                     n[4],
+                     n[5],
+                     n[6],
+                     n[7],
+                     n[8] != 0 ? vorquen::datum::Convention::kCoordinateFrame
+                               : vorquen::datum::Convention::kPositionVector};
+  step.outside_area = n[9] != 0;
+  return step;
+}
 
 // (zone, a, b, max_offset) -> (out1, out2, zone) by the zone rules in a
 // given zone of type Zone, or, where Zone is void, (a, b, max_offset) ->
 // (out1, out2, zone) with the zones the rules choose; eastings without
-// their prefix when WithoutPrefix.  A refused point gives NaN and zone 0.
-// Chunks of the strided arrays are gathered into contiguous buffers, each
-// run of equal limits converted at once.
-template <class Zone, RulesConversion Convert, bool WithoutPrefix>
+// their prefix when WithoutPrefix.  With WithDatum, the ten numbers of a
+// datum step follow max_offset, and a and b (forward) or the results
+// (inverse) are WGS 84.  A refused point gives NaN and zone 0.  Chunks of
+// the strided arrays are gathered into contiguous buffers, each run of
+// equal limits and steps converted at once.
+template <class Zone, bool Forward, bool WithoutPrefix, bool WithDatum>
 void RulesLoop(char** args, const npy_intp* dimensions, const npy_intp* steps,
                void* ufunc) {
   const KeepFloatingPointFlags flags;
   constexpr bool kGiven = !std::is_void_v<Zone>;
-  constexpr int kA = kGiven, kB = kA + 1, kM = kB + 1, kO1 = kM + 1,
-                kO2 = kO1 + 1, kOZ = kO2 + 1;
+  constexpr int kA = kGiven, kB = kA + 1, kM = kB + 1,
+                kO1 = kM + 1 + (WithDatum ? kStepNumbers : 0), kO2 = kO1 + 1,
+                kOZ = kO2 + 1;
   constexpr npy_intp kChunk = vorquen::rules::kBatchChunk;
   std::int32_t zones[kChunk], zone_out[kChunk];
   double a[kChunk], b[kChunk], m[kChunk], r1[kChunk], r2[kChunk];
@@ -175,6 +221,16 @@ void RulesLoop(char** args, const npy_intp* dimensions, const npy_intp* steps,
   Refusal refusal[kChunk];
   vorquen::rules::Limits limits;
   limits.easting_without_prefix = WithoutPrefix;
+  // The datum step of point i (numbers as they are, bit for bit).
+  const auto step_at = [&](npy_intp i) {
+    StepNumbers n{};
+    for (int k = 0; k < (WithDatum ? kStepNumbers : 0); ++k)
+      n[k] = Load<double>(args[kM + 1 + k] + i * steps[kM + 1 + k]);
+    return n;
+  };
+  const auto same = [](const StepNumbers& u, const StepNumbers& v) {
+    return std::memcmp(u.data(), v.data(), sizeof u) == 0;
+  };
   const npy_intp n = dimensions[0];
   for (npy_intp start = 0; start < n; start += kChunk) {
     const npy_intp count = std::min(kChunk, n - start);
@@ -190,11 +246,29 @@ void RulesLoop(char** args, const npy_intp* dimensions, const npy_intp* steps,
       m[i] = Load<double>(args[kM] + (start + i) * steps[kM]);
     }
     for (npy_intp run = 0, end; run < count; run = end) {
-      for (end = run + 1; end < count && m[end] == m[run];) ++end;
+      const StepNumbers numbers = step_at(start + run);
+      for (end = run + 1; end < count && m[end] == m[run] &&
+                          same(step_at(start + end), numbers);) {
+        ++end;
+      }
       limits.max_offset = m[run];
-      Convert(static_cast<std::size_t>(end - run), a + run, b + run,
-              kGiven ? zones + run : nullptr, 1, limits, refusal + run,
-              zone_out + run, r1 + run, r2 + run);
+      const std::size_t k = static_cast<std::size_t>(end - run);
+      const std::int32_t* z = kGiven ? zones + run : nullptr;
+      if constexpr (WithDatum) {
+        const std::optional<vorquen::rules::DatumStep> step = StepOf(numbers);
+        if (!step) {
+          std::fill(fits + run, fits + end, false);
+          continue;
+        }
+        (Forward ? vorquen::rules::ForwardFromWgs84Many
+                 : vorquen::rules::InverseToWgs84Many)(
+            k, a + run, b + run, *step, z, 1, limits, refusal + run,
+            zone_out + run, r1 + run, r2 + run);
+      } else {
+        (Forward ? vorquen::rules::ForwardMany : vorquen::rules::InverseMany)(
+            k, a + run, b + run, z, 1, limits, refusal + run, zone_out + run,
+            r1 + run, r2 + run);
+      }
     }
     for (npy_intp i = 0; i < count; ++i) {
       const bool accepted = fits[i] && refusal[i] == Refusal::kNone;
@@ -227,21 +301,15 @@ PyUFuncGenericFunction lb_to_xy_loops[] = {
 PyUFuncGenericFunction xy_to_lb_loops[] = {
     BoolZoneLoop, ZoneLoop<npy_int32, Inverse>, ZoneLoop<npy_int64, Inverse>,
     ZoneLoop<npy_uint64, Inverse>};
-using vorquen::rules::ForwardMany;
-using vorquen::rules::InverseMany;
-PyUFuncGenericFunction forward_zone_loops[] = {
-    RulesLoop<npy_int32, ForwardMany, false>,
-    RulesLoop<npy_int64, ForwardMany, false>};
-PyUFuncGenericFunction inverse_zone_loops[] = {
-    RulesLoop<npy_int32, InverseMany, false>,
-    RulesLoop<npy_int64, InverseMany, false>};
-PyUFuncGenericFunction inverse_unprefixed_loops[] = {
-    RulesLoop<npy_int32, InverseMany, true>,
-    RulesLoop<npy_int64, InverseMany, true>};
-PyUFuncGenericFunction forward_auto_loops[] = {
-    RulesLoop<void, ForwardMany, false>};
-PyUFuncGenericFunction inverse_auto_loops[] = {
-    RulesLoop<void, InverseMany, false>};
+// The zone rules' loops: given zones of 32 or 64 bits, or the rules'
+// zones; without and with the datum step.
+template <bool Forward, bool WithoutPrefix, bool WithDatum>
+PyUFuncGenericFunction given_zone_loops[] = {
+    RulesLoop<npy_int32, Forward, WithoutPrefix, WithDatum>,
+    RulesLoop<npy_int64, Forward, WithoutPrefix, WithDatum>};
+template <bool Forward, bool WithDatum>
+PyUFuncGenericFunction automatic_loops[] = {
+    RulesLoop<void, Forward, false, WithDatum>};
 PyUFuncGenericFunction zone_of_longitude_loops[] = {
     ZoneRuleLoop<vorquen::rules::ZoneOfAnyLongitude>};
 PyUFuncGenericFunction zone_of_easting_loops[] = {
@@ -260,12 +328,30 @@ char zone_types[] = {NPY_BOOL,   NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE,
                      NPY_DOUBLE, NPY_DOUBLE, NPY_INT64,  NPY_DOUBLE,
                      NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_UINT64,
                      NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE};
-char rules_zone_types[] = {NPY_INT32,  NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE,
-                           NPY_DOUBLE, NPY_DOUBLE, NPY_INT32,  NPY_INT64,
-                           NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE,
-                           NPY_DOUBLE, NPY_INT32};
-char automatic_types[] = {NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE,
-                          NPY_DOUBLE, NPY_DOUBLE, NPY_INT32};
+// The zone rules' type signatures, loop after loop: the zone (if given),
+// the two coordinates, max_offset and the datum step's numbers (if any) as
+// doubles, then the two results and the zone.
+template <bool WithDatum, char... Zone>
+constexpr auto RulesTypes() {
+  constexpr int kLoops = sizeof...(Zone) ? int(sizeof...(Zone)) : 1;
+  constexpr int kIn =
+      (sizeof...(Zone) ? 1 : 0) + 3 + (WithDatum ? kStepNumbers : 0);
+  constexpr char kZones[] = {Zone..., NPY_NOTYPE};
+  std::array<char, kLoops*(kIn + 3)> types{};
+  for (int loop = 0, i = 0; loop < kLoops; ++loop) {
+    for (int k = 0; k < kIn; ++k) {
+      types[i++] = k == 0 && sizeof...(Zone) ? kZones[loop] : char(NPY_DOUBLE);
+    }
+    types[i++] = NPY_DOUBLE;
+    types[i++] = NPY_DOUBLE;
+    types[i++] = NPY_INT32;
+  }
+  return types;
+}
+auto rules_zone_types = RulesTypes<false, NPY_INT32, NPY_INT64>();
+auto automatic_types = RulesTypes<false>();
+auto datum_zone_types = RulesTypes<true, NPY_INT32, NPY_INT64>();
+auto datum_automatic_types = RulesTypes<true>();
 char rule_types[] = {NPY_DOUBLE, NPY_INT32};
 
 struct UfuncDefinition {
@@ -293,22 +379,39 @@ const UfuncDefinition kUfuncs[] = {
      "Northing x and zone-prefixed easting y (metres) to longitude and\n"
      "latitude (decimal degrees) in the given zone, as vXYToLB.  Nothing\n"
      "is checked: use inverse() for the zone rules.  Returns (lon, lat)."},
-    {"_forward_in_zone", forward_zone_loops, forward_data, rules_zone_types, 2,
-     4, 3, "forward() with a given zone: (x, y, zone), NaN and 0 if refused."},
-    {"_inverse_in_zone", inverse_zone_loops, inverse_data, rules_zone_types, 2,
-     4, 3,
+    {"_forward_in_zone", given_zone_loops<true, false, false>, forward_data,
+     rules_zone_types.data(), 2, 4, 3,
+     "forward() with a given zone: (x, y, zone), NaN and 0 if refused."},
+    {"_inverse_in_zone", given_zone_loops<false, false, false>, inverse_data,
+     rules_zone_types.data(), 2, 4, 3,
      "inverse() with a given zone: (lon, lat, zone), NaN and 0 if "
      "refused."},
-    {"_inverse_in_zone_without_prefix", inverse_unprefixed_loops, inverse_data,
-     rules_zone_types, 2, 4, 3,
+    {"_inverse_in_zone_without_prefix", given_zone_loops<false, true, false>,
+     inverse_data, rules_zone_types.data(), 2, 4, 3,
      "inverse() with a given zone and eastings without the zone prefix."},
-    {"_forward_automatic", forward_auto_loops, forward_data, automatic_types, 1,
-     3, 3,
+    {"_forward_automatic", automatic_loops<true, false>, forward_data,
+     automatic_types.data(), 1, 3, 3,
      "forward() with automatic zones: (x, y, zone), NaN and 0 if refused."},
-    {"_inverse_automatic", inverse_auto_loops, inverse_data, automatic_types, 1,
-     3, 3,
+    {"_inverse_automatic", automatic_loops<false, false>, inverse_data,
+     automatic_types.data(), 1, 3, 3,
      "inverse() with automatic zones: (lon, lat, zone), NaN and 0 if "
      "refused."},
+    {"_forward_in_zone_wgs84", given_zone_loops<true, false, true>,
+     forward_data, datum_zone_types.data(), 2, 4 + kStepNumbers, 3,
+     "_forward_in_zone with WGS 84 input and the datum step's numbers."},
+    {"_inverse_in_zone_wgs84", given_zone_loops<false, false, true>,
+     inverse_data, datum_zone_types.data(), 2, 4 + kStepNumbers, 3,
+     "_inverse_in_zone with WGS 84 results and the datum step's numbers."},
+    {"_inverse_in_zone_without_prefix_wgs84",
+     given_zone_loops<false, true, true>, inverse_data, datum_zone_types.data(),
+     2, 4 + kStepNumbers, 3,
+     "_inverse_in_zone_without_prefix with WGS 84 results."},
+    {"_forward_automatic_wgs84", automatic_loops<true, true>, forward_data,
+     datum_automatic_types.data(), 1, 3 + kStepNumbers, 3,
+     "_forward_automatic with WGS 84 input and the datum step's numbers."},
+    {"_inverse_automatic_wgs84", automatic_loops<false, true>, inverse_data,
+     datum_automatic_types.data(), 1, 3 + kStepNumbers, 3,
+     "_inverse_automatic with WGS 84 results and the datum step's numbers."},
     {"zone_of_longitude", zone_of_longitude_loops, forward_data, rule_types, 1,
      1, 1,
      "zone_of_longitude(lon, /, out=None, *, where=True, ...)\n\n"
@@ -323,15 +426,31 @@ const UfuncDefinition kUfuncs[] = {
      "that is outside 1..60 and for NaN or infinity."},
 };
 
-// _refusal(forward, a, b, zone, max_offset, without_prefix) -> str or None:
-// why the zone rules refuse one point (zone None: automatic), in the words
-// every surface uses.
+// A step tuple of ten floats, or None, as _datum_step() makes it.
+bool ReadStep(PyObject* object, std::optional<StepNumbers>* numbers) {
+  if (object == Py_None) return true;
+  if (!PyTuple_Check(object) || PyTuple_GET_SIZE(object) != kStepNumbers) {
+    PyErr_SetString(PyExc_TypeError, "a datum step is a tuple of ten floats");
+    return false;
+  }
+  StepNumbers n;
+  for (int k = 0; k < kStepNumbers; ++k) {
+    n[k] = PyFloat_AsDouble(PyTuple_GET_ITEM(object, k));
+    if (n[k] == -1 && PyErr_Occurred()) return false;
+  }
+  *numbers = n;
+  return true;
+}
+
+// _refusal(forward, a, b, zone, max_offset, without_prefix, step) -> str or
+// None: why the rules refuse one point (zone None: automatic; step None:
+// no datum step), in the words every surface uses.
 PyObject* Refusal_(PyObject*, PyObject* args) {
   int forward, without_prefix;
   double a, b, max_offset;
-  PyObject* zone_object;
-  if (!PyArg_ParseTuple(args, "pddOdp", &forward, &a, &b, &zone_object,
-                        &max_offset, &without_prefix)) {
+  PyObject *zone_object, *step_object;
+  if (!PyArg_ParseTuple(args, "pddOdpO", &forward, &a, &b, &zone_object,
+                        &max_offset, &without_prefix, &step_object)) {
     return nullptr;
   }
   std::optional<std::int32_t> zone;
@@ -340,23 +459,102 @@ PyObject* Refusal_(PyObject*, PyObject* args) {
     if (z == -1 && PyErr_Occurred()) return nullptr;
     zone = static_cast<std::int32_t>(z);
   }
+  std::optional<StepNumbers> numbers;
+  if (!ReadStep(step_object, &numbers)) return nullptr;
   vorquen::rules::Limits limits;
   limits.max_offset = max_offset;
   limits.easting_without_prefix = without_prefix;
   constexpr vorquen::rules::OptionNames names{
       "max_offset=", "easting_without_prefix=True", "zone="};
-  const std::string why =
-      forward ? vorquen::rules::ExplainForward(a, b, zone, limits, names)
-              : vorquen::rules::ExplainInverse(a, b, zone, limits, names);
+  constexpr std::string_view outside = "outside_area=True";
+  std::string why;
+  if (numbers) {
+    const std::optional<vorquen::rules::DatumStep> step = StepOf(*numbers);
+    if (!step) {
+      why = "not a datum step";
+    } else if (forward) {
+      why = vorquen::rules::ExplainForwardFromWgs84(a, b, *step, zone, limits,
+                                                    names, outside);
+    } else {
+      why = vorquen::rules::ExplainInverseToWgs84(a, b, *step, zone, limits,
+                                                  names, outside);
+    }
+  } else {
+    why = forward ? vorquen::rules::ExplainForward(a, b, zone, limits, names)
+                  : vorquen::rules::ExplainInverse(a, b, zone, limits, names);
+  }
   if (why.empty()) Py_RETURN_NONE;
   return PyUnicode_FromStringAndSize(why.data(),
                                      static_cast<Py_ssize_t>(why.size()));
 }
 
+// A str argument, or none for None.
+bool ReadText(PyObject* object, std::optional<std::string_view>* text) {
+  if (object == Py_None) return true;
+  Py_ssize_t size;
+  const char* data = PyUnicode_AsUTF8AndSize(object, &size);
+  if (!data) return false;
+  *text = std::string_view(data, static_cast<std::size_t>(size));
+  return true;
+}
+
+// _datum_step(datum, operation, helmert, convention, outside_area) -> the
+// step's ten numbers, or None where no argument asks for a step; a
+// ValueError with the words every surface uses where the arguments make no
+// step.  The package has checked their types: str or None, int or None, a
+// tuple of seven floats or None, str or None, bool.
+PyObject* DatumStep_(PyObject*, PyObject* args) {
+  PyObject *datum, *operation, *helmert, *convention;
+  int outside_area;
+  if (!PyArg_ParseTuple(args, "OOOOp", &datum, &operation, &helmert,
+                        &convention, &outside_area)) {
+    return nullptr;
+  }
+  vorquen::rules::DatumRequest request;
+  request.outside_area = outside_area;
+  if (!ReadText(datum, &request.datum) ||
+      !ReadText(convention, &request.convention)) {
+    return nullptr;
+  }
+  if (operation != Py_None) {
+    int overflow;
+    const long long code = PyLong_AsLongLongAndOverflow(operation, &overflow);
+    if (code == -1 && PyErr_Occurred()) return nullptr;
+    request.operation = overflow ? 0 : code;  // 0 names no operation
+  }
+  if (helmert != Py_None) {
+    std::array<double, 7> v;
+    if (!PyTuple_Check(helmert) || PyTuple_GET_SIZE(helmert) != 7) {
+      PyErr_SetString(PyExc_TypeError, "helmert is a tuple of seven floats");
+      return nullptr;
+    }
+    for (int k = 0; k < 7; ++k) {
+      v[k] = PyFloat_AsDouble(PyTuple_GET_ITEM(helmert, k));
+      if (v[k] == -1 && PyErr_Occurred()) return nullptr;
+    }
+    request.helmert = v;
+  }
+  constexpr vorquen::rules::DatumOptionNames names{
+      "datum", "operation", "helmert", "convention", "outside_area=True"};
+  const vorquen::rules::DatumChoice choice =
+      vorquen::rules::ChooseDatumStep(request, names);
+  if (!choice.error.empty()) {
+    PyErr_SetString(PyExc_ValueError, choice.error.c_str());
+    return nullptr;
+  }
+  if (!choice.step) Py_RETURN_NONE;
+  const StepNumbers n = NumbersOf(*choice.step);
+  return Py_BuildValue("(dddddddddd)", n[0], n[1], n[2], n[3], n[4], n[5], n[6],
+                       n[7], n[8], n[9]);
+}
+
 PyMethodDef kFunctions[] = {
     {"_refusal", Refusal_, METH_VARARGS,
-     "_refusal(forward, a, b, zone, max_offset, without_prefix): why the "
-     "zone rules refuse the point, or None."},
+     "_refusal(forward, a, b, zone, max_offset, without_prefix, step): why "
+     "the rules refuse the point, or None."},
+    {"_datum_step", DatumStep_, METH_VARARGS,
+     "_datum_step(datum, operation, helmert, convention, outside_area): the "
+     "datum step's numbers for the ufuncs, or None."},
     {nullptr, nullptr, 0, nullptr}};
 
 PyModuleDef kModule = {PyModuleDef_HEAD_INIT,

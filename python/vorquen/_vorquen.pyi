@@ -1,6 +1,6 @@
 # Type stubs for the extension module: the ufuncs the package exports, and
 # those forward() and inverse() call.
-from typing import Any, Optional
+from typing import Optional, Tuple
 
 import numpy as np
 
@@ -17,8 +17,18 @@ _forward_in_zone: np.ufunc
 _inverse_automatic: np.ufunc
 _inverse_in_zone: np.ufunc
 _inverse_in_zone_without_prefix: np.ufunc
+_forward_automatic_wgs84: np.ufunc
+_forward_in_zone_wgs84: np.ufunc
+_inverse_automatic_wgs84: np.ufunc
+_inverse_in_zone_wgs84: np.ufunc
+_inverse_in_zone_without_prefix_wgs84: np.ufunc
 
 def _refusal(
     forward: bool, a: float, b: float, zone: Optional[int], max_offset: float,
-    without_prefix: bool, /,
+    without_prefix: bool, step: Optional[Tuple[float, ...]], /,
 ) -> Optional[str]: ...
+def _datum_step(
+    datum: Optional[str], operation: Optional[int],
+    helmert: Optional[Tuple[float, ...]], convention: Optional[str],
+    outside_area: bool, /,
+) -> Optional[Tuple[float, ...]]: ...

@@ -1,0 +1,192 @@
+"""forward() and inverse() from and to WGS 84: the datum step of the C
+library bit for bit, the zone of the Krassovsky longitude, the sign
+convention, the areas of use, every container kind, and the arguments."""
+
+import math
+
+import numpy as np
+import pytest
+
+import vorquen
+from conftest import same_bits
+
+# EPSG:5044's parameters (GOST R 51794-2008), coordinate frame convention.
+GOST = (23.57, -140.95, -79.8, 0.0, -0.35, -0.79, -0.22)
+
+
+def points(lon, lat, n=2000, spread=2.0, seed=1):
+    """n random points within spread degrees of (lon, lat)."""
+    random = np.random.default_rng(seed)
+    return (lon + random.uniform(-spread, spread, n), lat + random.uniform(-spread, spread, n))
+
+
+def wrapped(lon):
+    return np.where(lon >= 180, lon - 360, lon)
+
+
+# One operation of each method and datum, with a point of its area.
+@pytest.mark.parametrize("epsg,lon,lat", [
+    (5044, 37.6, 55.7),  # coordinate frame, Russia
+    (1303, 51.0, 44.0),  # position vector, Caspian Sea
+    (1290, 24.0, 57.0),  # translations, Latvia
+    (15919, 122.0, 36.0),  # Beijing 1954, position vector
+    (15921, 80.0, 38.0),  # Beijing 1954, translations
+    (5044, 179.0, 66.0),  # Russia across 180 degrees
+])
+def test_every_method_gives_the_c_functions_bits(cdatum, epsg, lon, lat):
+    wgs_lon, wgs_lat = points(lon, lat, spread=1.0)
+    wgs_lon = wrapped(wgs_lon)
+    r = vorquen.forward(wgs_lon, wgs_lat, operation=epsg)
+    L, B = cdatum(epsg, wgs_lon, wgs_lat, False)
+    zone = vorquen.zone_of_longitude(L)
+    x, y = vorquen.lb_to_xy(zone, L, B)
+    assert np.count_nonzero(r.zone) > 1900
+    accepted = r.zone != 0
+    assert same_bits(r.x[accepted], x[accepted]) and same_bits(r.y[accepted], y[accepted])
+    assert (r.zone[accepted] == zone[accepted]).all()
+
+    back = vorquen.inverse(r.x[accepted], r.y[accepted], operation=epsg)
+    L, B = vorquen.xy_to_lb(r.zone[accepted], r.x[accepted], r.y[accepted])
+    lon_c, lat_c = cdatum(epsg, L, B, True)
+    assert same_bits(back.lon, wrapped(lon_c)) and same_bits(back.lat, lat_c)
+    # The round trip lands within a centimetre of the GPS point: the datum
+    # step's round trip is good to micrometres, the projection's to 9 mm
+    # (its forward and inverse angle factors are truncated differently).
+    metres = 111320 * np.hypot(
+        (back.lon - wgs_lon[accepted]) * np.cos(np.radians(wgs_lat[accepted])),
+        back.lat - wgs_lat[accepted])
+    assert metres.max() < 0.01
+
+
+def test_the_convention_must_be_named_and_is_applied():
+    lon, lat = points(37.6, 55.7, n=100)
+    named = vorquen.forward(lon, lat, datum="pulkovo-1942")
+    right = vorquen.forward(lon, lat, helmert=GOST, convention="coordinate-frame")
+    assert same_bits(named.x, right.x) and same_bits(named.y, right.y)
+    wrong = vorquen.forward(lon, lat, helmert=GOST, convention="position-vector")
+    assert np.hypot(wrong.x - right.x, wrong.y - right.y).min() > 10
+    with pytest.raises(ValueError, match="helmert needs convention"):
+        vorquen.forward(lon, lat, helmert=GOST)
+
+
+def test_the_zone_is_that_of_the_krassovsky_longitude():
+    # The datum step moves Russia's points about 0.002 degrees east.
+    wgs = vorquen.forward(41.999, 55.0)
+    pulkovo = vorquen.forward(41.999, 55.0, datum="pulkovo-1942")
+    assert (wgs.zone, pulkovo.zone) == (37, 38)
+    back = vorquen.inverse(pulkovo.x, pulkovo.y, datum="pulkovo-1942")
+    assert back.zone == 38 and abs(back.lon - 41.999) < 1e-7
+
+
+# Points the rules refuse, and the words that say which step did.
+@pytest.mark.parametrize("function,a,b,kwargs,words", [
+    (vorquen.forward, 116.4, 39.9, {"datum": "pulkovo-1942"},
+     "datum step: 116.4, 39.9 lies outside the area of use of EPSG:5044 "
+     "(Russian Federation - onshore); operations that cover it: EPSG:15865"),
+    (vorquen.forward, 116.4, 39.9, {"operation": 15918},
+     "outside the area of use of EPSG:15918 (China - Ordos basin); no EPSG "
+     "operation of this datum covers it (outside_area=True applies"),
+    (vorquen.forward, 37.6, 55.7, {"datum": "pulkovo-1942", "zone": 50},
+     "projection, after the datum step to 37.60"),
+    (vorquen.forward, 37.6, 95.0, {"datum": "pulkovo-1942"}, "latitude"),
+    (vorquen.inverse, 4430086.414, 20585396.049, {"datum": "pulkovo-1942"},
+     "datum step: 118.00000000471103, 40.000000051754036 lies outside"),
+    (vorquen.inverse, 1000.0, 99000000.0, {"datum": "pulkovo-1942"},
+     "projection: easting"),
+])
+def test_refusals_name_the_step(function, a, b, kwargs, words):
+    arrays = function(np.array([a]), np.array([b]), **kwargs)
+    assert arrays.zone[0] == 0 and np.isnan(arrays[0][0]) and np.isnan(arrays[1][0])
+    with pytest.raises(ValueError) as error:
+        function(a, b, errcheck=True, **kwargs)
+    assert words in str(error.value)
+
+
+def test_outside_area_applies_the_operation_there_all_the_same(cdatum):
+    r = vorquen.forward(116.4, 39.9, operation=15918, outside_area=True)
+    L, B = cdatum(15918, [116.4], [39.9], False)
+    x, y = vorquen.lb_to_xy(50, L, B)
+    assert r.zone == 50 and same_bits(r.x, x[0]) and same_bits(r.y, y[0])
+
+
+def test_missing_points_pass_and_the_poles_convert_both_ways():
+    r = vorquen.forward([np.nan, 37.0, 37.0], [55.0, 90.0, -90.0],
+                        datum="pulkovo-1942", outside_area=True, errcheck=True)
+    assert r.zone[0] == 0 and (r.zone[1:] != 0).all()
+    back = vorquen.inverse(r.x[1:], r.y[1:], datum="pulkovo-1942", outside_area=True)
+    # Within two centimetres of the pole (the projection's inverse near
+    # it), whatever the longitude.
+    assert (6.4e6 * np.radians(90 - np.abs(back.lat)) < 0.02).all()
+
+
+def wgs_input(kind):
+    lon, lat = points(37.6, 55.7, n=50)
+    lon[3] = 116.4  # outside the area: refused
+    if kind == "numpy":
+        return lon, lat
+    import pandas as pd
+
+    if kind == "Float64":
+        return pd.Series(lon, dtype="Float64"), pd.Series(lat, dtype="Float64")
+    if kind == "series":
+        return pd.Series(lon), pd.Series(lat)
+    if kind == "xarray":
+        xr = pytest.importorskip("xarray")
+        return xr.DataArray(lon, dims="p"), xr.DataArray(lat, dims="p")
+    da = pytest.importorskip("dask.array")
+    if kind == "dask":
+        return da.from_array(lon, chunks=7), da.from_array(lat, chunks=7)
+    dd = pytest.importorskip("dask.dataframe")
+    frame = dd.from_pandas(pd.DataFrame({"lon": lon, "lat": lat}), npartitions=3)
+    return frame.lon, frame.lat
+
+
+def values(v):
+    """Any result as a float64 array, NA as NaN."""
+    v = v.compute() if hasattr(v, "compute") else v
+    if hasattr(v, "index"):
+        return v.to_numpy(dtype=float, na_value=np.nan)
+    return np.asarray(v, dtype=float)
+
+
+@pytest.mark.parametrize("kind", ["series", "Float64", "xarray", "dask", "dask-frame"])
+def test_every_container_gives_the_bits_of_arrays(kind):
+    expected = vorquen.forward(*wgs_input("numpy"), datum="pulkovo-1942")
+    r = vorquen.forward(*wgs_input(kind), datum="pulkovo-1942")
+    assert same_bits(values(r.x), expected.x) and same_bits(values(r.y), expected.y)
+    back = vorquen.inverse(r.x, r.y, datum="pulkovo-1942")
+    want = vorquen.inverse(expected.x, expected.y, datum="pulkovo-1942")
+    assert same_bits(values(back.lon), want.lon) and same_bits(values(back.lat), want.lat)
+
+
+@pytest.mark.parametrize("kwargs,error,words", [
+    ({"datum": "wgs84"}, ValueError, "datum takes pulkovo-1942 or beijing-1954"),
+    ({"datum": 4284}, TypeError, "datum must be 'pulkovo-1942' or 'beijing-1954', not 4284"),
+    ({"datum": "beijing-1954"}, ValueError,
+     "datum beijing-1954 has no default operation (EPSG defines only regional ones): "
+     "name one with operation (15918"),
+    ({"operation": 4326}, ValueError, "operation takes the EPSG code of a transformation"),
+    ({"operation": 2**70}, ValueError, "operation takes the EPSG code"),
+    ({"operation": 5044.0}, TypeError, "operation must be an EPSG code (int)"),
+    ({"operation": True}, TypeError, "operation must be an EPSG code (int)"),
+    ({"operation": 15918, "datum": "pulkovo-1942"}, ValueError,
+     "operation 15918 transforms another datum than datum"),
+    ({"helmert": GOST[:3], "convention": "position-vector"}, TypeError,
+     "helmert must be seven numbers"),
+    ({"helmert": GOST[:6] + (math.nan,), "convention": "position-vector"}, ValueError,
+     "helmert takes finite numbers"),
+    ({"helmert": GOST, "convention": "frame"}, ValueError,
+     "convention takes position-vector or coordinate-frame"),
+    ({"convention": "coordinate-frame"}, ValueError, "helmert needs convention"),
+    ({"helmert": GOST, "convention": "coordinate-frame", "operation": 5044}, ValueError,
+     "helmert and operation: give one of them"),
+    ({"outside_area": True}, ValueError, "outside_area=True needs an operation"),
+    ({"helmert": GOST, "convention": "coordinate-frame", "outside_area": True}, ValueError,
+     "outside_area=True needs an operation"),
+    ({"datum": "pulkovo-1942", "outside_area": 1}, TypeError, "outside_area must be a bool"),
+])
+def test_arguments_that_make_no_step(kwargs, error, words):
+    for function in (vorquen.forward, vorquen.inverse):
+        with pytest.raises(error) as raised:
+            function([37.6], [55.7], **kwargs)
+        assert str(raised.value).startswith(f"{function.__name__}(): {words}")

@@ -1,0 +1,157 @@
+// Which datum step a caller asked for: the one rule by which the tool's
+// options, Python's arguments and SQL's put the step together, and the
+// words of its errors.
+//
+// A datum named alone takes its default operation (Pulkovo 1942:
+// EPSG:5044, GOST R 51794-2008); Beijing 1954 has none, for EPSG gives it
+// only regional operations.  An operation named with a datum must be one of
+// that datum's.  Parameters of the caller's own need their rotation
+// convention named: there is no default convention, because the same seven
+// numbers in the other one put points tens of metres off, the most common
+// fault in this field.  Going outside the area of use needs an operation,
+// the only kind of step that has an area.
+#ifndef VORQUEN_DATUM_CHOICE_HPP
+#define VORQUEN_DATUM_CHOICE_HPP
+
+#include <array>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "datum_operations.hpp"
+#include "datum_rules.hpp"
+
+namespace vorquen::rules {
+
+// How a surface spells the datum step's options in its messages (the
+// tool "--datum", Python "datum", ...).
+struct DatumOptionNames {
+  std::string_view datum, operation, helmert, convention, outside_area;
+};
+
+// What the caller gave; an option not given is empty.
+struct DatumRequest {
+  std::optional<std::string_view> datum;  // "pulkovo-1942", "beijing-1954"
+  std::optional<long long> operation;     // an EPSG code
+  std::optional<std::array<double, 7>> helmert;  // TX..DS as EPSG gives them
+  std::optional<std::string_view> convention;    // "position-vector", ...
+  bool outside_area = false;
+};
+
+// The step asked for (none where no option asks for one: the coordinates
+// are on the Krassovsky datum already), or the error that says why the
+// options do not make one.
+struct DatumChoice {
+  std::optional<DatumStep> step;
+  std::string error;  // empty if the options make sense
+};
+
+namespace message {
+
+// The EPSG codes of a datum's operations, as "15918, 15936, ...".
+inline std::string OperationCodes(datum::SourceDatum source) {
+  std::string codes;
+  for (std::size_t i = 0; i < datum::kOperationCount; ++i) {
+    const datum::Operation& op = datum::kOperations[i];
+    if (op.datum != source) continue;
+    codes += (codes.empty() ? "" : ", ") + std::to_string(op.epsg);
+  }
+  return codes;
+}
+
+}  // namespace message
+
+inline DatumChoice ChooseDatumStep(const DatumRequest& request,
+                                   const DatumOptionNames& names) {
+  using datum::SourceDatum;
+  const auto fail = [](std::string text) {
+    return DatumChoice{std::nullopt, std::move(text)};
+  };
+  std::optional<SourceDatum> source;
+  if (request.datum) {
+    if (*request.datum == "pulkovo-1942") {
+      source = SourceDatum::kPulkovo1942;
+    } else if (*request.datum == "beijing-1954") {
+      source = SourceDatum::kBeijing1954;
+    } else {
+      return fail(std::string(names.datum) +
+                  " takes pulkovo-1942 or beijing-1954");
+    }
+  }
+  const datum::Operation* operation = nullptr;
+  if (request.operation) {
+    const long long code = *request.operation;
+    operation = code > 0 && code < 100000
+                    ? datum::FindOperation(static_cast<int>(code))
+                    : nullptr;
+    if (!operation) {
+      return fail(std::string(names.operation) +
+                  " takes the EPSG code of a transformation to WGS 84: "
+                  "Pulkovo 1942 " +
+                  message::OperationCodes(SourceDatum::kPulkovo1942) +
+                  "; Beijing 1954 " +
+                  message::OperationCodes(SourceDatum::kBeijing1954));
+    }
+  }
+  DatumChoice choice;
+  if (request.helmert || request.convention) {
+    if (!request.helmert || !request.convention) {
+      return fail(std::string(names.helmert) + " needs " +
+                  std::string(names.convention) +
+                  " (position-vector or coordinate-frame): the same seven "
+                  "numbers in the other convention put points tens of "
+                  "metres off");
+    }
+    datum::Helmert h{};
+    if (*request.convention == "position-vector") {
+      h.convention = datum::Convention::kPositionVector;
+    } else if (*request.convention == "coordinate-frame") {
+      h.convention = datum::Convention::kCoordinateFrame;
+    } else {
+      return fail(std::string(names.convention) +
+                  " takes position-vector or coordinate-frame");
+    }
+    if (operation) {
+      return fail(std::string(names.helmert) + " and " +
+                  std::string(names.operation) + ": give one of them");
+    }
+    const std::array<double, 7>& v = *request.helmert;
+    for (double p : v) {
+      if (!std::isfinite(p))
+        return fail(std::string(names.helmert) + " takes finite numbers");
+    }
+    h.tx = v[0], h.ty = v[1], h.tz = v[2];
+    h.rx = v[3], h.ry = v[4], h.rz = v[5], h.ds = v[6];
+    choice.step = DatumStep{nullptr, h, false};
+  } else if (operation || source) {
+    if (operation && source && operation->datum != *source) {
+      return fail(std::string(names.operation) + " " +
+                  std::to_string(operation->epsg) +
+                  " transforms another datum than " + std::string(names.datum));
+    }
+    if (!operation) operation = datum::DefaultOperation(*source);
+    if (!operation) {
+      return fail(std::string(names.datum) +
+                  " beijing-1954 has no default operation (EPSG defines only "
+                  "regional ones): name one with " +
+                  std::string(names.operation) + " (" +
+                  message::OperationCodes(SourceDatum::kBeijing1954) +
+                  ") or give " + std::string(names.helmert));
+    }
+    choice.step = DatumStep{operation, {}, false};
+  }
+  if (request.outside_area) {
+    if (!choice.step || !choice.step->operation) {
+      return fail(std::string(names.outside_area) + " needs an operation (" +
+                  std::string(names.datum) + " or " +
+                  std::string(names.operation) + ")");
+    }
+    choice.step->outside_area = true;
+  }
+  return choice;
+}
+
+}  // namespace vorquen::rules
+
+#endif  // VORQUEN_DATUM_CHOICE_HPP
