@@ -34,6 +34,13 @@ ALTER TABLE points ADD COLUMN geom geometry, ADD COLUMN geom_krass geometry;
 UPDATE points SET geom = ST_SetSRID(ST_MakePoint(lon, lat), 4284),
                   geom_krass = ST_SetSRID(ST_MakePoint(lon, lat), 990001);
 VACUUM ANALYZE points;
+-- WGS 84 points of zone 20 (114..120 E, 42..62 N), inside EPSG:5044's
+-- area, for the datum step: vorquen_transform and ST_Transform both to
+-- EPSG:28420 (PROJ takes EPSG:5044 there too).
+CREATE TABLE wgs84_points AS
+  SELECT ST_SetSRID(ST_MakePoint(114 + 6 * random(), 42 + 20 * random()), 4326) AS geom
+    FROM generate_series(1, 1000000);
+VACUUM ANALYZE wgs84_points;
 SQL
 
 QUERIES=(
@@ -43,6 +50,8 @@ QUERIES=(
   "floor: ST_SetSRID(geometry)|SELECT sum(ST_X(ST_SetSRID(geom, 28420))) FROM points"
   "vorquen_transform(geometry)|SELECT sum(ST_X(vorquen_transform(geom))) FROM points"
   "ST_Transform(geometry)|SELECT sum(ST_X(ST_Transform(geom_krass, 990002))) FROM points"
+  "vorquen_transform(4326, 28420)|SELECT sum(ST_X(vorquen_transform(geom, 28420))) FROM wgs84_points"
+  "ST_Transform(4326, 28420)|SELECT sum(ST_X(ST_Transform(geom, 28420))) FROM wgs84_points"
 )
 declare -A NS
 for workers in 0 2; do
@@ -73,11 +82,13 @@ done
 f=${NS["floor: float8pl(lon, lat)/0"]} v=${NS["vorquen_lb_to_xy/0"]}
 fg=${NS["floor: ST_SetSRID(geometry)/0"]}
 g=${NS["vorquen_transform(geometry)/0"]} t=${NS["ST_Transform(geometry)/0"]}
-awk -v f="$f" -v v="$v" -v fg="$fg" -v g="$g" -v t="$t" 'BEGIN {
+w=${NS["vorquen_transform(4326, 28420)/0"]} tw=${NS["ST_Transform(4326, 28420)/0"]}
+awk -v f="$f" -v v="$v" -v fg="$fg" -v g="$g" -v t="$t" -v w="$w" -v tw="$tw" 'BEGIN {
   printf "\nvorquen_lb_to_xy / its floor                %6.2fx\n", v / f
   printf "vorquen_transform(geometry) / its floor     %6.2fx\n", g / fg
   printf "ST_Transform / vorquen_lb_to_xy             %6.2fx\n", t / v
-  printf "ST_Transform / vorquen_transform(geometry)  %6.2fx\n", t / g }'
+  printf "ST_Transform / vorquen_transform(geometry)  %6.2fx\n", t / g
+  printf "ST_Transform / vorquen_transform, WGS 84    %6.2fx\n", tw / w }'
 
 # The long line: peak memory of the backend (VmHWM growth over the query),
 # the time of the whole conversion, and when a statement_timeout of 60 % of

@@ -11,11 +11,16 @@ bool GeometryPoints::Refuse(rules::Refusal refusal, double X, double Y) {
   refused_ = true;
   // The zone it was refused in: none yet for the first vertex of a
   // geometry without one.
+  constexpr std::string_view outside = "the outside_area argument";
+  const std::optional<std::int32_t> zone = GivenZone(zone_);
   const std::string why =
-      forward_
-          ? rules::ExplainForward(X, Y, GivenZone(zone_), limits_, kOptionNames)
-          : rules::ExplainInverse(Y, X, GivenZone(zone_), limits_,
-                                  kOptionNames);
+      wgs84_
+          ? (forward_ ? rules::ExplainForwardFromWgs84(
+                            X, Y, step_, zone, limits_, kOptionNames, outside)
+                      : rules::ExplainInverseToWgs84(Y, X, step_, zone, limits_,
+                                                     kOptionNames, outside))
+      : forward_ ? rules::ExplainForward(X, Y, zone, limits_, kOptionNames)
+                 : rules::ExplainInverse(Y, X, zone, limits_, kOptionNames);
   char what[sizeof error_];
   std::snprintf(what, sizeof what, "point (%.17g %.17g): %s", X, Y,
                 why.c_str());

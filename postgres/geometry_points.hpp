@@ -22,6 +22,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "datum_operations.hpp"
+#include "datum_rules.hpp"
 #include "refusal_messages.hpp"
 #include "vorquen_bridge.h"
 #include "zone_rules.hpp"
@@ -30,6 +32,7 @@
 namespace vorquen::postgres {
 
 namespace rules = vorquen::rules;
+namespace datum = vorquen::datum;
 
 // The SQL functions' spelling of the options, for the refusal messages.
 inline constexpr rules::OptionNames kOptionNames{
@@ -54,10 +57,13 @@ inline std::optional<std::int32_t> GivenZone(std::int32_t zone) {
 // Gauss-Kruger zone 2..30", 21413..21423 "Beijing 1954 / Gauss-Kruger
 // zone 13..23").
 struct Datum {
+  const char* name;  // as the datum step's rules name it
   std::int32_t geographic, family, first_n, last_n;
 };
-inline constexpr Datum kDatums[] = {{4284, 28400, 2, 30},
-                                    {4214, 21400, 13, 23}};
+inline constexpr Datum kDatums[] = {{"pulkovo-1942", 4284, 28400, 2, 30},
+                                    {"beijing-1954", 4214, 21400, 13, 23}};
+// WGS 84's geographic SRID, the other side of the datum step.
+inline constexpr std::int32_t kWgs84Srid = 4326;
 
 // The datum of an SRID and, for a projected one, its zone (0 for a
 // geographic SRID); nothing for SRID 0 or any other.
@@ -88,10 +94,15 @@ inline std::int32_t ProjectedSrid(const Datum* datum, std::int32_t zone) {
 class GeometryPoints {
  public:
   GeometryPoints(bool forward, std::int32_t zone, VorquenLimits limits)
-      : forward_(forward), zone_(zone), limits_(RulesLimits(limits)) {
+      : forward_(forward),
+        zone_(zone),
+        limits_(RulesLimits(limits)),
+        wgs84_(limits.datum_operation != 0) {
     // Only the message's end: a geometry of one point must not pay for
     // clearing buffers it never reads.
     error_[0] = '\0';
+    step_.operation = datum::FindOperation(limits.datum_operation);
+    step_.outside_area = limits.outside_area != 0;
   }
 
   bool forward() const { return forward_; }
@@ -106,12 +117,29 @@ class GeometryPoints {
   }
 
   // The geometry's SRID: the datum it states, and for a projected SRID
-  // its zone, which must agree with a given zone.
+  // its zone, which must agree with a given zone.  With a datum step, the
+  // WGS 84 side is SRID 4326 and the other the operation's datum.
   bool TakeSrid(std::int32_t srid) {
-    if (srid == 0) return true;
+    if (srid == 0 && !wgs84_) return true;
     std::int32_t zone = 0;
-    datum_ = DatumOfSrid(srid, &zone);
-    if (!datum_ || forward_ != (zone == 0)) {
+    if (wgs84_) {
+      if (!step_.operation) return Fail("no such datum operation");
+      datum_ =
+          &kDatums[step_.operation->datum == datum::SourceDatum::kPulkovo1942
+                       ? 0
+                       : 1];
+      const bool projected = DatumOfSrid(srid, &zone) == datum_ && zone != 0;
+      if (forward_ ? srid != kWgs84Srid : !projected) {
+        char what[200];
+        std::snprintf(what, sizeof what, "geometry SRID %d is not %s",
+                      static_cast<int>(srid),
+                      forward_ ? "4326 (WGS 84)"
+                               : "a Gauss-Krueger zone of the operation's "
+                                 "datum");
+        return Fail(what);
+      }
+    } else if (datum_ = DatumOfSrid(srid, &zone);
+               !datum_ || forward_ != (zone == 0)) {
       char what[320];
       std::snprintf(
           what, sizeof what, "geometry SRID %d %s", static_cast<int>(srid),
@@ -141,6 +169,7 @@ class GeometryPoints {
   std::int32_t OutputSrid() const {
     return !datum_    ? 0
            : forward_ ? ProjectedSrid(datum_, zone_)
+           : wgs84_   ? kWgs84Srid
                       : datum_->geographic;
   }
 
@@ -163,9 +192,15 @@ class GeometryPoints {
       b_[i] = forward_ ? pending_[i].Y : pending_[i].X;
     }
     const std::int32_t zone = zone_;
-    (forward_ ? rules::ForwardMany : rules::InverseMany)(
-        n, a_, b_, zone ? &zone : nullptr, 0, limits_, refusal_, zones_, r1_,
-        r2_);
+    if (wgs84_) {
+      (forward_ ? rules::ForwardFromWgs84Many : rules::InverseToWgs84Many)(
+          n, a_, b_, step_, zone ? &zone : nullptr, 0, limits_, refusal_,
+          zones_, r1_, r2_);
+    } else {
+      (forward_ ? rules::ForwardMany : rules::InverseMany)(
+          n, a_, b_, zone ? &zone : nullptr, 0, limits_, refusal_, zones_, r1_,
+          r2_);
+    }
     for (std::size_t i = 0; i < n; ++i) {
       if (refusal_[i] != rules::Refusal::kNone)
         return Refuse(refusal_[i], pending_[i].X, pending_[i].Y);
@@ -185,6 +220,8 @@ class GeometryPoints {
   bool forward_;
   std::int32_t zone_;  // given, from the SRID, or the first vertex's
   rules::Limits limits_;
+  bool wgs84_;                    // the datum step from or to WGS 84 ...
+  rules::DatumStep step_{};       // ... by this operation
   const Datum* datum_ = nullptr;  // from the SRID; none for SRID 0
   bool refused_ = false;          // a vertex refused, not malformed input
   char error_[640];

@@ -5,9 +5,11 @@
 #include "vorquen_bridge.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 
+#include "datum_choice.hpp"
 #include "geometry_points.hpp"
 #include "refusal_messages.hpp"
 #include "zone_rules.hpp"
@@ -24,7 +26,7 @@ using vorquen::postgres::RulesLimits;
 
 extern "C" VorquenLimits vorquen_default_limits(void) {
   const rules::Limits l;
-  return {l.max_offset, l.easting_without_prefix};
+  return {l.max_offset, l.easting_without_prefix, 0, 0};
 }
 
 extern "C" int vorquen_valid_max_offset(double max_offset) {
@@ -88,4 +90,23 @@ extern "C" int vorquen_srid_datum(std::int32_t srid, std::int32_t* zone) {
   const vorquen::postgres::Datum* d =
       vorquen::postgres::DatumOfSrid(srid, zone);
   return d ? static_cast<int>(d - vorquen::postgres::kDatums) + 1 : 0;
+}
+
+extern "C" int vorquen_datum_operation(int datum, const std::int32_t* operation,
+                                       int outside_area, std::int32_t* epsg,
+                                       char* error, std::size_t error_size) {
+  rules::DatumRequest request;
+  request.datum = vorquen::postgres::kDatums[datum - 1].name;
+  if (operation) request.operation = *operation;
+  request.outside_area = outside_area != 0;
+  // No parameters of one's own in SQL: the helmert name stays empty.
+  const rules::DatumChoice choice =
+      rules::ChooseDatumStep(request, {"the datum of the SRID", "operation", "",
+                                       "", "the outside_area argument"});
+  if (!choice.error.empty()) {
+    std::snprintf(error, error_size, "%s", choice.error.c_str());
+    return 0;
+  }
+  *epsg = choice.step->operation->epsg;
+  return 1;
 }

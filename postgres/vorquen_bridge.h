@@ -12,12 +12,17 @@
 extern "C" {
 #endif
 
-/* The zone rules' limits (see src/zone_rules.hpp): the largest distance
- * in degrees from the zone's central meridian, and, inverse with a given
- * zone, whether the eastings carry no zone prefix. */
+/* How the rules convert (see src/zone_rules.hpp): the largest distance
+ * in degrees from the zone's central meridian; inverse with a given zone,
+ * whether the eastings carry no zone prefix; and for geometries, a datum
+ * step from or to WGS 84 (SRID 4326) by the EPSG operation
+ * datum_operation (0: none), applied outside its area of use too where
+ * outside_area is set (see src/datum_rules.hpp). */
 typedef struct VorquenLimits {
   double max_offset;
   int easting_without_prefix;
+  int32_t datum_operation;
+  int outside_area;
 } VorquenLimits;
 
 /* The default limits. */
@@ -62,6 +67,15 @@ int vorquen_transform_ewkb(const uint8_t *in, size_t n, int forward,
                            int32_t zone, VorquenLimits limits, uint8_t *out,
                            size_t *out_n, char *sqlstate, char *error,
                            size_t error_size);
+
+/* The datum step between WGS 84 and `datum` (as vorquen_srid_datum
+ * numbers them), by the rules every surface shares: the EPSG operation
+ * *operation, or for NULL the datum's default (Pulkovo 1942: EPSG:5044;
+ * Beijing 1954 has none).  Returns 1 and stores the operation's code in
+ * *epsg, or 0 with the reason in `error` (size error_size). */
+int vorquen_datum_operation(int datum, const int32_t *operation,
+                            int outside_area, int32_t *epsg, char *error,
+                            size_t error_size);
 
 /* The datum an SRID names: 1 Pulkovo 1942 (4284; Gauss-Krueger
  * 28402..28430), 2 Beijing 1954 (4214; 21413..21423), 0 for any other

@@ -240,10 +240,54 @@ Datum vorquen_inverse_geometry(PG_FUNCTION_ARGS) {
   return geometry_by_rules(fcinfo, 0);
 }
 
+/* WGS 84's SRID, the other side of the datum step. */
+#define WGS84_SRID 4326
+
+/* A geometry between WGS 84 (SRID 4326) and a Gauss-Krueger zone of
+ * Pulkovo 1942 or Beijing 1954, the SRID of one given and of the other
+ * the target: the datum step by the operation argument (argument 2) or
+ * the datum's default, applied outside its area of use only where
+ * argument 3 says so, and the zone rules in the zone of the projected
+ * SRID. */
+static Datum wgs84_transform(FunctionCallInfo fcinfo, struct varlena *in,
+                             int32 source) {
+  const int forward = source == WGS84_SRID;
+  const int32 target = PG_NARGS() > 1 ? PG_GETARG_INT32(1) : 0;
+  const int32 projected = forward ? target : source;
+  const int32 operation = PG_NARGS() > 2 ? PG_GETARG_INT32(2) : 0;
+  VorquenLimits limits = vorquen_default_limits();
+  int32 zone = 0;
+  const int datum = vorquen_srid_datum(projected, &zone);
+  char error[640];
+
+  if (PG_NARGS() == 1)
+    ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                    errmsg("a WGS 84 geometry (SRID 4326) needs the target "
+                           "SRID of a Gauss-Krueger zone"),
+                    errhint("vorquen_transform(geom, 28420) for zone 20 of "
+                            "Pulkovo 1942, by EPSG:5044")));
+  if (datum == 0 || zone == 0)
+    ereport(ERROR,
+            (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+             errmsg("SRID %d is not a Gauss-Krueger zone of Pulkovo 1942 "
+                    "(28402..28430) or Beijing 1954 (21413..21423)",
+                    projected),
+             errhint("vorquen_transform moves WGS 84 to and from those "
+                     "zones; use ST_Transform for other systems")));
+  limits.outside_area = PG_NARGS() > 3 && PG_GETARG_BOOL(3);
+  if (!vorquen_datum_operation(datum, PG_NARGS() > 2 ? &operation : NULL,
+                               limits.outside_area, &limits.datum_operation,
+                               error, sizeof error))
+    ereport(ERROR,
+            (errcode(ERRCODE_INVALID_PARAMETER_VALUE), errmsg("%s", error)));
+  PG_RETURN_POINTER(transform_geometry(fcinfo, in, forward, zone, limits));
+}
+
 /* The geometry to the given SRID, or without one the geographic SRID to
  * the Gauss-Krueger one of its datum and zone and back; the direction, the
- * zone and the datum all follow from the SRIDs, and nothing shifts datums.
- * A zone-to-zone transformation goes through longitude and latitude. */
+ * zone and the datum all follow from the SRIDs.  A zone-to-zone
+ * transformation goes through longitude and latitude; WGS 84 to and from
+ * a zone goes through the datum step (wgs84_transform). */
 PG_FUNCTION_INFO_V1(vorquen_transform);
 Datum vorquen_transform(PG_FUNCTION_ARGS) {
   struct varlena *in = PG_DETOAST_DATUM(PG_GETARG_DATUM(0));
@@ -254,6 +298,15 @@ Datum vorquen_transform(PG_FUNCTION_ARGS) {
   const int datum = vorquen_srid_datum(source, &source_zone);
   struct varlena *out = in;
 
+  if (source == WGS84_SRID ||
+      (PG_NARGS() > 1 && PG_GETARG_INT32(1) == WGS84_SRID))
+    return wgs84_transform(fcinfo, in, source);
+  if (PG_NARGS() > 2)
+    ereport(ERROR,
+            (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+             errmsg("an operation is for WGS 84 (SRID 4326) to or from a "
+                    "Gauss-Krueger zone, not from SRID %d to %d",
+                    source, PG_GETARG_INT32(1))));
   if (datum == 0)
     ereport(ERROR,
             (errcode(ERRCODE_INVALID_PARAMETER_VALUE),

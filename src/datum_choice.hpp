@@ -25,7 +25,8 @@
 namespace vorquen::rules {
 
 // How a surface spells the datum step's options in its messages (the
-// tool "--datum", Python "datum", ...).
+// tool "--datum", Python "datum", ...); a surface without parameters of
+// the caller's own leaves helmert empty.
 struct DatumOptionNames {
   std::string_view datum, operation, helmert, convention, outside_area;
 };
@@ -136,8 +137,10 @@ inline DatumChoice ChooseDatumStep(const DatumRequest& request,
                   " beijing-1954 has no default operation (EPSG defines only "
                   "regional ones): name one with " +
                   std::string(names.operation) + " (" +
-                  message::OperationCodes(SourceDatum::kBeijing1954) +
-                  ") or give " + std::string(names.helmert));
+                  message::OperationCodes(SourceDatum::kBeijing1954) + ")" +
+                  (names.helmert.empty()
+                       ? ""
+                       : " or give " + std::string(names.helmert)));
     }
     choice.step = DatumStep{operation, {}, false};
   }

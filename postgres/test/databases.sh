@@ -95,4 +95,4 @@ members="SELECT e.extname || ' ' || e.extversion || ' ' || p.oid::regprocedure |
                 JOIN pg_proc p ON p.oid = d.objid
           WHERE d.deptype = 'e' AND e.extname LIKE 'vorquen%' ORDER BY 1"
 diff <(db_psql updated -At -c "$members") <(db_psql dumped -At -c "$members")
-[ "$(db_psql updated -At -c "$members" | wc -l)" -eq 24 ]
+[ "$(db_psql updated -At -c "$members" | wc -l)" -eq 26 ]

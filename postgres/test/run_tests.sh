@@ -9,10 +9,13 @@ source "$SRC/postgres/test/cluster.sh"
 start_cluster "$BUILD" "$SRC"
 
 # The expected values as the shortest text that reads back as the same
-# double (float8 input reads it exactly).
+# double (float8 input reads it exactly): the zone rules' points, then
+# (after a line "\.") WGS 84 points of Russia through the datum step by
+# EPSG:5044 (libVorquenBatch beside the library).
 /usr/bin/python3 - "$LIBVORQUEN" > "$BUILD/points.csv" <<'PY'
-import ctypes, random, sys
+import ctypes, math, os, random, sys
 lib = ctypes.CDLL(sys.argv[1])
+batch = ctypes.CDLL(os.path.join(os.path.dirname(sys.argv[1]), "libVorquenBatch.so"))
 for f in (lib.vLBToXY, lib.vXYToLB):
     f.argtypes = [ctypes.c_int32, ctypes.c_double, ctypes.c_double,
                   ctypes.POINTER(ctypes.c_double), ctypes.POINTER(ctypes.c_double)]
@@ -27,6 +30,29 @@ for i in range(3000):
     x, y = a.value, b.value
     lib.vXYToLB(zone, x, y, ctypes.byref(a), ctypes.byref(b))
     print(f"{zone},{lon!r},{lat!r},{x!r},{y!r},{a.value!r},{b.value!r}")
+print("\\.")
+
+class Shift(ctypes.Structure):
+    _fields_ = [(n, ctypes.c_double) for n in ("tx", "ty", "tz", "rx", "ry", "rz", "ds")]
+    _fields_ += [("method", ctypes.c_int32)]
+gost = Shift()
+assert batch.vDatumOperation(5044, ctypes.byref(gost)) == 1
+p = ctypes.POINTER(ctypes.c_double)
+def step(fn, lon, lat):
+    i = (ctypes.c_double(lon), ctypes.c_double(lat))
+    o = (ctypes.c_double(), ctypes.c_double())
+    fn(ctypes.c_size_t(1), ctypes.byref(gost), ctypes.byref(i[0]), ctypes.byref(i[1]),
+       None, ctypes.byref(o[0]), ctypes.byref(o[1]), None)
+    return o[0].value, o[1].value
+for i in range(300):
+    lon, lat = rng.uniform(20, 179.9), rng.uniform(42, 75)
+    L, B = step(batch.vBatchFromWgs84, lon, lat)
+    zone = math.floor((L + 180) / 6) + 1
+    lib.vLBToXY(zone, L, B, ctypes.byref(a), ctypes.byref(b))
+    x, y = a.value, b.value
+    lib.vXYToLB(zone, x, y, ctypes.byref(a), ctypes.byref(b))
+    lon2, lat2 = step(batch.vBatchToWgs84, a.value, b.value)
+    print(f"{zone},{lon!r},{lat!r},{x!r},{y!r},{lon2!r},{lat2!r}")
 PY
 
 pg_psql -f "$SRC/postgres/test/vorquen_test.sql" < "$BUILD/points.csv"

@@ -276,8 +276,49 @@ SELECT expect_message('SELECT vorquen_transform(''POINT(118 40)''::geometry)', '
   'geometry SRID 0 is not a Krassovsky 1940 one');
 SELECT expect_message('SELECT vorquen_transform(''SRID=4284;POINT(118 40)''::geometry, 21420)', '22023',
   'SRID 21420 is not a system of the datum of the geometry''s SRID 4284');
-SELECT expect_message('SELECT vorquen_transform(''SRID=4326;POINT(118 40)''::geometry, 28420)', '22023',
-  'geometry SRID 4326 is not a Krassovsky 1940 one');
+
+-- WGS 84 to a zone and back through the datum step: the C library's bits
+-- (EPSG:5044, 300 points of Russia), within 5 mm of ST_Transform's
+-- pipeline (PROJ, which takes EPSG:5044 there too; the difference is the
+-- projection's), and every refusal naming the step that made it.
+CREATE TABLE wgs84 (zone int4, lon float8, lat float8, x float8, y float8,
+                    lon2 float8, lat2 float8);
+\copy wgs84 FROM pstdin WITH (FORMAT csv)
+DO $$
+DECLARE bad bigint; far float8;
+BEGIN
+  ASSERT (SELECT count(*) FROM wgs84) = 300, 'WGS 84 points not loaded';
+  SELECT count(*) INTO bad FROM wgs84 w,
+         LATERAL vorquen_transform(ST_SetSRID(ST_MakePoint(w.lon, w.lat), 4326),
+                                   28400 + w.zone - 30) f,
+         LATERAL vorquen_transform(ST_SetSRID(ST_MakePoint(w.y, w.x), 28400 + w.zone - 30),
+                                   4326) i
+   WHERE ST_X(f)::text <> w.y::text OR ST_Y(f)::text <> w.x::text
+      OR ST_SRID(f) <> 28400 + w.zone - 30 OR ST_SRID(i) <> 4326
+      OR ST_X(i)::text <> w.lon2::text OR ST_Y(i)::text <> w.lat2::text;
+  ASSERT bad = 0, format('%s WGS 84 rows differ from the C library', bad);
+  SELECT max(ST_Distance(vorquen_transform(g, s), ST_Transform(g, s))) INTO far
+    FROM (SELECT ST_SetSRID(ST_MakePoint(lon, lat), 4326) g, 28400 + zone - 30 s
+            FROM wgs84) p;
+  ASSERT far < 0.005, format('%s m from ST_Transform', far);
+  -- The operation named; Beijing 1954 by a regional one.
+  ASSERT ST_AsEWKB(vorquen_transform('SRID=4326;POINT(37.6 55.7)'::geometry, 28407, 5044))
+       = ST_AsEWKB(vorquen_transform('SRID=4326;POINT(37.6 55.7)'::geometry, 28407));
+  ASSERT ST_SRID(vorquen_transform('SRID=4326;POINT(109 38)'::geometry, 21419, 15918)) = 21419;
+  ASSERT ST_SRID(vorquen_transform('SRID=4326;POINT(118 40)'::geometry, 28420, 5044, true)) = 28420;
+END $$;
+SELECT expect_message(statement, state, words) FROM (VALUES
+  ('SELECT vorquen_transform(''SRID=4326;POINT(118 40)''::geometry, 28420)', '22003',
+   'point (118 40): datum step: 118, 40 lies outside the area of use of EPSG:5044 (Russian Federation - onshore); operations that cover it: EPSG:15865'),
+  ('SELECT vorquen_transform(''SRID=4326;POINT(37.6 55.7)''::geometry, 28420)', '22003', 'projection, after the datum step to 37.60'),
+  ('SELECT vorquen_transform(''SRID=28420;POINT(20585396.049 4430086.414)''::geometry, 4326)', '22003', 'datum step: 118.00000000471103, 40.000000051754036 lies outside'),
+  ('SELECT vorquen_transform(''SRID=4326;POINT(109 38)''::geometry, 21419)', '22023', 'the datum of the SRID beijing-1954 has no default operation (EPSG defines only regional ones): name one with operation (15918'),
+  ('SELECT vorquen_transform(''SRID=4326;POINT(109 38)''::geometry, 21419, 5044)', '22023', 'operation 5044 transforms another datum than the datum of the SRID'),
+  ('SELECT vorquen_transform(''SRID=4326;POINT(37.6 55.7)''::geometry, 28407, 4326)', '22023', 'operation takes the EPSG code of a transformation to WGS 84'),
+  ('SELECT vorquen_transform(''SRID=4326;POINT(37.6 55.7)''::geometry)', '22023', 'a WGS 84 geometry (SRID 4326) needs the target SRID'),
+  ('SELECT vorquen_transform(''SRID=4326;POINT(37.6 55.7)''::geometry, 4284)', '22023', 'SRID 4284 is not a Gauss-Krueger zone of Pulkovo 1942'),
+  ('SELECT vorquen_transform(''SRID=4284;POINT(37.6 55.7)''::geometry, 28407, 5044)', '22023', 'an operation is for WGS 84 (SRID 4326) to or from a Gauss-Krueger zone')
+) AS refusals (statement, state, words);
 SELECT expect_error('SELECT vorquen_transform(''SRID=4284;POINT(130 40)''::geometry, 28420)', '22003');
 -- Every function documented; the extensions stay where they were created.
 DO $$

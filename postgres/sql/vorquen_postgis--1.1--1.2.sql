@@ -1,0 +1,23 @@
+-- Vorquen for PostGIS 1.1 to 1.2: vorquen_transform from WGS 84 (SRID
+-- 4326) to a Gauss-Krueger zone of Pulkovo 1942 or Beijing 1954 and back,
+-- through the datum step: the EPSG operation given, or the datum's default
+-- (Pulkovo 1942: EPSG:5044; Beijing 1954 has none and needs one), applied
+-- only inside its area of use unless outside_area.
+\echo Use "ALTER EXTENSION vorquen_postgis UPDATE TO '1.2'" to load this file. \quit
+
+CREATE FUNCTION @extschema@.vorquen_transform(geom geometry, target_srid int4,
+                                              operation int4)
+RETURNS geometry AS 'MODULE_PATHNAME', 'vorquen_transform'
+LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE COST 200;
+CREATE FUNCTION @extschema@.vorquen_transform(geom geometry, target_srid int4,
+                                              operation int4,
+                                              outside_area boolean)
+RETURNS geometry AS 'MODULE_PATHNAME', 'vorquen_transform'
+LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE COST 200;
+
+COMMENT ON FUNCTION @extschema@.vorquen_transform(geometry, int4) IS
+'vorquen_transform(geom) to the given SRID of the same datum: longitude/latitude to a zone, a zone to longitude/latitude, or one zone to another (through longitude/latitude). From WGS 84 (SRID 4326) to a zone of Pulkovo 1942 (284xx) and back, the datum step by EPSG:5044 (GOST R 51794-2008); a vertex outside its area of use (Russia) is refused (22023). Beijing 1954 needs the operation argument.';
+COMMENT ON FUNCTION @extschema@.vorquen_transform(geometry, int4, int4) IS
+'vorquen_transform(geom, target_srid) between WGS 84 (SRID 4326) and a Gauss-Krueger zone of Pulkovo 1942 (284xx) or Beijing 1954 (214xx), the datum step by the given EPSG operation (5044, 1267, 15865, 1291, 1303, 1290, 1679, 6899, 1334 for Pulkovo 1942; 15918, 15936, 15921, 15919, 15920, 15935 for Beijing 1954); every vertex inside its area of use (22023 otherwise), in the zone of the target or source SRID.';
+COMMENT ON FUNCTION @extschema@.vorquen_transform(geometry, int4, int4, boolean) IS
+'vorquen_transform(geom, target_srid, operation), applying the operation outside its area of use too where outside_area is true.';
