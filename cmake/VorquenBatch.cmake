@@ -1,8 +1,12 @@
 # The batch library's targets: the kernel objects per instruction set, the
 # dispatcher (vorquen_batch_objects), both as vorquen_batch_static for the
 # tests and bindings, and the shared library VorquenBatch.
+# Not on Windows: GCC keeps 16-byte stack alignment there and spills AVX
+# registers with aligned moves all the same (GCC bug 54412), so the AVX
+# kernels could crash; Windows builds take the per-point loop, the same
+# bits.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$" AND
-   CMAKE_SIZEOF_VOID_P EQUAL 8)
+   CMAKE_SIZEOF_VOID_P EQUAL 8 AND NOT WIN32)
   set(VORQUEN_BATCH_X86_64 ON)
   # AVX-512 (F, DQ, VL) and AVX2, each tuned for the first processors that
   # had it: generic tuning leaves the table gathers scalar.  Tuning changes
@@ -66,9 +70,25 @@ add_library(vorquen_batch_static STATIC
 target_include_directories(vorquen_batch_static PUBLIC
   ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
 
+if(WIN32)
+  # The library's objects once more without their dllexport marks
+  # (VORQUEN_STATIC): VorquenBatch.dll exports its own functions only, and
+  # vLBToXY and vXYToLB stay Vorquen.dll's.
+  get_target_property(vorquen_sources vorquen_objects SOURCES)
+  add_library(vorquen_objects_unexported OBJECT ${vorquen_sources})
+  target_include_directories(vorquen_objects_unexported PRIVATE
+    ${PROJECT_SOURCE_DIR}/include)
+  target_compile_features(vorquen_objects_unexported PRIVATE cxx_std_17)
+  target_compile_definitions(vorquen_objects_unexported PRIVATE VORQUEN_STATIC)
+  vorquen_exact_numerics(vorquen_objects_unexported)
+  vorquen_warnings(vorquen_objects_unexported)
+  set(vorquen_batch_library_objects $<TARGET_OBJECTS:vorquen_objects_unexported>)
+else()
+  set(vorquen_batch_library_objects $<TARGET_OBJECTS:vorquen_objects>)
+endif()
 add_library(VorquenBatch SHARED
   $<TARGET_OBJECTS:vorquen_batch_objects> ${VORQUEN_BATCH_KERNEL_OBJECTS}
-  $<TARGET_OBJECTS:vorquen_objects>)
+  ${vorquen_batch_library_objects})
 add_library(Vorquen::VorquenBatch ALIAS VorquenBatch)
 target_include_directories(VorquenBatch PUBLIC
   $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
@@ -78,13 +98,22 @@ set_target_properties(VorquenBatch PROPERTIES
   VERSION ${PROJECT_VERSION}
   SOVERSION ${PROJECT_VERSION_MAJOR}
   PUBLIC_HEADER "include/vorquen_batch.h;include/vorquen_datum.h")
-# Exactly the batch functions in the dynamic symbol table.
-target_link_options(VorquenBatch PRIVATE
-  "LINKER:--version-script=${PROJECT_SOURCE_DIR}/src/vorquen_batch.map")
-set_property(TARGET VorquenBatch APPEND PROPERTY LINK_DEPENDS
-  "${PROJECT_SOURCE_DIR}/src/vorquen_batch.map")
-target_link_libraries(VorquenBatch PRIVATE m)
+if(WIN32)
+  # VorquenBatch.dll, exporting what its header marks (dllexport) and no
+  # runtime DLLs beyond the system's.
+  set_target_properties(VorquenBatch PROPERTIES PREFIX "")
+  vorquen_static_runtime(VorquenBatch)
+else()
+  # Exactly the batch functions in the dynamic symbol table.
+  target_link_options(VorquenBatch PRIVATE
+    "LINKER:--version-script=${PROJECT_SOURCE_DIR}/src/vorquen_batch.map")
+  set_property(TARGET VorquenBatch APPEND PROPERTY LINK_DEPENDS
+    "${PROJECT_SOURCE_DIR}/src/vorquen_batch.map")
+  target_link_libraries(VorquenBatch PRIVATE m)
+endif()
 
 install(TARGETS VorquenBatch EXPORT VorquenTargets
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})

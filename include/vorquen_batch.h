@@ -3,9 +3,11 @@
  * @brief Vorquen's conversions over arrays, vectorized, with the bits of
  * the per-point functions.
  *
- * libVorquenBatch converts many points per call with the processor's vector
- * instructions (AVX-512 or AVX2 where the processor has them, chosen once
- * when first called; the target's baseline otherwise).  Every result is
+ * libVorquenBatch (libVorquenBatch.so on Linux, VorquenBatch.dll on
+ * Windows, exporting its functions by name only) converts many points per
+ * call with the processor's vector instructions (on x86-64 Linux, AVX-512
+ * or AVX2 where the processor has them, chosen once when first called; the
+ * target's baseline elsewhere, Windows included).  Every result is
  * exactly, bit for bit, what vLBToXY or vXYToLB of vorquen.h gives for the
  * same point and zone, on every processor and every path: the kernel
  * evaluates the same series in the same order, and hands each point whose

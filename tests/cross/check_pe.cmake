@@ -1,7 +1,9 @@
-# Checks a Windows build of Vorquen.dll from its PE headers and code:
+# Checks a Windows build of Vorquen.dll (or, with NAMES, VorquenBatch.dll)
+# from its PE headers and code:
 #   - the object format (machine), e.g. pei-i386 or pei-x86-64;
 #   - exactly two exports: ordinal 1 vLBToXY, ordinal 2 vXYToLB, plain
-#     undecorated names;
+#     undecorated names; with NAMES, exactly those names (in the name
+#     table's order), whatever their ordinals;
 #   - imports from system DLLs only (no libgcc_s, libstdc++, winpthread),
 #     and none of the platform's mathematical functions (sin, cos, pow...);
 #   - no x87 transcendental instructions (fsin, fcos, fsincos, fptan,
@@ -9,7 +11,7 @@
 #     double arithmetic, the same bits as on every other platform;
 #   - with CDECL=ON, both functions return with a plain `ret`, leaving their
 #     28 bytes of arguments to the caller (stdcall would be `ret $0x1c`).
-#   cmake -DOBJDUMP= -DDLL= -DFORMAT= -DCDECL= -P check_pe.cmake
+#   cmake -DOBJDUMP= -DDLL= -DFORMAT= -DCDECL= [-DNAMES=a;b;...] -P check_pe.cmake
 execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE pe RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${OBJDUMP} -p ${DLL} failed")
@@ -28,12 +30,20 @@ list(LENGTH rvas n_rvas)
 string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n(([ \t]+\\[ *[0-9]+\\] [^\n]+\n)+)" _ "${pe}")
 string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" names "${CMAKE_MATCH_1}")
 set(found)
+set(found_names)
 foreach(row IN LISTS names)
   string(REGEX MATCH "\\[ *([0-9]+)\\] (.+)" _ "${row}")
   math(EXPR ordinal "${base} + ${CMAKE_MATCH_1}")
   list(APPEND found "${ordinal}=${CMAKE_MATCH_2}")
+  list(APPEND found_names "${CMAKE_MATCH_2}")
 endforeach()
-if(NOT n_rvas EQUAL 2 OR NOT found STREQUAL "1=vLBToXY;2=vXYToLB")
+if(NAMES)
+  list(LENGTH NAMES n_names)
+  if(NOT n_rvas EQUAL n_names OR NOT found_names STREQUAL "${NAMES}")
+    message(FATAL_ERROR "exports of ${DLL}: ${n_rvas} entries, [${found_names}]; "
+                        "expected ${n_names}, [${NAMES}]")
+  endif()
+elseif(NOT n_rvas EQUAL 2 OR NOT found STREQUAL "1=vLBToXY;2=vXYToLB")
   message(FATAL_ERROR "exports of ${DLL}: ${n_rvas} entries, [${found}]; "
                       "expected 2 entries, [1=vLBToXY;2=vXYToLB]")
 endif()

@@ -4,8 +4,11 @@
 # last place inside the zone and FAR_MAX_ULPS outside it (default 0: the
 # same bits, NaN signs included).
 # In a cross build both programs run through the emulator, EMULATOR.
-#   cmake -DPROGRAM= -DEXPECTED= -DCOMPARE= -DOUT= [-DRUNNER=] [-DEMULATOR=]
-#         [-DMAX_ULPS=] [-DFAR_MAX_ULPS=] [-DWINEPREFIX=] -P check_table.cmake
+# Without COMPARE the output must be EXPECTED's text exactly (the datum
+# table, whose program reads INPUT on its standard input).
+#   cmake -DPROGRAM= -DEXPECTED= -DOUT= [-DCOMPARE=] [-DINPUT=] [-DRUNNER=]
+#         [-DEMULATOR=] [-DMAX_ULPS=] [-DFAR_MAX_ULPS=] [-DWINEPREFIX=]
+#         -P check_table.cmake
 file(MAKE_DIRECTORY ${OUT})
 if(WINEPREFIX)
   # Wine creates its prefix on first start; keep it in the build tree and
@@ -25,8 +28,11 @@ get_filename_component(program_dir ${PROGRAM} DIRECTORY)
 if(EMULATOR)
   set(RUNNER ${EMULATOR})
 endif()
+if(INPUT)
+  set(input INPUT_FILE ${INPUT})
+endif()
 execute_process(COMMAND ${RUNNER} ${PROGRAM} OUTPUT_FILE ${OUT}/output.txt
-                ERROR_VARIABLE err RESULT_VARIABLE rc
+                ERROR_VARIABLE err RESULT_VARIABLE rc ${input}
                 WORKING_DIRECTORY ${program_dir})
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${RUNNER} ${PROGRAM} failed: ${rc}\n${err}")
@@ -35,6 +41,14 @@ endif()
 file(READ ${OUT}/output.txt text)
 string(REPLACE "\r\n" "\n" text "${text}")
 file(WRITE ${OUT}/output.txt "${text}")
+
+if(NOT COMPARE)
+  file(READ ${EXPECTED} expected)
+  if(NOT text STREQUAL expected)
+    message(FATAL_ERROR "${OUT}/output.txt differs from ${EXPECTED}")
+  endif()
+  return()
+endif()
 
 execute_process(COMMAND ${EMULATOR} ${COMPARE} ${EXPECTED} ${OUT}/output.txt
                         --max-ulps ${MAX_ULPS} --far-max-ulps ${FAR_MAX_ULPS}

@@ -2,7 +2,7 @@
 # qemu-i386-static (this kernel cannot execute 32-bit code), and compares
 # its point table with the stored one (check_table.cmake).
 #   cmake -DQEMU= -DWINE= -DWINESERVER= -DPRELOAD= -DPREFIX= -DPROGRAM=
-#         -DEXPECTED= -DCOMPARE= -DOUT= -P run_wine32.cmake
+#         -DEXPECTED= [-DCOMPARE=] [-DINPUT=] -DOUT= -P run_wine32.cmake
 #
 # The environment: a 32-bit prefix of its own; the native 64-bit server
 # serves the 32-bit side; the loader runs without its preloader (which
