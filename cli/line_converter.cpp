@@ -150,10 +150,10 @@ void LineConverter::ConvertMany(std::size_t n, const double* u, const double* v,
   if (options_.datum) {
     // WGS 84 in or out: the datum step, with the zone rules on the point it
     // gives.
-    (options_.direction == Direction::kForward
-         ? rules::ForwardFromWgs84Many
-         : rules::InverseToWgs84Many)(n, u, v, *options_.datum, given, 0,
-                                      options_.limits, refusal, zones, r1, r2);
+    (options_.direction == Direction::kForward ? rules::ForwardFromWgs84Many
+                                               : rules::InverseToWgs84Many)(
+        n, u, v, *options_.datum, given, 0, options_.limits, refusal, zones, r1,
+        r2, nullptr, nullptr);
     return;
   }
   (options_.direction == Direction::kForward ? rules::ForwardMany

@@ -52,8 +52,9 @@ class EwkbTransform {
 
   const GeometryPoints& points() const { return points_; }
 
-  // A converted vertex, written over its copy.
-  void Put(std::size_t at, double X, double Y) {
+  // A converted vertex, written over its copy.  Z stays the copy's: the
+  // EWKB functions take no datum step, which alone moves heights.
+  void Put(std::size_t at, double X, double Y, double /*Z*/) {
     PutDoubleAt(at, X);
     PutDoubleAt(at + 8, Y);
   }
@@ -125,7 +126,7 @@ class EwkbTransform {
       PutDoubleAt(out_pos_, c[k]);
       out_pos_ += 8;
     }
-    return points_.Add(at, c[0], c[1], *this);
+    return points_.Add(at, c[0], c[1], 0, *this);
   }
 
   bool Points(int dims) {

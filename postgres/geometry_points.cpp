@@ -7,18 +7,19 @@
 
 namespace vorquen::postgres {
 
-bool GeometryPoints::Refuse(rules::Refusal refusal, double X, double Y) {
+bool GeometryPoints::Refuse(rules::Refusal refusal, double X, double Y,
+                            double Z) {
   refused_ = true;
   // The zone it was refused in: none yet for the first vertex of a
   // geometry without one.
   constexpr std::string_view outside = "the outside_area argument";
   const std::optional<std::int32_t> zone = GivenZone(zone_);
   const std::string why =
-      wgs84_
-          ? (forward_ ? rules::ExplainForwardFromWgs84(
-                            X, Y, step_, zone, limits_, kOptionNames, outside)
-                      : rules::ExplainInverseToWgs84(Y, X, step_, zone, limits_,
-                                                     kOptionNames, outside))
+      wgs84_     ? (forward_
+                        ? rules::ExplainForwardFromWgs84(X, Y, step_, zone, limits_,
+                                                         kOptionNames, outside, Z)
+                        : rules::ExplainInverseToWgs84(Y, X, step_, zone, limits_,
+                                                       kOptionNames, outside))
       : forward_ ? rules::ExplainForward(X, Y, zone, limits_, kOptionNames)
                  : rules::ExplainInverse(Y, X, zone, limits_, kOptionNames);
   char what[sizeof error_];

@@ -173,12 +173,18 @@ class GeometryPoints {
                       : datum_->geographic;
   }
 
-  // A vertex whose result goes to `at`; (NaN, NaN), an empty point in
-  // EWKB, stays as it is.
+  // Whether the vertices carry Z: their ellipsoidal heights, which the
+  // datum step moves to the other ellipsoid (and nothing else touches).
+  void TakeHeights(bool z) { heights_ = z; }
+
+  // A vertex whose result goes to `at`, with its Z (0 without one); (NaN,
+  // NaN), an empty point in EWKB, stays as it is.  The sink's Put(at, X,
+  // Y, Z) receives the result, Z the height after the datum step or the
+  // vertex's own.
   template <class Sink>
-  bool Add(std::size_t at, double X, double Y, Sink& sink) {
+  bool Add(std::size_t at, double X, double Y, double Z, Sink& sink) {
     if (std::isnan(X) && std::isnan(Y)) return true;
-    pending_[pending_count_++] = {at, X, Y};
+    pending_[pending_count_++] = {at, X, Y, Z};
     return pending_count_ == rules::kBatchChunk || zone_ == 0 ? Flush(sink)
                                                               : true;
   }
@@ -190,12 +196,15 @@ class GeometryPoints {
     for (std::size_t i = 0; i < n; ++i) {
       a_[i] = forward_ ? pending_[i].X : pending_[i].Y;
       b_[i] = forward_ ? pending_[i].Y : pending_[i].X;
+      h_[i] = pending_[i].Z;
     }
     const std::int32_t zone = zone_;
+    const bool moves_heights = wgs84_ && heights_;
     if (wgs84_) {
       (forward_ ? rules::ForwardFromWgs84Many : rules::InverseToWgs84Many)(
           n, a_, b_, step_, zone ? &zone : nullptr, 0, limits_, refusal_,
-          zones_, r1_, r2_);
+          zones_, r1_, r2_, moves_heights ? h_ : nullptr,
+          moves_heights ? h_ : nullptr);
     } else {
       (forward_ ? rules::ForwardMany : rules::InverseMany)(
           n, a_, b_, zone ? &zone : nullptr, 0, limits_, refusal_, zones_, r1_,
@@ -203,11 +212,12 @@ class GeometryPoints {
     }
     for (std::size_t i = 0; i < n; ++i) {
       if (refusal_[i] != rules::Refusal::kNone)
-        return Refuse(refusal_[i], pending_[i].X, pending_[i].Y);
+        return Refuse(refusal_[i], pending_[i].X, pending_[i].Y,
+                      moves_heights ? pending_[i].Z : 0);
       if (!zone_) zone_ = zones_[i];
       // Forward (northing, easting) is (Y, X); inverse (lon, lat) is (X, Y).
       sink.Put(pending_[i].at, forward_ ? r2_[i] : r1_[i],
-               forward_ ? r1_[i] : r2_[i]);
+               forward_ ? r1_[i] : r2_[i], h_[i]);
     }
     return true;
   }
@@ -215,7 +225,7 @@ class GeometryPoints {
  private:
   // A refused vertex, named in the message (formatted only here: the
   // conversion itself must not pay for it).
-  bool Refuse(rules::Refusal refusal, double X, double Y);
+  bool Refuse(rules::Refusal refusal, double X, double Y, double Z);
 
   bool forward_;
   std::int32_t zone_;  // given, from the SRID, or the first vertex's
@@ -226,15 +236,16 @@ class GeometryPoints {
   bool refused_ = false;          // a vertex refused, not malformed input
   char error_[640];
   char sqlstate_[6] = "22023";
+  bool heights_ = false;  // the vertices have Z
   struct Pending {
     std::size_t at;
-    double X, Y;
+    double X, Y, Z;
   };
   Pending pending_[rules::kBatchChunk];
   std::size_t pending_count_ = 0;
   // Flush()'s arrays, here rather than on the stack.
   double a_[rules::kBatchChunk], b_[rules::kBatchChunk],
-      r1_[rules::kBatchChunk], r2_[rules::kBatchChunk];
+      r1_[rules::kBatchChunk], r2_[rules::kBatchChunk], h_[rules::kBatchChunk];
   std::int32_t zones_[rules::kBatchChunk];
   rules::Refusal refusal_[rules::kBatchChunk];
 };

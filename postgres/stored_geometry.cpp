@@ -111,6 +111,7 @@ struct VorquenGeometryJob {
     // Validity may change with the coordinates: only solidity is kept.
     xflags &= kXSolid;
     z = flags & kZ;
+    points.TakeHeights(z);
     m = flags & kM;
     dims = 2 + z + m;
     box_bytes = 2 * sizeof(float) * dims;
@@ -213,10 +214,11 @@ struct VorquenGeometryJob {
       if (run_left > 0) {
         const std::size_t k = run_left < budget ? run_left : budget;
         for (std::size_t i = 0; i < k; ++i, pos += 8 * dims) {
-          double X, Y;
+          double X, Y, Z = 0;
           std::memcpy(&X, data + pos, 8);
           std::memcpy(&Y, data + pos + 8, 8);
-          if (!points.Add(pos, X, Y, *this)) return Failed();
+          if (z) std::memcpy(&Z, data + pos + 16, 8);
+          if (!points.Add(pos, X, Y, Z, *this)) return Failed();
         }
         run_left -= k;
         budget -= k;
@@ -286,9 +288,10 @@ struct VorquenGeometryJob {
   }
 
   // A converted vertex, written over its copy, and taken into the box.
-  void Put(std::size_t at, double X, double Y) {
+  void Put(std::size_t at, double X, double Y, double Z) {
     std::memcpy(data + at, &X, 8);
     std::memcpy(data + at + 8, &Y, 8);
+    if (z) std::memcpy(data + at + 16, &Z, 8);
     double c[4] = {X, Y, 0, 0};
     for (int d = 2; d < dims; ++d) std::memcpy(&c[d], data + at + 8 * d, 8);
     const bool first = boxed == 0;

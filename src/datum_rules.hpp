@@ -53,88 +53,116 @@ inline bool LeftToTheZoneRules(double lon, double lat) {
   return !std::isfinite(lon) || !std::isfinite(lat) || !(std::fabs(lat) <= 90);
 }
 
-// WGS 84 (lon, lat) to zone coordinates: the shift, then Forward.  A point
-// outside the operation's area gives Refusal::kOutsideArea.
+// WGS 84 (lon, lat) and ellipsoidal height h to zone coordinates: the
+// shift, then Forward; the height above the Krassowsky ellipsoid to
+// *h_out where it is not null.  A point outside the operation's area
+// gives Refusal::kOutsideArea; a height that is not finite,
+// Refusal::kNotFinite.  A caller without heights gives h = 0 (PROJ's
+// two-dimensional operations do the same).
 inline Refusal ForwardFromWgs84(double lon, double lat, const DatumStep& step,
                                 std::optional<std::int32_t> zone,
                                 const Limits& limits, std::int32_t* zone_out,
-                                double* x, double* y) {
+                                double* x, double* y, double h = 0,
+                                double* h_out = nullptr) {
   if (LeftToTheZoneRules(lon, lat))
     return Forward(lon, lat, zone, limits, zone_out, x, y);
   if (!step.Covers(lon, lat)) return Refusal::kOutsideArea;
-  const datum::Geodetic local = datum::FromWgs84(step.helmert(), {lon, lat, 0});
-  return Forward(local.lon, local.lat, zone, limits, zone_out, x, y);
+  if (!std::isfinite(h)) return Refusal::kNotFinite;
+  const datum::Geodetic local = datum::FromWgs84(step.helmert(), {lon, lat, h});
+  const Refusal r = Forward(local.lon, local.lat, zone, limits, zone_out, x, y);
+  if (r == Refusal::kNone && h_out) *h_out = local.h;
+  return r;
 }
 
-// Zone coordinates to WGS 84 (lon, lat): Inverse, then the shift; the
-// longitude in [-180, 180).
+// Zone coordinates and the height h above the Krassowsky ellipsoid to WGS
+// 84 (lon, lat): Inverse, then the shift; the longitude in [-180, 180), the
+// WGS 84 height to *h_out where it is not null.
 inline Refusal InverseToWgs84(double x, double y, const DatumStep& step,
                               std::optional<std::int32_t> zone,
                               const Limits& limits, std::int32_t* zone_out,
-                              double* lon, double* lat) {
+                              double* lon, double* lat, double h = 0,
+                              double* h_out = nullptr) {
   double L, B;
   std::int32_t z;
   const Refusal r = Inverse(x, y, zone, limits, &z, &L, &B);
   if (r != Refusal::kNone) return r;
   if (!step.Covers(L, B)) return Refusal::kOutsideArea;
-  const datum::Geodetic wgs = datum::ToWgs84(step.helmert(), {L, B, 0});
+  if (!std::isfinite(h)) return Refusal::kNotFinite;
+  const datum::Geodetic wgs = datum::ToWgs84(step.helmert(), {L, B, h});
   *zone_out = z;
   *lon = WrapLongitude(wgs.lon);
   *lat = wgs.lat;
+  if (h_out) *h_out = wgs.h;
   return Refusal::kNone;
 }
 
 // The same over arrays (n at most kBatchChunk), each point's refusal and
 // results those of ForwardFromWgs84 or InverseToWgs84 in the zone
-// ZoneAt(zone, zone_stride, i): the datum step point by point, the
-// projection through the batch kernel.
-inline void ForwardFromWgs84Many(std::size_t n, const double* lon,
-                                 const double* lat, const DatumStep& step,
-                                 const std::int32_t* zone,
-                                 std::ptrdiff_t zone_stride,
-                                 const Limits& limits, Refusal* refusal,
-                                 std::int32_t* zone_out, double* x, double* y) {
+// ZoneAt(zone, zone_stride, i), with the height h[i] (0 where h is null)
+// and its result to h_out[i] (none where h_out is null): the datum step
+// point by point, the projection through the batch kernel.
+inline void ForwardFromWgs84Many(
+    std::size_t n, const double* lon, const double* lat, const DatumStep& step,
+    const std::int32_t* zone, std::ptrdiff_t zone_stride, const Limits& limits,
+    Refusal* refusal, std::int32_t* zone_out, double* x, double* y,
+    const double* h = nullptr, double* h_out = nullptr) {
   // Zeroed, although every point read is written first, so that GCC sees
-  // no uninitialized read (8 KB a chunk, against 100 us of work).
-  double L[kBatchChunk] = {}, B[kBatchChunk] = {};
-  bool outside[kBatchChunk];
+  // no uninitialized read (12 KB a chunk, against 100 us of work).
+  double L[kBatchChunk] = {}, B[kBatchChunk] = {}, H[kBatchChunk] = {};
+  Refusal before[kBatchChunk];
   for (std::size_t i = 0; i < n; ++i) {
     L[i] = lon[i];
     B[i] = lat[i];
-    outside[i] = false;
+    before[i] = Refusal::kNone;
     if (LeftToTheZoneRules(lon[i], lat[i])) continue;
-    outside[i] = !step.Covers(lon[i], lat[i]);
-    if (outside[i]) continue;
+    const double height = h ? h[i] : 0;
+    before[i] = !step.Covers(lon[i], lat[i]) ? Refusal::kOutsideArea
+                : !std::isfinite(height)     ? Refusal::kNotFinite
+                                             : Refusal::kNone;
+    if (before[i] != Refusal::kNone) continue;
     const datum::Geodetic local =
-        datum::FromWgs84(step.helmert(), {lon[i], lat[i], 0});
+        datum::FromWgs84(step.helmert(), {lon[i], lat[i], height});
     L[i] = local.lon;
     B[i] = local.lat;
+    H[i] = local.h;
   }
   ForwardMany(n, L, B, zone, zone_stride, limits, refusal, zone_out, x, y);
-  for (std::size_t i = 0; i < n; ++i)
-    if (outside[i]) refusal[i] = Refusal::kOutsideArea;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (before[i] != Refusal::kNone) refusal[i] = before[i];
+    if (h_out && refusal[i] == Refusal::kNone) h_out[i] = H[i];
+  }
 }
 
 inline void InverseToWgs84Many(std::size_t n, const double* x, const double* y,
                                const DatumStep& step, const std::int32_t* zone,
                                std::ptrdiff_t zone_stride, const Limits& limits,
                                Refusal* refusal, std::int32_t* zone_out,
-                               double* lon, double* lat) {
+                               double* lon, double* lat,
+                               const double* h = nullptr,
+                               double* h_out = nullptr) {
   InverseMany(n, x, y, zone, zone_stride, limits, refusal, zone_out, lon, lat);
   for (std::size_t i = 0; i < n; ++i) {
     if (refusal[i] != Refusal::kNone) continue;
-    if (!step.Covers(lon[i], lat[i])) {
-      refusal[i] = Refusal::kOutsideArea;
+    const double height = h ? h[i] : 0;
+    if (!step.Covers(lon[i], lat[i]) || !std::isfinite(height)) {
+      refusal[i] = !step.Covers(lon[i], lat[i]) ? Refusal::kOutsideArea
+                                                : Refusal::kNotFinite;
       continue;
     }
     const datum::Geodetic wgs =
-        datum::ToWgs84(step.helmert(), {lon[i], lat[i], 0});
+        datum::ToWgs84(step.helmert(), {lon[i], lat[i], height});
     lon[i] = WrapLongitude(wgs.lon);
     lat[i] = wgs.lat;
+    if (h_out) h_out[i] = wgs.h;
   }
 }
 
 namespace message {
+
+// A height the datum step cannot take.
+inline std::string Height(double h) {
+  return "datum step: height " + Number(h) + " is not a finite number";
+}
 
 // "EPSG:5044 (Russian Federation - onshore)".
 inline std::string OperationAndArea(const datum::Operation& op) {
@@ -166,44 +194,45 @@ inline std::string OutsideArea(double lon, double lat,
 
 }  // namespace message
 
-// Why ForwardFromWgs84 refuses (lon, lat); empty if it does not.
-inline std::string ExplainForwardFromWgs84(double lon, double lat,
-                                           const DatumStep& step,
-                                           std::optional<std::int32_t> zone,
-                                           const Limits& limits,
-                                           const OptionNames& names,
-                                           std::string_view outside_option) {
+// Why ForwardFromWgs84 refuses (lon, lat) at height h; empty if it does
+// not.
+inline std::string ExplainForwardFromWgs84(
+    double lon, double lat, const DatumStep& step,
+    std::optional<std::int32_t> zone, const Limits& limits,
+    const OptionNames& names, std::string_view outside_option, double h = 0) {
   std::int32_t z;
   double x, y;
-  const Refusal r = ForwardFromWgs84(lon, lat, step, zone, limits, &z, &x, &y);
+  const Refusal r =
+      ForwardFromWgs84(lon, lat, step, zone, limits, &z, &x, &y, h);
   if (r == Refusal::kNone) return {};
   if (r == Refusal::kOutsideArea)
     return message::OutsideArea(lon, lat, *step.operation, outside_option);
   if (LeftToTheZoneRules(lon, lat))
     return ExplainForward(lon, lat, zone, limits, names);
-  const datum::Geodetic local = datum::FromWgs84(step.helmert(), {lon, lat, 0});
+  if (!std::isfinite(h)) return message::Height(h);
+  const datum::Geodetic local = datum::FromWgs84(step.helmert(), {lon, lat, h});
   return "projection, after the datum step to " + message::Number(local.lon) +
          ", " + message::Number(local.lat) + ": " +
          ExplainForward(local.lon, local.lat, zone, limits, names);
 }
 
-// Why InverseToWgs84 refuses (x, y); empty if it does not.
-inline std::string ExplainInverseToWgs84(double x, double y,
-                                         const DatumStep& step,
-                                         std::optional<std::int32_t> zone,
-                                         const Limits& limits,
-                                         const OptionNames& names,
-                                         std::string_view outside_option) {
+// Why InverseToWgs84 refuses (x, y) at height h; empty if it does not.
+inline std::string ExplainInverseToWgs84(
+    double x, double y, const DatumStep& step, std::optional<std::int32_t> zone,
+    const Limits& limits, const OptionNames& names,
+    std::string_view outside_option, double h = 0) {
   std::int32_t z;
   double lon, lat;
-  const Refusal r = InverseToWgs84(x, y, step, zone, limits, &z, &lon, &lat);
+  const Refusal r = InverseToWgs84(x, y, step, zone, limits, &z, &lon, &lat, h);
   if (r == Refusal::kNone) return {};
-  if (r != Refusal::kOutsideArea)
-    return "projection: " + ExplainInverse(x, y, zone, limits, names);
-  // The zone rules accepted the point: (L, B) is where the area failed.
+  // Where the zone rules accept the point, (L, B) is where the datum step
+  // refused it.
   double L = 0, B = 0;
-  Inverse(x, y, zone, limits, &z, &L, &B);
-  return message::OutsideArea(L, B, *step.operation, outside_option);
+  if (Inverse(x, y, zone, limits, &z, &L, &B) != Refusal::kNone)
+    return "projection: " + ExplainInverse(x, y, zone, limits, names);
+  if (r == Refusal::kOutsideArea)
+    return message::OutsideArea(L, B, *step.operation, outside_option);
+  return message::Height(h);
 }
 
 }  // namespace vorquen::rules

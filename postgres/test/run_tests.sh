@@ -37,22 +37,32 @@ class Shift(ctypes.Structure):
     _fields_ += [("method", ctypes.c_int32)]
 gost = Shift()
 assert batch.vDatumOperation(5044, ctypes.byref(gost)) == 1
-p = ctypes.POINTER(ctypes.c_double)
-def step(fn, lon, lat):
-    i = (ctypes.c_double(lon), ctypes.c_double(lat))
-    o = (ctypes.c_double(), ctypes.c_double())
+def step(fn, lon, lat, h=None):
+    """The datum step of one point: (lon, lat, h out); no height in: h None."""
+    i = [ctypes.c_double(v) for v in (lon, lat, h or 0)]
+    o = [ctypes.c_double() for _ in range(3)]
     fn(ctypes.c_size_t(1), ctypes.byref(gost), ctypes.byref(i[0]), ctypes.byref(i[1]),
-       None, ctypes.byref(o[0]), ctypes.byref(o[1]), None)
-    return o[0].value, o[1].value
-for i in range(300):
-    lon, lat = rng.uniform(20, 179.9), rng.uniform(42, 75)
-    L, B = step(batch.vBatchFromWgs84, lon, lat)
+       None if h is None else ctypes.byref(i[2]), ctypes.byref(o[0]), ctypes.byref(o[1]),
+       ctypes.byref(o[2]))
+    return o[0].value, o[1].value, o[2].value
+def there_and_back(lon, lat, h=None):
+    """x, y (and h) in the zone of the Pulkovo longitude, and back."""
+    L, B, H = step(batch.vBatchFromWgs84, lon, lat, h)
     zone = math.floor((L + 180) / 6) + 1
     lib.vLBToXY(zone, L, B, ctypes.byref(a), ctypes.byref(b))
     x, y = a.value, b.value
     lib.vXYToLB(zone, x, y, ctypes.byref(a), ctypes.byref(b))
-    lon2, lat2 = step(batch.vBatchToWgs84, a.value, b.value)
-    print(f"{zone},{lon!r},{lat!r},{x!r},{y!r},{lon2!r},{lat2!r}")
+    lon2, lat2, h2 = step(batch.vBatchToWgs84, a.value, b.value, None if h is None else H)
+    return zone, x, y, H, lon2, lat2, h2
+# Each row: zone, lon, lat, x, y, lon2, lat2 without heights; then h and the
+# same with it (h in, H out, h2 back).
+for i in range(300):
+    lon, lat, h = rng.uniform(20, 179.9), rng.uniform(42, 75), rng.uniform(-100, 3000)
+    zone, x, y, _, lon2, lat2, _ = there_and_back(lon, lat)
+    zone3, x3, y3, H, lon3, lat3, h3 = there_and_back(lon, lat, h)
+    assert zone3 == zone
+    print(",".join(repr(v) for v in (zone, lon, lat, x, y, lon2, lat2,
+                                      h, x3, y3, H, lon3, lat3, h3)))
 PY
 
 pg_psql -f "$SRC/postgres/test/vorquen_test.sql" < "$BUILD/points.csv"

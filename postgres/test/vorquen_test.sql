@@ -278,11 +278,13 @@ SELECT expect_message('SELECT vorquen_transform(''SRID=4284;POINT(118 40)''::geo
   'SRID 21420 is not a system of the datum of the geometry''s SRID 4284');
 
 -- WGS 84 to a zone and back through the datum step: the C library's bits
--- (EPSG:5044, 300 points of Russia), within 5 mm of ST_Transform's
--- pipeline (PROJ, which takes EPSG:5044 there too; the difference is the
--- projection's), and every refusal naming the step that made it.
+-- (EPSG:5044, 300 points of Russia's box, with and without Z), within 5 mm
+-- of ST_Transform's pipeline (PROJ, which takes EPSG:5044 there too; the
+-- difference is the projection's), and every refusal naming the step that
+-- made it.
 CREATE TABLE wgs84 (zone int4, lon float8, lat float8, x float8, y float8,
-                    lon2 float8, lat2 float8);
+                    lon2 float8, lat2 float8, h float8, x3 float8, y3 float8,
+                    h3 float8, lon3 float8, lat3 float8, h4 float8);
 \copy wgs84 FROM pstdin WITH (FORMAT csv)
 DO $$
 DECLARE bad bigint; far float8;
@@ -297,9 +299,22 @@ BEGIN
       OR ST_SRID(f) <> 28400 + w.zone - 30 OR ST_SRID(i) <> 4326
       OR ST_X(i)::text <> w.lon2::text OR ST_Y(i)::text <> w.lat2::text;
   ASSERT bad = 0, format('%s WGS 84 rows differ from the C library', bad);
+  -- With Z: an ellipsoidal height, moved to the other ellipsoid and back.
+  SELECT count(*) INTO bad FROM wgs84 w,
+         LATERAL vorquen_transform(ST_SetSRID(ST_MakePoint(w.lon, w.lat, w.h), 4326),
+                                   28400 + w.zone - 30) f,
+         LATERAL vorquen_transform(ST_SetSRID(ST_MakePoint(w.y3, w.x3, w.h3),
+                                              28400 + w.zone - 30), 4326) i
+   WHERE ST_X(f)::text <> w.y3::text OR ST_Y(f)::text <> w.x3::text
+      OR ST_Z(f)::text <> w.h3::text OR ST_X(i)::text <> w.lon3::text
+      OR ST_Y(i)::text <> w.lat3::text OR ST_Z(i)::text <> w.h4::text;
+  ASSERT bad = 0, format('%s WGS 84 rows with Z differ from the C library', bad);
+  ASSERT ST_M(vorquen_transform('SRID=4326;POINT M (37.6 55.7 7)'::geometry, 28407)) = 7;
+  -- (Except over the Caspian Sea, where PROJ takes EPSG:1303, of 2 m.)
   SELECT max(ST_Distance(vorquen_transform(g, s), ST_Transform(g, s))) INTO far
     FROM (SELECT ST_SetSRID(ST_MakePoint(lon, lat), 4326) g, 28400 + zone - 30 s
-            FROM wgs84) p;
+            FROM wgs84
+           WHERE NOT (lon BETWEEN 46.7 AND 53.2 AND lat BETWEEN 41.1 AND 47.3)) p;
   ASSERT far < 0.005, format('%s m from ST_Transform', far);
   -- The operation named; Beijing 1954 by a regional one.
   ASSERT ST_AsEWKB(vorquen_transform('SRID=4326;POINT(37.6 55.7)'::geometry, 28407, 5044))
@@ -311,6 +326,7 @@ SELECT expect_message(statement, state, words) FROM (VALUES
   ('SELECT vorquen_transform(''SRID=4326;POINT(118 40)''::geometry, 28420)', '22003',
    'point (118 40): datum step: 118, 40 lies outside the area of use of EPSG:5044 (Russian Federation - onshore); operations that cover it: EPSG:15865'),
   ('SELECT vorquen_transform(''SRID=4326;POINT(37.6 55.7)''::geometry, 28420)', '22003', 'projection, after the datum step to 37.60'),
+  ('SELECT vorquen_transform(''SRID=4326;POINT Z (37.6 55.7 NaN)''::geometry, 28407)', '22023', 'datum step: height nan is not a finite number'),
   ('SELECT vorquen_transform(''SRID=28420;POINT(20585396.049 4430086.414)''::geometry, 4326)', '22003', 'datum step: 118.00000000471103, 40.000000051754036 lies outside'),
   ('SELECT vorquen_transform(''SRID=4326;POINT(109 38)''::geometry, 21419)', '22023', 'the datum of the SRID beijing-1954 has no default operation (EPSG defines only regional ones): name one with operation (15918'),
   ('SELECT vorquen_transform(''SRID=4326;POINT(109 38)''::geometry, 21419, 5044)', '22023', 'operation 5044 transforms another datum than the datum of the SRID'),

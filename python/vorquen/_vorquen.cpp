@@ -263,7 +263,7 @@ void RulesLoop(char** args, const npy_intp* dimensions, const npy_intp* steps,
         (Forward ? vorquen::rules::ForwardFromWgs84Many
                  : vorquen::rules::InverseToWgs84Many)(
             k, a + run, b + run, *step, z, 1, limits, refusal + run,
-            zone_out + run, r1 + run, r2 + run);
+            zone_out + run, r1 + run, r2 + run, nullptr, nullptr);
       } else {
         (Forward ? vorquen::rules::ForwardMany : vorquen::rules::InverseMany)(
             k, a + run, b + run, z, 1, limits, refusal + run, zone_out + run,
