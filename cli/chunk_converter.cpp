@@ -58,11 +58,12 @@ void ConvertChunk(const LineConverter& converter, std::size_t max_line,
   // order.  The lists live as long as the worker thread: no allocation per
   // chunk once they have grown.
   thread_local std::vector<LineItem> items;
-  thread_local std::vector<double> u, v, r1, r2;
+  thread_local std::vector<double> u, v, h, r1, r2, h_out;
   thread_local std::vector<rules::Refusal> refusal;
   items.clear();
   u.clear();
   v.clear();
+  h.clear();
   std::string error;
   std::size_t line_index = 0;
   for (std::size_t pos = in.verbatim; pos < data.size(); ++line_index) {
@@ -77,13 +78,14 @@ void ConvertChunk(const LineConverter& converter, std::size_t max_line,
           PassesThrough(line.content, in.syntax.comments)) {
         continue;
       }
-      double a, b;
-      if (converter.Read(line.content, in.syntax, &item.fields, &a, &b,
+      double a, b, height;
+      if (converter.Read(line.content, in.syntax, &item.fields, &a, &b, &height,
                          error)) {
         item.kind = LineItem::Kind::kPoint;
         item.point_index = u.size();
         u.push_back(a);
         v.push_back(b);
+        h.push_back(height);
       } else {
         item.kind = LineItem::Kind::kUnreadable;
         item.error = error;
@@ -95,11 +97,12 @@ void ConvertChunk(const LineConverter& converter, std::size_t max_line,
   const std::size_t points = u.size();
   r1.resize(points);
   r2.resize(points);
+  h_out.resize(points);
   refusal.resize(points);
   for (std::size_t start = 0; start < points; start += rules::kBatchChunk) {
     const std::size_t n = std::min(rules::kBatchChunk, points - start);
-    converter.ConvertMany(n, &u[start], &v[start], &refusal[start], &r1[start],
-                          &r2[start]);
+    converter.ConvertMany(n, &u[start], &v[start], &h[start], &refusal[start],
+                          &r1[start], &r2[start], &h_out[start]);
   }
 
   out.out.Reserve(data.size() + data.size() / 2 + 64);
@@ -121,10 +124,11 @@ void ConvertChunk(const LineConverter& converter, std::size_t max_line,
         const std::size_t k = item.point_index;
         good = refusal[k] == rules::Refusal::kNone;
         if (good) {
-          converter.Write(content, item.fields, r1[k], r2[k], out.out);
+          converter.Write(content, item.fields, r1[k], r2[k], h_out[k],
+                          out.out);
           ++out.points;
         } else {
-          error = converter.Refused(u[k], v[k]);
+          error = converter.Refused(u[k], v[k], h[k]);
         }
         break;
       }

@@ -23,11 +23,15 @@ namespace {
 constexpr rules::OptionNames kOptionNames{"--max-offset",
                                           "--easting-without-prefix", "--zone"};
 
-// A line whose fields are fewer than the coordinates need: the field
-// missing first.
-std::string MissingField(int count, int a, int b) {
-  const int missing = count <= std::min(a, b) ? std::min(a, b) : std::max(a, b);
-  return "missing coordinate field " + std::to_string(missing + 1);
+// A line whose fields are fewer than the coordinates (and the height)
+// need: the field missing first.
+std::string MissingField(int count, int a, int b, std::optional<int> h) {
+  const int missing = count <= std::min(a, b)   ? std::min(a, b)
+                      : count <= std::max(a, b) ? std::max(a, b)
+                                                : *h;
+  return (missing == h ? "missing height field "
+                       : "missing coordinate field ") +
+         std::to_string(missing + 1);
 }
 
 }  // namespace
@@ -65,7 +69,7 @@ bool LineConverter::ReadField(std::string_view line, const FieldSyntax& syntax,
 bool LineConverter::CheckCount(const FieldSyntax& syntax, int count,
                                std::string& error) const {
   const int a = options_.first_column, b = options_.second_column;
-  const bool missing = count <= std::max(a, b);
+  const bool missing = count <= options_.LastColumn();
   const bool miscounted = syntax.fields >= 0 && count != syntax.fields;
   if (!missing && !miscounted) return true;
   const std::string counts =
@@ -76,7 +80,7 @@ bool LineConverter::CheckCount(const FieldSyntax& syntax, int count,
   if (!missing) {
     error = counts;
   } else {
-    error = MissingField(count, a, b);
+    error = MissingField(count, a, b, options_.height_column);
     if (miscounted) error += " (" + counts + ")";
   }
   return false;
@@ -100,8 +104,12 @@ bool LineConverter::FindDelimited(std::string_view line,
 
 bool LineConverter::Read(std::string_view line, const FieldSyntax& syntax,
                          CoordinateFields* fields, double* u, double* v,
-                         std::string& error) const {
-  if (ReadFields(line, syntax, fields, u, v, error)) return true;
+                         double* h, std::string& error) const {
+  *h = 0;
+  if (ReadFields(line, syntax, fields, u, v, error) &&
+      (!options_.height_column || ReadHeight(line, syntax, fields, h, error))) {
+    return true;
+  }
   if (!syntax.comments && StartsWithHash(line))
     error += "; a comment? --comments passes lines that start with '#'";
   return false;
@@ -142,9 +150,26 @@ bool LineConverter::ReadFields(std::string_view line, const FieldSyntax& syntax,
           ReadField(line, syntax, fields->b, b, &v, error));
 }
 
+bool LineConverter::ReadHeight(std::string_view line, const FieldSyntax& syntax,
+                               CoordinateFields* fields, double* h,
+                               std::string& error) const {
+  // The line splits as its syntax has it (the coordinates were read): this
+  // second pass only finds the height's field.
+  const int k = *options_.height_column;
+  int bad_field = 0, unused = 0;
+  if (syntax.delimited()) {
+    FindDelimitedFields(line, syntax.delimiter, k, k, &fields->h, &fields->h,
+                        &bad_field, &unused);
+  } else {
+    FindBlankFields(line, k, k, &fields->h, &fields->h,
+                    [](int, std::size_t) { return std::string_view::npos; });
+  }
+  return ReadField(line, syntax, fields->h, k, h, error);
+}
+
 void LineConverter::ConvertMany(std::size_t n, const double* u, const double* v,
-                                rules::Refusal* refusal, double* r1,
-                                double* r2) const {
+                                const double* h, rules::Refusal* refusal,
+                                double* r1, double* r2, double* h_out) const {
   std::int32_t zones[rules::kBatchChunk];
   const std::int32_t* given = options_.zone ? &*options_.zone : nullptr;
   if (options_.datum) {
@@ -153,7 +178,8 @@ void LineConverter::ConvertMany(std::size_t n, const double* u, const double* v,
     (options_.direction == Direction::kForward ? rules::ForwardFromWgs84Many
                                                : rules::InverseToWgs84Many)(
         n, u, v, *options_.datum, given, 0, options_.limits, refusal, zones, r1,
-        r2, nullptr, nullptr);
+        r2, options_.height_column ? h : nullptr,
+        options_.height_column ? h_out : nullptr);
     return;
   }
   (options_.direction == Direction::kForward ? rules::ForwardMany
@@ -161,15 +187,15 @@ void LineConverter::ConvertMany(std::size_t n, const double* u, const double* v,
       n, u, v, given, 0, options_.limits, refusal, zones, r1, r2);
 }
 
-std::string LineConverter::Refused(double u, double v) const {
+std::string LineConverter::Refused(double u, double v, double h) const {
   if (options_.datum) {
     return options_.direction == Direction::kForward
-               ? rules::ExplainForwardFromWgs84(u, v, *options_.datum,
-                                                options_.zone, options_.limits,
-                                                kOptionNames, "--outside-area")
-               : rules::ExplainInverseToWgs84(u, v, *options_.datum,
-                                              options_.zone, options_.limits,
-                                              kOptionNames, "--outside-area");
+               ? rules::ExplainForwardFromWgs84(
+                     u, v, *options_.datum, options_.zone, options_.limits,
+                     kOptionNames, "--outside-area", h)
+               : rules::ExplainInverseToWgs84(
+                     u, v, *options_.datum, options_.zone, options_.limits,
+                     kOptionNames, "--outside-area", h);
   }
   return options_.direction == Direction::kForward
              ? rules::ExplainForward(u, v, options_.zone, options_.limits,
@@ -179,8 +205,11 @@ std::string LineConverter::Refused(double u, double v) const {
 }
 
 void LineConverter::Write(std::string_view line, const CoordinateFields& fields,
-                          double r1, double r2, TextBuffer& out) const {
-  Replace(line, fields.a, fields.b, r1, r2, out);
+                          double r1, double r2, double h,
+                          TextBuffer& out) const {
+  const Span spans[] = {fields.a, fields.b, fields.h};
+  const double values[] = {r1, r2, h};
+  Replace(line, options_.height_column ? 3 : 2, spans, values, out);
 }
 
 bool LineConverter::Header(std::string_view line, const FieldSyntax& syntax,
@@ -219,42 +248,46 @@ bool LineConverter::Header(std::string_view line, const FieldSyntax& syntax,
     return true;
   }
   const bool forward = options_.direction == Direction::kForward;
-  Replace(line, span_a, span_b, forward ? "x" : "lon", forward ? "y" : "lat",
-          out);
+  const Span spans[] = {span_a, span_b};
+  const std::string_view names[] = {forward ? "x" : "lon",
+                                    forward ? "y" : "lat"};
+  Replace(line, 2, spans, names, out);
   return true;
 }
 
 template <class Value>
-void LineConverter::Replace(std::string_view line, Span span_a, Span span_b,
-                            const Value& value_a, const Value& value_b,
-                            TextBuffer& out) const {
-  const bool a_first = span_a.begin < span_b.begin;
-  const Span first = a_first ? span_a : span_b;
-  const Span second = a_first ? span_b : span_a;
-  const Value& first_value = a_first ? value_a : value_b;
-  const Value& second_value = a_first ? value_b : value_a;
-  char* const start = out.Reserve(line.size() + 2 * kNumberBufferSize);
+void LineConverter::Replace(std::string_view line, int n, const Span* spans,
+                            const Value* values, TextBuffer& out) const {
+  // The fields in the order they stand (an insertion sort of at most
+  // three).
+  int order[3] = {0, 1, 2};
+  for (int i = 1; i < n; ++i) {
+    for (int j = i; j > 0 && spans[order[j]].begin < spans[order[j - 1]].begin;
+         --j) {
+      std::swap(order[j], order[j - 1]);
+    }
+  }
+  char* const start = out.Reserve(line.size() + 3 * kNumberBufferSize);
   char* p = start;
-  auto copy = [&p, &line](std::size_t from, std::size_t to) {
-    std::memcpy(p, line.data() + from, to - from);
-    p += to - from;
-  };
-  auto put = [&](const Value& value) {
+  std::size_t copied = 0;  // the line before this is written
+  for (int k = 0; k < n; ++k) {
+    const Span span = spans[order[k]];
+    std::memcpy(p, line.data() + copied, span.begin - copied);
+    p += span.begin - copied;
     if constexpr (std::is_same_v<Value, double>) {
       char* const number = p;
-      p = FormatNumber(p, p + kNumberBufferSize, value, options_.decimals);
+      p = FormatNumber(p, p + kNumberBufferSize, values[order[k]],
+                       options_.decimals);
       if (options_.decimal_comma) std::replace(number, p, '.', ',');
     } else {
-      const std::string_view name = value;
+      const std::string_view name = values[order[k]];
       std::memcpy(p, name.data(), name.size());
       p += name.size();
     }
-  };
-  copy(0, first.begin);
-  put(first_value);
-  copy(first.end, second.begin);
-  put(second_value);
-  copy(second.end, line.size());
+    copied = span.end;
+  }
+  std::memcpy(p, line.data() + copied, line.size() - copied);
+  p += line.size() - copied;
   out.Advance(static_cast<std::size_t>(p - start));
 }
 

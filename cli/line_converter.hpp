@@ -1,6 +1,7 @@
-// Converting lines of text: find the two coordinate fields and read them,
-// convert the points (many at once, by the zone rules), write each line back
-// with the results in their place.
+// Converting lines of text: find the two coordinate fields (and the
+// height field, with --height-column) and read them, convert the points
+// (many at once, by the zone rules), write each line back with the results
+// in their place.
 #ifndef VORQUEN_CLI_LINE_CONVERTER_HPP
 #define VORQUEN_CLI_LINE_CONVERTER_HPP
 
@@ -16,9 +17,10 @@
 
 namespace vorquen::cli {
 
-// Where a point's two coordinate fields stand in its line.
+// Where a point's two coordinate fields and its height field (with
+// --height-column) stand in its line.
 struct CoordinateFields {
-  Span a, b;
+  Span a, b, h;
 };
 
 class LineConverter {
@@ -27,25 +29,27 @@ class LineConverter {
 
   // Reads the two coordinate fields of a line of an input with `syntax`
   // into u and v (longitude and latitude forward, northing and easting
-  // inverse); false with what is wrong in `error` when the line does not
-  // split as the syntax has it, has no such fields or they are not
-  // numbers.
+  // inverse), and its height into h (0 without --height-column); false
+  // with what is wrong in `error` when the line does not split as the
+  // syntax has it, has no such fields or they are not numbers.
   bool Read(std::string_view line, const FieldSyntax& syntax,
-            CoordinateFields* fields, double* u, double* v,
+            CoordinateFields* fields, double* u, double* v, double* h,
             std::string& error) const;
 
-  // Converts n points (at most rules::kBatchChunk) by the zone rules:
-  // refusal[i], and for an accepted point r1[i], r2[i].
+  // Converts n points (at most rules::kBatchChunk) at heights h by the
+  // zone rules: refusal[i], and for an accepted point r1[i], r2[i] and
+  // the height after the datum step h_out[i] (with --height-column).
   void ConvertMany(std::size_t n, const double* u, const double* v,
-                   rules::Refusal* refusal, double* r1, double* r2) const;
+                   const double* h, rules::Refusal* refusal, double* r1,
+                   double* r2, double* h_out) const;
 
-  // Why the rules refuse the point (u, v).
-  std::string Refused(double u, double v) const;
+  // Why the rules refuse the point (u, v) at height h.
+  std::string Refused(double u, double v, double h) const;
 
   // Appends the line with its two coordinate fields replaced by the
-  // results r1 and r2.
+  // results r1 and r2, and its height field (with --height-column) by h.
   void Write(std::string_view line, const CoordinateFields& fields, double r1,
-             double r2, TextBuffer& out) const;
+             double r2, double h, TextBuffer& out) const;
 
   // Appends the header line with the names of the two coordinate fields
   // replaced by those of the results ("x" and "y" forward, "lon" and
@@ -74,12 +78,16 @@ class LineConverter {
   bool ReadField(std::string_view line, const FieldSyntax& syntax, Span span,
                  int column, double* value, std::string& error) const;
 
-  // Appends line with fields a and b replaced by the two values (doubles,
-  // formatted, or names), written in the order the fields stand.
+  // Finds and reads the height field of a line whose coordinates are read.
+  bool ReadHeight(std::string_view line, const FieldSyntax& syntax,
+                  CoordinateFields* fields, double* h,
+                  std::string& error) const;
+  // Appends line with the n fields spans[i] (at most 3, none overlapping)
+  // replaced by values[i] (doubles, formatted, or names), written in the
+  // order the fields stand.
   template <class Value>
-  void Replace(std::string_view line, Span span_a, Span span_b,
-               const Value& value_a, const Value& value_b,
-               TextBuffer& out) const;
+  void Replace(std::string_view line, int n, const Span* spans,
+               const Value* values, TextBuffer& out) const;
 
   const Options& options_;
 };

@@ -15,7 +15,7 @@ const char kHelpText[] =
     "Usage: vorquen fwd|inv [options] [FILE...]\n"
     "Convert points between longitude/latitude and Gauss-Krueger zone\n"
     "coordinates (x northing, y zone-prefixed easting, metres) on the\n"
-    "Krassovsky 1940 ellipsoid, 6-degree zones; nothing shifts datums.\n"
+    "Krassovsky 1940 ellipsoid, 6-degree zones; WGS 84 with --datum.\n"
     "  fwd: lon lat -> x y    inv: x y -> lon lat    (FILE '-': stdin)\n"
     "\n"
     "  -o, --output FILE         write FILE, replaced only when the run ends\n"
@@ -36,6 +36,8 @@ const char kHelpText[] =
     "  --helmert TX,TY,TZ,RX,RY,RZ,DS  or by these (m, arc-seconds, ppm),\n"
     "    --convention position-vector|coordinate-frame  rotations so\n"
     "  --outside-area            the operation outside its area of use\n"
+    "  --height-column K         field K holds ellipsoidal heights, moved\n"
+    "                            by the datum step (default: height 0)\n"
     "  --header                  the first line is a header\n"
     "  --force-header            a header even where it holds numbers\n"
     "  --keep-header-names       pass the header through unchanged\n"
@@ -179,6 +181,11 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
       }
       o.first_column = static_cast<int>(*first - 1);
       o.second_column = static_cast<int>(*second - 1);
+    } else if (name == "--height-column") {
+      const auto k =
+          take_value() ? ParseInteger(value, 1, 1000000) : std::nullopt;
+      if (!k) return UsageError("--height-column takes a field number, as 3");
+      o.height_column = static_cast<int>(*k - 1);
     } else if (name == "--decimals") {
       const auto d = take_value() ? ParseInteger(value, 0, 17) : std::nullopt;
       if (!d) return UsageError("--decimals takes a number from 0 to 17");
@@ -278,6 +285,17 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
                                      "--convention", "--outside-area"});
   if (!choice.error.empty()) return UsageError(std::move(choice.error));
   o.datum = choice.step;
+  if (o.height_column) {
+    if (!o.datum) {
+      return UsageError(
+          "--height-column needs a datum step (--datum, --operation or "
+          "--helmert): only the datum step moves heights");
+    }
+    if (*o.height_column == o.first_column ||
+        *o.height_column == o.second_column) {
+      return UsageError("--height-column names a coordinate field");
+    }
+  }
   if (o.inputs.empty()) o.inputs.emplace_back("-");
   return parsed;
 }

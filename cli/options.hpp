@@ -2,6 +2,7 @@
 #ifndef VORQUEN_CLI_OPTIONS_HPP
 #define VORQUEN_CLI_OPTIONS_HPP
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +23,13 @@ struct Options {
   rules::Limits limits;              // --max-offset, --easting-without-prefix
   int first_column = 0;              // 0-based coordinate fields
   int second_column = 1;
+  // --height-column: the 0-based field of ellipsoidal heights, which the
+  // datum step moves to the other ellipsoid; none: height 0 goes in.
+  std::optional<int> height_column;
+  // The last field a point line must have.
+  int LastColumn() const {
+    return std::max({first_column, second_column, height_column.value_or(0)});
+  }
   std::optional<int> decimals;  // fixed decimals; otherwise shortest
   unsigned threads = 1;
   bool header = false;

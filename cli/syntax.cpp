@@ -39,8 +39,7 @@ bool BlanksWithDecimalCommas(std::string_view line, const Options& options) {
     if (field.find(',') != std::string_view::npos && !HasDecimalComma(field))
       all_decimal = false;
   }
-  return all_decimal &&
-         count > std::max(options.first_column, options.second_column);
+  return all_decimal && count > options.LastColumn();
 }
 
 }  // namespace

@@ -649,6 +649,49 @@ TEST_F(Cli, DatumStepFromAndToWgs84) {
   }
 }
 
+// --height-column: the field's ellipsoidal height goes into the datum step
+// and comes out on the other ellipsoid, in its place, both ways: the bits
+// of the C interface with heights; a height that is no number is a bad
+// line naming its field.
+TEST_F(Cli, HeightsGoThroughTheDatumStep) {
+  vDatumShift gost;
+  ASSERT_EQ(vDatumOperation(5044, &gost), 1);
+  const double lon = 37.617635, lat = 55.755814, h = 150;
+  double plon, plat, ph, x, y;
+  vBatchFromWgs84(1, &gost, &lon, &lat, &h, &plon, &plat, &ph);
+  vLBToXY(37, plon, plat, &x, &y);
+  // An id in field 1, the coordinates in 2 and 3, the height in 4.
+  const Result moved =
+      Run("fwd --datum pulkovo-1942 --columns 2,3 --height-column 4",
+          "A 37.617635 55.755814 150 note\n");
+  EXPECT_EQ(moved.out, "A " + ToCharsText(x) + " " + ToCharsText(y) + " " +
+                           ToCharsText(ph) + " note\n");
+  // Back, with the height in front of the coordinates.
+  double L, B, wlon, wlat, wh;
+  vXYToLB(37, x, y, &L, &B);
+  vBatchToWgs84(1, &gost, &L, &B, &ph, &wlon, &wlat, &wh);
+  const Result back =
+      Run("inv --datum pulkovo-1942 --delimiter ';' --columns 2,3 "
+          "--height-column 1",
+          ToCharsText(ph) + ";" + ToCharsText(x) + ";" + ToCharsText(y) + "\n");
+  EXPECT_EQ(back.out, ToCharsText(wh) + ";" + ToCharsText(wlon) + ";" +
+                          ToCharsText(wlat) + "\n")
+      << back.err;
+  const struct {
+    std::string in;
+    const char* message;
+  } bad[] = {{"37.6 55.7 x\n", "field 3 is not a decimal number"},
+             {"37.6 55.7 nan\n", "field 3 is not a finite number"},
+             {"37.6 55.7\n", "missing height field 3"}};
+  for (const auto& c : bad) {
+    const Result r =
+        Run("fwd --datum pulkovo-1942 --height-column 3 --keep-going", c.in);
+    EXPECT_EQ(r.status, 1) << c.in;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, c.in) << "a bad line passes through unchanged";
+  }
+}
+
 TEST_F(Cli, UsageErrorsExitTwoWithAHint) {
   for (const char* args : {"",
                            "sideways",
@@ -683,7 +726,10 @@ TEST_F(Cli, UsageErrorsExitTwoWithAHint) {
                            "coordinate-frame --operation 5044",
                            "fwd --outside-area",
                            "fwd --helmert 1,2,3,4,5,6,7 --convention "
-                           "position-vector --outside-area"}) {
+                           "position-vector --outside-area",
+                           "fwd --height-column 3",
+                           "fwd --datum pulkovo-1942 --height-column 2",
+                           "fwd --datum pulkovo-1942 --height-column 0"}) {
     const Result r = Run(args);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_NE(r.err.find("(try 'vorquen --help')"), std::string::npos) << args;
