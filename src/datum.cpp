@@ -1,6 +1,7 @@
 #include "datum.hpp"
 
 #include <cmath>
+#include <limits>
 
 #include "arctangent.hpp"
 #include "exact_arithmetic.hpp"
@@ -62,7 +63,7 @@ Geocentric ToGeocentric(const Ellipsoid& e, const Geodetic& g) {
           (N * (1 - e.e2) + g.h) * phi.sin};
 }
 
-Geodetic ToGeodetic(const Ellipsoid& e, const Geocentric& c) {
+Geodetic ToGeodetic(const Ellipsoid& e, const Geocentric& c, bool with_height) {
   const double p = std::sqrt(c.X * c.X + c.Y * c.Y);
   // Bowring's starting value, then two steps: beta -> phi -> beta -> phi.
   double beta_num = e.a * c.Z, beta_den = e.b * p;
@@ -74,9 +75,12 @@ Geodetic ToGeodetic(const Ellipsoid& e, const Geocentric& c) {
     beta_num = (1 - e.f) * phi_num;
     beta_den = phi_den;
   }
-  const SineCosineOfTangent phi = FromTangent(phi_num, phi_den);
-  const double h = (p * phi.cos + c.Z * phi.sin) -
-                   e.a * std::sqrt(1 - e.e2 * (phi.sin * phi.sin));
+  double h = std::numeric_limits<double>::quiet_NaN();
+  if (with_height) {
+    const SineCosineOfTangent phi = FromTangent(phi_num, phi_den);
+    h = (p * phi.cos + c.Z * phi.sin) -
+        e.a * std::sqrt(1 - e.e2 * (phi.sin * phi.sin));
+  }
   return {ToDegrees(Atan2(c.Y, c.X)), ToDegrees(Atan2(phi_num, phi_den)), h};
 }
 
@@ -97,14 +101,18 @@ Geocentric HelmertReverse(const Helmert& t, const Geocentric& c) {
           (dz + r.y * dx) - r.x * dy};
 }
 
-Geodetic ToWgs84(const Helmert& to_wgs84, const Geodetic& local) {
+Geodetic ToWgs84(const Helmert& to_wgs84, const Geodetic& local,
+                 bool with_height) {
   return ToGeodetic(kWgs84,
-                    HelmertForward(to_wgs84, ToGeocentric(kKrassowsky, local)));
+                    HelmertForward(to_wgs84, ToGeocentric(kKrassowsky, local)),
+                    with_height);
 }
 
-Geodetic FromWgs84(const Helmert& to_wgs84, const Geodetic& wgs) {
+Geodetic FromWgs84(const Helmert& to_wgs84, const Geodetic& wgs,
+                   bool with_height) {
   return ToGeodetic(kKrassowsky,
-                    HelmertReverse(to_wgs84, ToGeocentric(kWgs84, wgs)));
+                    HelmertReverse(to_wgs84, ToGeocentric(kWgs84, wgs)),
+                    with_height);
 }
 
 }  // namespace vorquen::datum

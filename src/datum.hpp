@@ -76,8 +76,12 @@ struct Geocentric {
   double X, Y, Z;
 };
 
+// Geodetic to geocentric and back; without with_height, the height is not
+// worked out (NaN: the horizontal result is the same, and a caller that has
+// no use for the height saves its square root).
 Geocentric ToGeocentric(const Ellipsoid& e, const Geodetic& g);
-Geodetic ToGeodetic(const Ellipsoid& e, const Geocentric& c);
+Geodetic ToGeodetic(const Ellipsoid& e, const Geocentric& c,
+                    bool with_height = true);
 
 enum class Convention { kPositionVector, kCoordinateFrame };
 
@@ -100,8 +104,10 @@ Geocentric HelmertReverse(const Helmert& t, const Geocentric& c);
 
 // The whole step for a transformation `to_wgs84` from the Krassowsky
 // datum to WGS 84: that transformation, and its reverse.
-Geodetic ToWgs84(const Helmert& to_wgs84, const Geodetic& local);
-Geodetic FromWgs84(const Helmert& to_wgs84, const Geodetic& wgs);
+Geodetic ToWgs84(const Helmert& to_wgs84, const Geodetic& local,
+                 bool with_height = true);
+Geodetic FromWgs84(const Helmert& to_wgs84, const Geodetic& wgs,
+                   bool with_height = true);
 
 }  // namespace vorquen::datum
 

@@ -35,7 +35,8 @@ bool FromShift(const vDatumShift& s, datum::Helmert* h) {
   }
 }
 
-using Step = datum::Geodetic (*)(const datum::Helmert&, const datum::Geodetic&);
+using Step = datum::Geodetic (*)(const datum::Helmert&, const datum::Geodetic&,
+                                 bool);
 
 void Transform(Step step, std::size_t n, const vDatumShift* shift,
                const double* lon, const double* lat, const double* h,
@@ -45,7 +46,7 @@ void Transform(Step step, std::size_t n, const vDatumShift* shift,
   for (std::size_t i = 0; i < n; ++i) {
     datum::Geodetic r;
     if (known) {
-      r = step(helmert, {lon[i], lat[i], h ? h[i] : 0});
+      r = step(helmert, {lon[i], lat[i], h ? h[i] : 0}, h_out != nullptr);
     } else {
       r.lon = r.lat = r.h = std::numeric_limits<double>::quiet_NaN();
     }

@@ -68,7 +68,8 @@ inline Refusal ForwardFromWgs84(double lon, double lat, const DatumStep& step,
     return Forward(lon, lat, zone, limits, zone_out, x, y);
   if (!step.Covers(lon, lat)) return Refusal::kOutsideArea;
   if (!std::isfinite(h)) return Refusal::kNotFinite;
-  const datum::Geodetic local = datum::FromWgs84(step.helmert(), {lon, lat, h});
+  const datum::Geodetic local =
+      datum::FromWgs84(step.helmert(), {lon, lat, h}, h_out != nullptr);
   const Refusal r = Forward(local.lon, local.lat, zone, limits, zone_out, x, y);
   if (r == Refusal::kNone && h_out) *h_out = local.h;
   return r;
@@ -88,7 +89,8 @@ inline Refusal InverseToWgs84(double x, double y, const DatumStep& step,
   if (r != Refusal::kNone) return r;
   if (!step.Covers(L, B)) return Refusal::kOutsideArea;
   if (!std::isfinite(h)) return Refusal::kNotFinite;
-  const datum::Geodetic wgs = datum::ToWgs84(step.helmert(), {L, B, h});
+  const datum::Geodetic wgs =
+      datum::ToWgs84(step.helmert(), {L, B, h}, h_out != nullptr);
   *zone_out = z;
   *lon = WrapLongitude(wgs.lon);
   *lat = wgs.lat;
@@ -120,8 +122,8 @@ inline void ForwardFromWgs84Many(
                 : !std::isfinite(height)     ? Refusal::kNotFinite
                                              : Refusal::kNone;
     if (before[i] != Refusal::kNone) continue;
-    const datum::Geodetic local =
-        datum::FromWgs84(step.helmert(), {lon[i], lat[i], height});
+    const datum::Geodetic local = datum::FromWgs84(
+        step.helmert(), {lon[i], lat[i], height}, h_out != nullptr);
     L[i] = local.lon;
     B[i] = local.lat;
     H[i] = local.h;
@@ -149,8 +151,8 @@ inline void InverseToWgs84Many(std::size_t n, const double* x, const double* y,
                                                 : Refusal::kNotFinite;
       continue;
     }
-    const datum::Geodetic wgs =
-        datum::ToWgs84(step.helmert(), {lon[i], lat[i], height});
+    const datum::Geodetic wgs = datum::ToWgs84(
+        step.helmert(), {lon[i], lat[i], height}, h_out != nullptr);
     lon[i] = WrapLongitude(wgs.lon);
     lat[i] = wgs.lat;
     if (h_out) h_out[i] = wgs.h;
@@ -210,7 +212,8 @@ inline std::string ExplainForwardFromWgs84(
   if (LeftToTheZoneRules(lon, lat))
     return ExplainForward(lon, lat, zone, limits, names);
   if (!std::isfinite(h)) return message::Height(h);
-  const datum::Geodetic local = datum::FromWgs84(step.helmert(), {lon, lat, h});
+  const datum::Geodetic local =
+      datum::FromWgs84(step.helmert(), {lon, lat, h}, false);
   return "projection, after the datum step to " + message::Number(local.lon) +
          ", " + message::Number(local.lat) + ": " +
          ExplainForward(local.lon, local.lat, zone, limits, names);
