@@ -352,7 +352,8 @@ void CheckConverted(const Options& o, const Syntax& syntax, std::string_view in,
   const auto refusal =
       o.datum ? (forward ? vorquen::rules::ForwardFromWgs84
                          : vorquen::rules::InverseToWgs84)(
-                    u, v, *o.datum, o.zone, o.limits, &zone, &r[0], &r[1])
+                    u, v, *o.datum, o.zone, o.limits, &zone, &r[0], &r[1], 0,
+                    nullptr)
       : forward
           ? vorquen::rules::Forward(u, v, o.zone, o.limits, &zone, &r[0], &r[1])
           : vorquen::rules::Inverse(u, v, o.zone, o.limits, &zone, &r[0],
@@ -485,11 +486,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       if (o.decimal_comma && *o.delimiter == ',') o.delimiter = ';';
     }
   }
-  // WGS 84 in or out by the datum step (EPSG:5044), its area of use
-  // enforced or not: the lowest bits of the last cut.
+  // WGS 84 in or out by the datum step, its area of use enforced or not:
+  // the lowest bits of the last cut; the others choose a named operation
+  // (EPSG:5044 first) or, past them, parameters of one's own.
   if (data[5] & 1) {
+    const std::size_t pick =
+        (data[5] >> 2) % (vorquen::datum::kOperationCount + 1);
+    const vorquen::datum::Operation* op =
+        pick < vorquen::datum::kOperationCount
+            ? &vorquen::datum::kOperations[pick]
+            : nullptr;
+    // Parameters of one's own: those of EPSG:1679 (coordinate frame),
+    // given without the operation and so without an area.
+    const vorquen::datum::Helmert own =
+        vorquen::datum::FindOperation(1679)->to_wgs84;
     o.datum = vorquen::rules::DatumStep{
-        vorquen::datum::FindOperation(5044), {}, (data[5] & 2) != 0};
+        op, op ? vorquen::datum::Helmert{} : own, op && (data[5] & 2) != 0};
   }
   // One to four files, cut at places the input chooses.
   const std::string_view text(reinterpret_cast<const char*>(data) + 6,
