@@ -89,6 +89,9 @@ class Run {
       }
       return;
     }
+    // No point, nothing read: not even the zone (n = 0 may come with a
+    // null or dangling zone pointer).
+    if (n == 0) return;
     Lanes lanes;
     // One zone for all: its lanes filled once.
     if (zone_stride == 0) {

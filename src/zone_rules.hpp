@@ -124,6 +124,22 @@ inline bool NorthingWithinPoles(double x) {
   return std::fabs(x) <= PoleNorthing();
 }
 
+// How far past a pole the inverse conversion puts a point within about a
+// centimetre of it, degrees of latitude.  Its angle factor scales every
+// angle by 1 + 1.1e-9 and the series add their own error: the pole's
+// northing comes back as 90.000000118 degrees.  Such a latitude is the
+// pole, within the inverse's accuracy; anything beyond this bound is the
+// series diverging.
+constexpr double kPoleExcess = 2e-7;
+
+// An inverse latitude at most kPoleExcess past a pole brought onto it, so
+// that every point the forward conversion gives near a pole converts back.
+inline double OntoThePole(double B) {
+  return std::fabs(B) > 90 && std::fabs(B) <= 90 + kPoleExcess
+             ? std::copysign(90.0, B)
+             : B;
+}
+
 // --- limits
 // -------------------------------------------------------------------
 
@@ -334,6 +350,7 @@ inline Refusal Inverse(double x, double y, std::optional<std::int32_t> zone,
   if (p.refusal != Refusal::kNone) return p.refusal;
   double pL, pB;
   vXYToLB(p.zone, x, p.y, &pL, &pB);
+  pB = OntoThePole(pB);
   if (const Refusal r = CheckInverseResult(p.zone, x, p.y, pL, pB, limits);
       r != Refusal::kNone) {
     return r;

@@ -104,6 +104,7 @@ inline void InverseMany(std::size_t n, const double* x, const double* y,
   batch::Inverse(batch::Selected(), m, zones, 1, north, east, lon, lat);
   for (std::size_t k = 0; k < m; ++k) {
     const std::size_t i = index[k];
+    lat[k] = OntoThePole(lat[k]);
     refusal[i] =
         CheckInverseResult(zones[k], north[k], east[k], lon[k], lat[k], limits);
     if (refusal[i] != Refusal::kNone) continue;

@@ -177,6 +177,18 @@ TEST_P(Batch, SpecialValuesInEveryLane) {
   ExpectSameAsPerPoint(*GetParam(), false, zones);
 }
 
+// n = 0 does nothing and reads nothing: null arrays and a null zone, one
+// zone for all or one each (the vector kernels once read the one zone
+// before looking at n).
+TEST_P(Batch, NoPointReadsNothing) {
+  for (const std::ptrdiff_t stride : {0, 1}) {
+    vorquen::batch::Forward(*GetParam(), 0, nullptr, stride, nullptr, nullptr,
+                            nullptr, nullptr);
+    vorquen::batch::Inverse(*GetParam(), 0, nullptr, stride, nullptr, nullptr,
+                            nullptr, nullptr);
+  }
+}
+
 TEST_P(Batch, EveryLengthUnalignedOneZoneAndInPlace) {
   std::mt19937_64 random(64);
   std::uniform_real_distribution<double> dL(-3, 3), lat(-85, 85);

@@ -342,16 +342,15 @@ TEST_F(Cli, MessagesQuoteEveryByteThatIsNotPrintableUtf8) {
       << option.err;
 }
 
-TEST_F(Cli, InverseRefusesNorthingsAtAndBeyondThePole) {
-  // The forward conversion's pole northing inverts to a latitude just
-  // above 90 (the inverse angle factor): refused; beyond it, the
+TEST_F(Cli, InverseTakesThePoleAndRefusesNorthingsBeyondIt) {
+  // The forward conversion's pole northing inverts to a latitude a hair
+  // above 90 (the inverse angle factor), which is the pole; beyond it, the
   // northing itself is refused.
   double pole, y;
   vLBToXY(50, 117, 90, &pole, &y);
   Result r = Run("inv", ToCharsText(pole) + " 20500000\n");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("the result has latitude 90.0000001"), std::string::npos)
-      << r.err;
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "117 90\n");
   const double beyond = std::nextafter(pole, 1e300);
   for (const std::string& x : {ToCharsText(beyond), "-" + ToCharsText(beyond),
                                std::string("20004275")}) {

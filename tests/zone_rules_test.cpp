@@ -134,14 +134,6 @@ TEST(ZoneRules, HostilePointsAreRefusedForTheirReason) {
        {},
        Refusal::kNoMapBack,
        "diverge"},
-      // The pole itself: the inverse angle factor puts it past 90 degrees.
-      {false,
-       pole,
-       20500000,
-       std::nullopt,
-       {},
-       Refusal::kNoMapBack,
-       "latitude 90.0000001"},
       {false,
        std::nextafter(pole, 2 * pole),
        20500000,
@@ -231,7 +223,7 @@ TEST(ZoneRules, AcceptedPointsAreTheLibrarysBits) {
       ASSERT_EQ(z, zone);
       ASSERT_TRUE(iL >= -180 && iL < 180) << iL;
       ASSERT_EQ(iL, eL >= 180 ? eL - 360 : eL < -180 ? eL + 360 : eL);
-      ASSERT_EQ(Bits(iB), Bits(eB)) << x << " " << y;
+      ASSERT_EQ(Bits(iB), Bits(rules::OntoThePole(eB))) << x << " " << y;
       const double E = y - rules::Prefix(zone);
       ASSERT_EQ(rules::Inverse(x, E, zone, WithoutPrefix(), &z, &iL, &iB),
                 Refusal::kNone);
@@ -239,8 +231,8 @@ TEST(ZoneRules, AcceptedPointsAreTheLibrarysBits) {
       ASSERT_EQ(Bits(iL), Bits(rules::WrapLongitude(eL))) << x << " " << E;
     }
   }
-  // Most of the zone converts; only what leaves the easting's million or
-  // falls within a centimetre of a pole is refused.
+  // Most of the zone converts; only what leaves the easting's million is
+  // refused.
   EXPECT_GT(accepted, 190000);
 }
 
@@ -280,10 +272,13 @@ TEST(ZoneRules, InverseResultsAreForwardPoints) {
 }
 
 // Every point inside the zone's own 3 degrees converts both ways (the
-// rules refuse nothing that the zone is for), up to 1.3 cm from the poles
-// where the inverse angle factor pushes the latitude past 90.
+// rules refuse nothing that the zone is for), the poles and the points
+// within a centimetre of them included, where the inverse angle factor
+// puts the latitude a hair past 90 (and the rules back onto the pole).
 TEST(ZoneRules, TheZoneItselfIsNeverRefused) {
-  for (double B = -89.9999; B <= 89.9999; B += 0.0625) {
+  std::vector<double> latitudes = {-90, -89.9999999, 89.9999999, 90};
+  for (double B = -89.9999; B <= 89.9999; B += 0.0625) latitudes.push_back(B);
+  for (const double B : latitudes) {
     for (double dL = -3; dL <= 3; dL += 0.25) {
       std::int32_t z;
       double x = 0, y = 0, L, lat;

@@ -102,9 +102,11 @@ SELECT expect_message('SELECT vorquen_inverse(4e6, 99e6, 50)', '22003',
   'names no zone from 1 to 60 in its millions, not the given zone 50');
 SELECT expect_message('SELECT vorquen_inverse(10002137.4, 20500100)', '22003',
   'the inverse series diverge here');
-SELECT expect_message(format('SELECT vorquen_inverse(%s, 20500000)',
-                             (vorquen_lb_to_xy(50, 117, 90)).x), '22003',
-  'the result has latitude 90.0000001');
+-- The pole the forward conversion gives converts back, onto the pole.
+DO $$ BEGIN
+  ASSERT (SELECT (zone, lat) = (50, 90::float8)
+            FROM vorquen_inverse((vorquen_lb_to_xy(50, 117, 90)).x, 20500000));
+END $$;
 SELECT expect_message('SELECT vorquen_forward(118, 40, 50, -1)', '22023', 'max_offset');
 
 -- Every error path, with its SQLSTATE and never a valid-looking point.

@@ -68,10 +68,24 @@ def test_refused_points_are_nan_and_zone_0():
                           [40.0, 95.0, 40.0, -np.inf, 40.0], zone=[50, 50, 50, 50, 20])
     assert np.isfinite(fwd.x[0]) and np.isnan(fwd.x[1:]).all()
     assert fwd.zone.tolist() == [50, 0, 0, 0, 0]
-    inv = vorquen.inverse([1000.0, 1000.0, np.nextafter(pole, 2 * pole), pole, 1000.0],
-                          [20500000.0, 61e6, 20500000.0, 20500000.0, 1500000.0])
-    assert np.isfinite(inv.lat[[0, 4]]).all() and np.isnan(inv.lon[1:4]).all()
-    assert inv.zone.tolist() == [50, 0, 0, 0, 31]
+    inv = vorquen.inverse([1000.0, 1000.0, np.nextafter(pole, 2 * pole), 1000.0],
+                          [20500000.0, 61e6, 20500000.0, 1500000.0])
+    assert np.isfinite(inv.lat[[0, 3]]).all() and np.isnan(inv.lon[1:3]).all()
+    assert inv.zone.tolist() == [50, 0, 0, 31]
+
+
+@pytest.mark.parametrize("lat", [90.0, -90.0, 89.9999999, -89.9999999])
+def test_every_point_forward_gives_at_a_pole_converts_back(lat):
+    # The inverse angle factor puts the pole a hair past 90 degrees; the
+    # rules bring it back onto the pole.  (Within the zone's own 3 degrees:
+    # a centimetre from the pole the inverse longitude may be anything,
+    # and past the limit it is refused.)
+    lon = np.array([114.0, 117.0, 119.99])
+    r = vorquen.forward(lon, lat, zone=50)
+    back = vorquen.inverse(r.x, r.y, zone=50)
+    assert (back.zone == 50).all()
+    assert (np.abs(back.lat) <= 90).all()
+    assert np.allclose(back.lat, lat, rtol=0, atol=2e-7)
 
 
 @pytest.mark.parametrize("call,message", [

@@ -185,11 +185,12 @@ def inverse(x, y, zone=None, *, max_offset=DEFAULT_MAX_OFFSET,
         and why.  Refused are: an easting whose millions name no zone 1..60
         or another zone than the given one (or zone 30 when none is
         given), a result the forward rules would refuse in the same zone,
-        a northing beyond the pole
-        (|x| > 10 002 137.499 m), infinite input, and a result beyond the
-        limit or with |lat| > 90 or
-        that does not convert back to within 5 cm of its input (the
-        inverse series diverge near the poles).
+        a northing beyond the pole (|x| > 10 002 137.4992 m), infinite
+        input, and a result beyond the limit or more than 2e-7 degrees
+        past a pole or that does not convert back to within 5 cm of its
+        input (the inverse series diverge near the poles).  A latitude
+        within 2e-7 degrees past a pole (where the inverse angle factor
+        puts the pole itself) is given as +-90.
 
     Returns
     -------
