@@ -3,6 +3,7 @@ the public function, results of the kind numpy gives, silence for missing
 data."""
 
 import numpy as np
+import pandas as pd
 import pytest
 
 import vorquen
@@ -59,9 +60,81 @@ def test_missing_data_is_silent():
 
 
 def test_messages_name_the_public_function():
-    with pytest.raises(TypeError, match=r"forward\(\): lon and lat must be real numbers"):
+    with pytest.raises(TypeError, match=r"forward\(\): lon must be real numbers"):
         vorquen.forward(np.array(["a"]), 40.0)
     with pytest.raises(ValueError, match=r"inverse\(\): max_offset 10 is outside 0..9"):
         vorquen.inverse(0.0, 20500000.0, max_offset=10)
     with pytest.raises(ValueError, match=r"inverse\(\): easting_without_prefix=True needs a zone"):
         vorquen.inverse(0.0, 500000.0, easting_without_prefix=True)
+
+
+# Values that are not real numbers, in every container: a TypeError naming
+# the argument and the dtype, never points converted from their bits.
+NOT_REAL = {
+    "datetimes": (lambda: pd.to_datetime(["2020-01-01", "2020-01-02"]), "datetime64"),
+    "timedeltas": (lambda: pd.to_timedelta([1, 2], "s"), "timedelta64"),
+    "bools": (lambda: np.array([True, False]), "bool"),
+    "strings": (lambda: np.array(["118", "119"]), "(<U|object)"),
+    "complex": (lambda: np.array([118 + 0j, 119 + 0j]), "complex128"),
+    "objects": (lambda: np.array([118.0, "x"], dtype=object), "(<U|object)"),
+}
+
+
+def _containers():
+    xr = pytest.importorskip("xarray")
+    dd = pytest.importorskip("dask.dataframe")
+    da = pytest.importorskip("dask.array")
+    return {
+        "numpy": lambda v: np.asarray(v),
+        "list": lambda v: list(np.asarray(v)),
+        "Series": lambda v: pd.Series(v),
+        "DataArray": lambda v: xr.DataArray(np.asarray(v)),
+        "dask array": lambda v: da.from_array(np.asarray(v), chunks=1),
+        "dask column": lambda v: dd.from_pandas(pd.DataFrame({"c": v}), npartitions=1).c,
+    }
+
+
+@pytest.mark.parametrize("values", NOT_REAL)
+def test_coordinates_must_be_real_numbers_in_every_container(values):
+    make, dtype = NOT_REAL[values]
+    for kind, container in _containers().items():
+        if kind in ("DataArray", "dask array") and values == "objects":
+            continue  # neither keeps an object array of mixed values apart
+        v = container(make())
+        for function, other in ((vorquen.forward, 40.0), (vorquen.inverse, 20500000.0)):
+            name = function.__code__.co_varnames[0]
+            with pytest.raises(TypeError, match=rf"{function.__name__}\(\): {name} must "
+                               rf"be real numbers \(integers or floats\), not .*{dtype}"):
+                function(v, other)
+
+
+@pytest.mark.parametrize("call,error", [
+    # A Series with a list, tuple or range: the list takes the Series's
+    # positions (no crash on a list's index method).
+    (lambda: vorquen.forward(pd.Series([118.0, 119.0], index=["a", "b"]), [40.0, 41.0]),
+     None),
+    (lambda: vorquen.forward(pd.Series([118.0, 119.0]), range(40, 42)), None),
+    (lambda: vorquen.forward((118.0, 119.0), pd.Series([40.0, 41.0])), None),
+    (lambda: vorquen.forward([118.0, 119.0], [40.0, 41.0],
+                             zone=pd.array([50, None], dtype="Int32")), None),
+    (lambda: vorquen.forward(pd.DataFrame({"lon": [118.0]}), 40.0),
+     r"forward\(\): lon must be an array, Series or DataArray, not a DataFrame"),
+    (lambda: vorquen.inverse(4e6, pd.DataFrame({"y": [20.5e6]})),
+     r"inverse\(\): y must be an array, Series or DataArray, not a DataFrame"),
+])
+def test_mixed_containers(call, error):
+    if error is None:
+        r = call()
+        assert r.zone.tolist()[0] == 50
+    else:
+        with pytest.raises(TypeError, match=error):
+            call()
+
+
+def test_data_arrays_are_not_mixed_with_series():
+    xr = pytest.importorskip("xarray")
+    with pytest.raises(TypeError, match=r"lon and lat are a DataArray and a Series"):
+        vorquen.forward(xr.DataArray([118.0]), pd.Series([40.0]))
+    with pytest.raises(TypeError, match=r"lon must be an array, Series or DataArray, "
+                                        r"not a Dataset"):
+        vorquen.forward(xr.Dataset({"lon": ("p", [118.0])}), 40.0)

@@ -134,3 +134,60 @@ def _seven_numbers(values):
     ):
         return None
     return tuple(float(v) for v in items)
+
+
+def _real_dtype(value):
+    """The dtype of a coordinate argument's values, numpy's or pandas's
+    (nullable ``Float64``, ``Int32`` ...), without converting dask or
+    xarray data; None where it has no real-number dtype."""
+    dtype = getattr(value, "dtype", None)
+    if dtype is None:
+        if isinstance(value, (bool, np.bool_)):
+            return None
+        try:
+            dtype = np.asarray(value).dtype
+        except (TypeError, ValueError):
+            return None
+    kind = getattr(dtype, "kind", "O")
+    return dtype if kind in "iuf" else None
+
+
+def _what(value):
+    dtype = getattr(value, "dtype", None)
+    if dtype is not None:
+        return f"{dtype} values"
+    if isinstance(value, (bool, np.bool_)):
+        return "a bool"
+    try:
+        return f"{np.asarray(value).dtype} values"
+    except (TypeError, ValueError):
+        return type(value).__name__
+
+
+def coordinates(function, names, values):
+    """Checks the two coordinate arguments: arrays, scalars, Series,
+    DataArrays or dask collections of real numbers (integers of any type,
+    floats, pandas's nullable kinds), cast to float64 as numpy's "safe"
+    casting allows; bools, complex numbers, datetimes, timedeltas, strings
+    and objects are a TypeError naming the argument, whatever the container.
+    A DataFrame or Dataset is a TypeError (pass a column), and so is a
+    DataArray mixed with a Series (give both the same kind)."""
+    modules = set()
+    for name, value in zip(names, values):
+        kind = type(value).__name__
+        if kind in ("DataFrame", "Dataset"):
+            raise TypeError(
+                f"{function}(): {name} must be an array, Series or DataArray, not a "
+                f"{kind}: pass one of its columns"
+            )
+        if _real_dtype(value) is None:
+            raise TypeError(
+                f"{function}(): {name} must be real numbers (integers or floats), "
+                f"not {_what(value)}"
+            )
+        modules.add(type(value).__module__.split(".")[0])
+    if {"xarray", "pandas"} <= modules:
+        raise TypeError(
+            f"{function}(): {names[0]} and {names[1]} are a DataArray and a Series: "
+            "give both the same kind"
+        )

@@ -32,13 +32,19 @@ def adapter(function, a, b, zone):
     return None
 
 
+def _is_series(value):
+    """Whether value is a pandas Series (not a list, whose ``index`` is a
+    method, nor a pandas array, which has no index)."""
+    return _module_of(value) == "pandas" and type(value).__name__ == "Series"
+
+
 def _index_of(function, names, values):
     """The one index of the Series among values, or an error."""
     index = None
     for name, value in zip(names, values):
-        this = getattr(value, "index", None)
-        if this is None or np.ndim(value) != 1:
+        if not _is_series(value):
             continue
+        this = value.index
         if index is None:
             index = this
         elif not this.equals(index):

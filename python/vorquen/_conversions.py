@@ -7,7 +7,7 @@ from collections import namedtuple
 import numpy as np
 
 from . import _containers
-from ._arguments import datum_step, is_dask, max_offset_value, zone_values
+from ._arguments import coordinates, datum_step, is_dask, max_offset_value, zone_values
 from ._results import ForwardResult, InverseResult
 from . import _vorquen
 from ._vorquen import _refusal
@@ -57,6 +57,7 @@ class Direction:
     def convert(self, a, b, zone, rules, errcheck):
         """The result for any inputs: arrays, scalars, Series, DataArrays,
         dask arrays or dask DataFrame columns."""
+        coordinates(self.name, self.inputs, (a, b))
         adapt = _containers.adapter(self.name, a, b, zone)
         if adapt is not None:
             return adapt(self, a, b, zone, rules, errcheck)
@@ -83,13 +84,7 @@ class Direction:
                 "are lazy: compute them, then look for zone 0"
             )
         zones = None if zone is None else zone_values(self.name, zone)
-        try:
-            r1, r2, z = self.call(zones, a, b, rules)
-        except TypeError:
-            raise TypeError(
-                f"{self.name}(): {self.inputs[0]} and {self.inputs[1]} must be real "
-                f"numbers, not {_kind(a)} and {_kind(b)}"
-            ) from None
+        r1, r2, z = self.call(zones, a, b, rules)
         if errcheck:
             self.check(r1, a, b, zones, rules, label)
         return self.result(r1, r2, z)
@@ -128,12 +123,6 @@ class Direction:
 def _plain(value):
     """Whether value is a Python float or int (not a bool)."""
     return type(value) is float or type(value) is int
-
-
-
-def _kind(value):
-    dtype = getattr(value, "dtype", None)
-    return str(dtype) if dtype is not None else type(value).__name__
 
 
 FORWARD = Direction("forward", ("lon", "lat"), ForwardResult)
