@@ -60,6 +60,14 @@ inline std::string Degrees(double d) {
   return digits + "\u00b0";
 }
 
+// An angle beyond a limit: as Degrees gives it, or where six decimals
+// would round it onto the limit (4.5000001 beyond 4.5), in the shortest
+// decimal that reads back as d.
+inline std::string DegreesBeyond(double d, double limit) {
+  const std::string text = Degrees(d);
+  return text != Degrees(limit) ? text : Number(d) + "\u00b0";
+}
+
 // A meridian as a map gives it: 117° E, 63° W, 0°.
 inline std::string Meridian(double L) {
   const std::string degrees = Number(std::fabs(L)) + "\u00b0";
@@ -97,8 +105,8 @@ inline std::string ExplainForward(double L, double B,
   double x, y;
   const Refusal r = Forward(L, B, zone, limits, &z, &x, &y);
   const ForwardPoint p = CheckForward(L, B, zone, limits);
-  const std::string distance =
-      Degrees(std::fabs(p.L - CentralMeridian(p.zone)));
+  const std::string distance = DegreesBeyond(
+      std::fabs(p.L - CentralMeridian(p.zone)), limits.max_offset);
   switch (r) {
     case Refusal::kNone:
       return {};
@@ -179,8 +187,9 @@ inline std::string ExplainInverse(double x, double y,
       vXYToLB(p.zone, x, p.y, &L, &B);
       return point + "the point " + Number(WrapLongitude(L)) + ", " +
              Number(B) + " lies " +
-             Degrees(std::fabs(L - CentralMeridian(p.zone))) + " from " +
-             ZoneAndMeridian(p.zone) + ", beyond the limit of " +
+             DegreesBeyond(std::fabs(L - CentralMeridian(p.zone)),
+                           limits.max_offset) +
+             " from " + ZoneAndMeridian(p.zone) + ", beyond the limit of " +
              Degrees(limits.max_offset) + " (" + std::string(names.max_offset) +
              ")";
     case Refusal::kEastingLeavesZone:

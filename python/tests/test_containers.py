@@ -76,3 +76,10 @@ def test_data_arrays_keep_their_coordinates():
     r = vorquen.forward(lazy, lat, zone=50)
     assert isinstance(r.x.data, da.Array)
     assert same_bits(r.x.values, expected.x)
+    # Units for what the outputs are, not the inputs' attributes.
+    lon.attrs["units"] = "degrees_east"
+    r = vorquen.forward(lon, lat, zone=50)
+    assert (r.x.attrs, r.y.attrs, r.zone.attrs) == ({"units": "m"}, {"units": "m"}, {})
+    back = vorquen.inverse(r.x, r.y)
+    assert back.lon.attrs == {"units": "degrees_east"} and back.lat.attrs == {
+        "units": "degrees_north"}

@@ -92,6 +92,38 @@ def test_dask_dataframe_columns():
     assert same_bits(out["y"].to_numpy(), expected.y)
 
 
+def test_to_frame_stays_lazy_and_computes_once():
+    dd = pytest.importorskip("dask.dataframe")
+    pd = pytest.importorskip("pandas")
+    partitions_run = []
+
+    def counted(part):
+        partitions_run.append(len(part))
+        return part
+
+    df = pd.DataFrame({"lon": [118.0, 119.0, 120.5, 121.0], "lat": [40.0] * 4})
+    ddf = dd.from_pandas(df, npartitions=2).map_partitions(counted)
+    frame = vorquen.forward(ddf["lon"], ddf["lat"]).to_frame()
+    assert isinstance(frame, dd.DataFrame)
+    before = len(partitions_run)
+    computed = frame.compute()
+    assert len(partitions_run) - before == 2  # each partition once
+    expected = vorquen.forward(df["lon"], df["lat"]).to_frame()
+    assert same_bits(computed["x"], expected["x"]) and (computed["zone"] == expected["zone"]).all()
+    # From dask arrays too; nullable inputs declare the Float64 they hold.
+    arrays = vorquen.forward(da.from_array(df["lon"].to_numpy(), chunks=3), 40.0).to_frame()
+    assert same_bits(arrays.compute()["y"], expected["y"])
+    nullable = dd.from_pandas(df.astype("Float64"), npartitions=2)
+    r = vorquen.forward(nullable["lon"], nullable["lat"])
+    assert r.x.dtype == "Float64" and r.x.compute().dtype == "Float64"
+
+
+def test_to_frame_of_scalars_and_of_two_dimensions():
+    assert vorquen.forward(118.0, 40.0).to_frame()["zone"].tolist() == [50]
+    with pytest.raises(ValueError, match="one-dimensional results, not 2-dimensional"):
+        vorquen.forward(np.full((2, 2), 118.0), 40.0).to_frame()
+
+
 def test_out_and_where_are_refused_when_called():
     lon = da.from_array(np.full(10, 118.0), chunks=5)
     with pytest.raises(TypeError, match=r"lb_to_xy\(\): out= does not work on dask"):

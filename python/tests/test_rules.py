@@ -103,7 +103,7 @@ def test_every_point_forward_gives_at_a_pole_converts_back(lat):
     (lambda: vorquen.forward(121.6, 0.0, zone=50, errcheck=True),
      "lies 4.6\u00b0 from the central meridian of zone 50"),
     (lambda: vorquen.forward(119.5, 40.0, max_offset=2, errcheck=True),
-     r"beyond the limit of 2\u00b0 \(max_offset=\)"),
+     r"beyond the limit of 2\u00b0 \(max_offset\)"),
     (lambda: vorquen.inverse([0.0, 0.0], [20500000.0, 61e6], errcheck=True),
      "inverse\\(\\): point 1 .*: easting 61000000 has no zone"),
     (lambda: vorquen.inverse(4e6, 99e6, zone=50, errcheck=True),
@@ -111,7 +111,7 @@ def test_every_point_forward_gives_at_a_pole_converts_back(lat):
     (lambda: vorquen.inverse(4430086.414, 585396.049, zone=50, errcheck=True),
      "needs easting_without_prefix=True"),
     (lambda: vorquen.inverse(4430086.414, 585396.049, errcheck=True),
-     r"carries no zone prefix: .* give the point's zone \(zone=\) with "
+     r"carries no zone prefix: .* give the point's zone \(zone\) with "
      r"easting_without_prefix=True or, for a point of zone 30 itself, zone 30"),
     (lambda: vorquen.inverse(4430086.414, 20585396.049, zone=20, errcheck=True),
      "zone 20 of Pulkovo 1942 and Beijing 1954 is zone 50 here"),

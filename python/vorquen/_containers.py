@@ -97,6 +97,9 @@ def _on_series(direction, a, b, zone, rules, errcheck):
     return direction.result(*columns)
 
 
+_UNITS = {"x": "m", "y": "m", "lon": "degrees_east", "lat": "degrees_north"}
+
+
 def _on_data_arrays(direction, a, b, zone, rules, errcheck):
     import xarray as xr
 
@@ -108,6 +111,9 @@ def _on_data_arrays(direction, a, b, zone, rules, errcheck):
     outputs = xr.apply_ufunc(convert, *args, output_core_dims=[[], [], []], dask="allowed")
     for name, output in zip(direction.result._fields, outputs):
         output.name = name
+        # The inputs' attributes describe the inputs: the outputs carry
+        # their own units (CF conventions), the zone none.
+        output.attrs = {"units": _UNITS[name]} if name in _UNITS else {}
     return direction.result(*outputs)
 
 
@@ -121,10 +127,13 @@ def _on_dask_frames(direction, a, b, zone, rules, errcheck):
             "are lazy: compute them, then look for zone 0"
         )
     fields = direction.result._fields
+    # The columns' dtypes as the partitions will hold them: nullable Float64
+    # for nullable inputs, as for pandas.
+    coordinates = "Float64" if any(_nullable(v) for v in (a, b, zone)) else np.float64
     meta = pd.DataFrame(
         {
-            fields[0]: pd.Series(dtype=np.float64),
-            fields[1]: pd.Series(dtype=np.float64),
+            fields[0]: pd.Series(dtype=coordinates),
+            fields[1]: pd.Series(dtype=coordinates),
             fields[2]: pd.Series(dtype=np.int32),
         }
     )

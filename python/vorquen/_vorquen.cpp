@@ -465,7 +465,7 @@ PyObject* Refusal_(PyObject*, PyObject* args) {
   limits.max_offset = max_offset;
   limits.easting_without_prefix = without_prefix;
   constexpr vorquen::rules::OptionNames names{
-      "max_offset=", "easting_without_prefix=True", "zone="};
+      "max_offset", "easting_without_prefix=True", "zone"};
   constexpr std::string_view outside = "outside_area=True";
   std::string why;
   if (numbers) {
