@@ -8,6 +8,7 @@
 // multi-types and collections a count of whole geometries.  Nothing read
 // is trusted: every count is checked against the bytes left before
 // anything is read, nesting is limited, and every read is bounds-checked.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -116,8 +117,9 @@ class EwkbTransform {
   }
 
   // A point is copied as it is and converted later, with the points
-  // around it.
-  bool Point(int dims) {
+  // around it.  A point geometry of NaN coordinates is how EWKB writes POINT
+  // EMPTY, and stays as it is; a vertex of NaN is refused with the rest.
+  bool Point(int dims, bool whole_geometry = false) {
     double c[4];
     for (int k = 0; k < dims; ++k)
       if (!ReadDouble(&c[k])) return false;
@@ -126,6 +128,7 @@ class EwkbTransform {
       PutDoubleAt(out_pos_, c[k]);
       out_pos_ += 8;
     }
+    if (whole_geometry && std::isnan(c[0]) && std::isnan(c[1])) return true;
     return points_.Add(at, c[0], c[1], 0, *this);
   }
 
@@ -175,7 +178,7 @@ class EwkbTransform {
     const int dims = 2 + z + m;
     switch (base) {
       case 1:
-        return Point(dims);
+        return Point(dims, true);
       case 2:
         return Points(dims);
       case 3: {

@@ -120,6 +120,7 @@ class GeometryPoints {
   // its zone, which must agree with a given zone.  With a datum step, the
   // WGS 84 side is SRID 4326 and the other the operation's datum.
   bool TakeSrid(std::int32_t srid) {
+    input_srid_ = srid;
     if (srid == 0 && !wgs84_) return true;
     std::int32_t zone = 0;
     if (wgs84_) {
@@ -166,24 +167,25 @@ class GeometryPoints {
   }
 
   // The result's SRID, once every vertex is converted.
+  // An empty geometry, whose zone nothing decides, keeps its own SRID.
   std::int32_t OutputSrid() const {
-    return !datum_    ? 0
-           : forward_ ? ProjectedSrid(datum_, zone_)
-           : wgs84_   ? kWgs84Srid
-                      : datum_->geographic;
+    return !datum_              ? 0
+           : forward_ && !zone_ ? input_srid_
+           : forward_           ? ProjectedSrid(datum_, zone_)
+           : wgs84_             ? kWgs84Srid
+                                : datum_->geographic;
   }
 
   // Whether the vertices carry Z: their ellipsoidal heights, which the
   // datum step moves to the other ellipsoid (and nothing else touches).
   void TakeHeights(bool z) { heights_ = z; }
 
-  // A vertex whose result goes to `at`, with its Z (0 without one); (NaN,
-  // NaN), an empty point in EWKB, stays as it is.  The sink's Put(at, X,
-  // Y, Z) receives the result, Z the height after the datum step or the
-  // vertex's own.
+  // A vertex whose result goes to `at`, with its Z (0 without one); a
+  // vertex of NaN is refused as the rules refuse it (22023).  The sink's
+  // Put(at, X, Y, Z) receives the result, Z the height after the datum
+  // step or the vertex's own.
   template <class Sink>
   bool Add(std::size_t at, double X, double Y, double Z, Sink& sink) {
-    if (std::isnan(X) && std::isnan(Y)) return true;
     pending_[pending_count_++] = {at, X, Y, Z};
     return pending_count_ == rules::kBatchChunk || zone_ == 0 ? Flush(sink)
                                                               : true;
@@ -233,7 +235,8 @@ class GeometryPoints {
   bool wgs84_;                    // the datum step from or to WGS 84 ...
   rules::DatumStep step_{};       // ... by this operation
   const Datum* datum_ = nullptr;  // from the SRID; none for SRID 0
-  bool refused_ = false;          // a vertex refused, not malformed input
+  std::int32_t input_srid_ = 0;
+  bool refused_ = false;  // a vertex refused, not malformed input
   char error_[640];
   char sqlstate_[6] = "22023";
   bool heights_ = false;  // the vertices have Z

@@ -205,7 +205,22 @@ BEGIN
          = (vorquen_lb_to_xy(60, 181, 65)).y;
   ASSERT ST_Touches(ST_GeometryN(g, 1), ST_GeometryN(g, 2));
   ASSERT ST_IsEmpty(vorquen_forward_geometry('LINESTRING EMPTY'::geometry));
+  -- An empty geometry keeps its datum: its own SRID where no zone is
+  -- decided, the target's where one is; chained transforms go on.
+  ASSERT ST_SRID(vorquen_transform('SRID=4284;MULTIPOLYGON EMPTY'::geometry)) = 4284;
+  ASSERT ST_SRID(vorquen_transform('SRID=4214;POINT EMPTY'::geometry, 21420)) = 21420;
+  ASSERT ST_SRID(vorquen_transform('SRID=28420;LINESTRING EMPTY'::geometry)) = 4284;
+  ASSERT ST_SRID(vorquen_transform(vorquen_transform('SRID=4284;POINT EMPTY'::geometry))) = 4284;
+  -- POINT EMPTY is (NaN NaN) in EWKB, and stays so.
+  ASSERT ST_IsEmpty(ST_GeomFromEWKB(vorquen_forward_ewkb(ST_AsEWKB('POINT EMPTY'::geometry))));
 END $$;
+-- A vertex of NaN is refused, in the stored form and in EWKB.
+SELECT expect_message(statement, '22023', 'is not a number') FROM (VALUES
+  ('SELECT vorquen_transform(''SRID=4284;LINESTRING(118 40, NaN NaN, 119 41)''::geometry)'),
+  ('SELECT vorquen_transform(''SRID=4284;POINT(118 NaN)''::geometry)'),
+  ('SELECT vorquen_forward_ewkb(ST_AsEWKB(''LINESTRING(118 40, NaN NaN)''::geometry))'),
+  ('SELECT vorquen_inverse_geometry(''MULTIPOINT((NaN 4430086), (20585396 4430086))''::geometry)')
+) AS nan_vertices (statement);
 
 -- Malformed, truncated and refused EWKB: errors, never a geometry.
 SELECT expect_error('SELECT vorquen_forward_ewkb(''\x''::bytea)', '22023');
