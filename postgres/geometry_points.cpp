@@ -13,7 +13,7 @@ bool GeometryPoints::Refuse(rules::Refusal refusal, double X, double Y,
   // The zone it was refused in: none yet for the first vertex of a
   // geometry without one.
   constexpr std::string_view outside = "the outside_area argument";
-  const std::optional<std::int32_t> zone = GivenZone(zone_);
+  const std::optional<std::int32_t> zone = GivenZone(RulesZone(zone_));
   const std::string why =
       wgs84_     ? (forward_
                         ? rules::ExplainForwardFromWgs84(X, Y, step_, zone, limits_,

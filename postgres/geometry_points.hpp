@@ -56,22 +56,40 @@ inline std::optional<std::int32_t> GivenZone(std::int32_t zone) {
 // prefix (checked against projinfo: 28402..28430 "Pulkovo 1942 /
 // Gauss-Kruger zone 2..30", 21413..21423 "Beijing 1954 / Gauss-Kruger
 // zone 13..23").
+//
+// EPSG numbers two zones past 180 degrees for Pulkovo 1942 (used in
+// Chukotka): 28431 and 28432, central meridians 183 and 189 (-177 and
+// -171) with the eastings' prefixes 31 and 32.  They are zones 1 and 2 with
+// 60 000 000 m added to the easting; here they are zones 61 and 62, the
+// zone offsets n = 31 and 32 of their SRIDs.  (Adding 60 000 000 is exact:
+// the easting stays within the same binary exponent, 2^24..2^25 m.)
 struct Datum {
   const char* name;  // as the datum step's rules name it
   std::int32_t geographic, family, first_n, last_n;
+  std::int32_t past_180;  // zones past 180 degrees EPSG numbers 31, 32...
 };
-inline constexpr Datum kDatums[] = {{"pulkovo-1942", 4284, 28400, 2, 30},
-                                    {"beijing-1954", 4214, 21400, 13, 23}};
+inline constexpr Datum kDatums[] = {{"pulkovo-1942", 4284, 28400, 2, 30, 2},
+                                    {"beijing-1954", 4214, 21400, 13, 23, 0}};
 // WGS 84's geographic SRID, the other side of the datum step.
 inline constexpr std::int32_t kWgs84Srid = 4326;
 
+// Zones 61 and 62 past 180 degrees: the zone the rules convert in, and
+// the easting added to theirs.
+inline constexpr std::int32_t kZonesAround = 60;
+inline constexpr double kEastingAround = 60000000;
+inline std::int32_t RulesZone(std::int32_t zone) {
+  return zone > kZonesAround ? zone - kZonesAround : zone;
+}
+
 // The datum of an SRID and, for a projected one, its zone (0 for a
-// geographic SRID); nothing for SRID 0 or any other.
+// geographic SRID; 61 or 62 for EPSG's zones past 180); nothing for SRID 0
+// or any other.
 inline const Datum* DatumOfSrid(std::int32_t srid, std::int32_t* zone) {
   for (const Datum& d : kDatums) {
     *zone = 0;
     if (srid == d.geographic) return &d;
-    if (srid >= d.family + d.first_n && srid <= d.family + d.last_n) {
+    if (srid >= d.family + d.first_n &&
+        srid <= d.family + d.last_n + d.past_180) {
       *zone = srid - d.family + 30;
       return &d;
     }
@@ -82,8 +100,9 @@ inline const Datum* DatumOfSrid(std::int32_t srid, std::int32_t* zone) {
 // The datum's SRID of a zone (0 where EPSG has none) or its geographic one.
 inline std::int32_t ProjectedSrid(const Datum* datum, std::int32_t zone) {
   const std::int32_t n = zone - 30;
-  return datum && n >= datum->first_n && n <= datum->last_n ? datum->family + n
-                                                            : 0;
+  return datum && n >= datum->first_n && n <= datum->last_n + datum->past_180
+             ? datum->family + n
+             : 0;
 }
 
 // A geometry's vertices in one zone.  Add() takes each vertex; Flush()
@@ -97,7 +116,8 @@ class GeometryPoints {
       : forward_(forward),
         zone_(zone),
         limits_(RulesLimits(limits)),
-        wgs84_(limits.datum_operation != 0) {
+        wgs84_(limits.datum_operation != 0),
+        epsg_past_180_(limits.epsg_past_180 != 0) {
     // Only the message's end: a geometry of one point must not pay for
     // clearing buffers it never reads.
     error_[0] = '\0';
@@ -149,7 +169,7 @@ class GeometryPoints {
                 "1942), 4214 (Beijing 1954) or 0; convert other data with "
                 "ST_Transform(geom, 4284) first (nothing here shifts "
                 "datums)"
-              : "is not a Gauss-Krueger zone of Pulkovo 1942 (28402..28430)"
+              : "is not a Gauss-Krueger zone of Pulkovo 1942 (28402..28432)"
                 " or Beijing 1954 (21413..21423), nor 0");
       return Fail(what);
     }
@@ -195,12 +215,14 @@ class GeometryPoints {
   bool Flush(Sink& sink) {
     const std::size_t n = pending_count_;
     pending_count_ = 0;
+    // EPSG's zones past 180 degrees convert in zones 1 and 2.
+    const double around = zone_ > kZonesAround ? kEastingAround : 0;
     for (std::size_t i = 0; i < n; ++i) {
       a_[i] = forward_ ? pending_[i].X : pending_[i].Y;
-      b_[i] = forward_ ? pending_[i].Y : pending_[i].X;
+      b_[i] = forward_ ? pending_[i].Y : pending_[i].X - around;
       h_[i] = pending_[i].Z;
     }
-    const std::int32_t zone = zone_;
+    const std::int32_t zone = RulesZone(zone_);
     const bool moves_heights = wgs84_ && heights_;
     if (wgs84_) {
       (forward_ ? rules::ForwardFromWgs84Many : rules::InverseToWgs84Many)(
@@ -216,15 +238,26 @@ class GeometryPoints {
       if (refusal_[i] != rules::Refusal::kNone)
         return Refuse(refusal_[i], pending_[i].X, pending_[i].Y,
                       moves_heights ? pending_[i].Z : 0);
-      if (!zone_) zone_ = zones_[i];
+      if (!zone_) zone_ = FirstZone(zones_[i]);
       // Forward (northing, easting) is (Y, X); inverse (lon, lat) is (X, Y).
-      sink.Put(pending_[i].at, forward_ ? r2_[i] : r1_[i],
+      const double easting_around =
+          forward_ && zone_ > kZonesAround ? kEastingAround : 0;
+      sink.Put(pending_[i].at, forward_ ? r2_[i] + easting_around : r1_[i],
                forward_ ? r1_[i] : r2_[i], h_[i]);
     }
     return true;
   }
 
  private:
+  // The zone the first vertex decides: the rules', or with EPSG's zones
+  // past 180 degrees (vorquen_transform), 61 or 62 for zones 1 and 2 of a
+  // datum that has them.
+  std::int32_t FirstZone(std::int32_t zone) const {
+    return epsg_past_180_ && datum_ && zone <= datum_->past_180
+               ? zone + kZonesAround
+               : zone;
+  }
+
   // A refused vertex, named in the message (formatted only here: the
   // conversion itself must not pay for it).
   bool Refuse(rules::Refusal refusal, double X, double Y, double Z);
@@ -234,6 +267,7 @@ class GeometryPoints {
   rules::Limits limits_;
   bool wgs84_;                    // the datum step from or to WGS 84 ...
   rules::DatumStep step_{};       // ... by this operation
+  bool epsg_past_180_;            // zones 1 and 2 as EPSG's 31 and 32 past 180
   const Datum* datum_ = nullptr;  // from the SRID; none for SRID 0
   std::int32_t input_srid_ = 0;
   bool refused_ = false;  // a vertex refused, not malformed input

@@ -26,7 +26,7 @@ using vorquen::postgres::RulesLimits;
 
 extern "C" VorquenLimits vorquen_default_limits(void) {
   const rules::Limits l;
-  return {l.max_offset, l.easting_without_prefix, 0, 0};
+  return {l.max_offset, l.easting_without_prefix, 0, 0, 0};
 }
 
 extern "C" int vorquen_valid_max_offset(double max_offset) {

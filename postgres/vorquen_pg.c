@@ -260,6 +260,8 @@ static Datum wgs84_transform(FunctionCallInfo fcinfo, struct varlena *in,
   const int datum = vorquen_srid_datum(projected, &zone);
   char error[640];
 
+  limits.epsg_past_180 = 1;
+
   if (PG_NARGS() == 1)
     ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
                     errmsg("a WGS 84 geometry (SRID 4326) needs the target "
@@ -270,7 +272,7 @@ static Datum wgs84_transform(FunctionCallInfo fcinfo, struct varlena *in,
     ereport(ERROR,
             (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
              errmsg("SRID %d is not a Gauss-Krueger zone of Pulkovo 1942 "
-                    "(28402..28430) or Beijing 1954 (21413..21423)",
+                    "(28402..28432) or Beijing 1954 (21413..21423)",
                     projected),
              errhint("vorquen_transform moves WGS 84 to and from those "
                      "zones; use ST_Transform for other systems")));
@@ -293,11 +295,14 @@ Datum vorquen_transform(PG_FUNCTION_ARGS) {
   struct varlena *in = PG_DETOAST_DATUM(PG_GETARG_DATUM(0));
   const int32 source = vorquen_geometry_srid((const uint8_t *)VARDATA(in),
                                              VARSIZE(in) - VARHDRSZ);
-  const VorquenLimits limits = vorquen_default_limits();
+  VorquenLimits limits = vorquen_default_limits();
   int32 source_zone, target_zone = 0;
   const int datum = vorquen_srid_datum(source, &source_zone);
   struct varlena *out = in;
 
+  /* The SRIDs decide: zones 1 and 2 of Pulkovo 1942 are EPSG's 28431 and
+   * 28432, past 180 degrees. */
+  limits.epsg_past_180 = 1;
   if (source == WGS84_SRID ||
       (PG_NARGS() > 1 && PG_GETARG_INT32(1) == WGS84_SRID))
     return wgs84_transform(fcinfo, in, source);
@@ -312,7 +317,7 @@ Datum vorquen_transform(PG_FUNCTION_ARGS) {
             (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
              errmsg("geometry SRID %d is not a Krassovsky 1940 one", source),
              errhint("vorquen_transform takes SRID 4284 or 4214 (longitude "
-                     "and latitude), 28402..28430 or 21413..21423 "
+                     "and latitude), 28402..28432 or 21413..21423 "
                      "(Gauss-Krueger); give others a zone with "
                      "vorquen_forward_geometry or vorquen_inverse_geometry")));
   if (PG_NARGS() > 1) {

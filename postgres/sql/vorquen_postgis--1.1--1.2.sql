@@ -15,6 +15,8 @@ CREATE FUNCTION @extschema@.vorquen_transform(geom geometry, target_srid int4,
 RETURNS geometry AS 'MODULE_PATHNAME', 'vorquen_transform'
 LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE COST 200;
 
+COMMENT ON FUNCTION @extschema@.vorquen_transform(geometry) IS
+'A geometry on a Krassovsky 1940 datum between longitude/latitude and Gauss-Krueger, the direction from its SRID: 4284 (Pulkovo 1942) or 4214 (Beijing 1954) to the zone of its first vertex, SRID 28400 + zone - 30 or 21400 + zone - 30 (Pulkovo 1942 zones 1 and 2 past 180 degrees as EPSG:28431 and 28432, eastings 31 500 000 and 32 500 000 on their meridians; 0 where EPSG has no such system); 28402..28432 or 21413..21423 back to 4284 or 4214. Every vertex in that one zone by the zone rules (22003 for one more than 4.5 degrees from its central meridian); any other SRID, 0 included, is refused (22023). X = longitude or easting, Y = latitude or northing; Z and M kept.';
 COMMENT ON FUNCTION @extschema@.vorquen_transform(geometry, int4) IS
 'vorquen_transform(geom) to the given SRID of the same datum: longitude/latitude to a zone, a zone to longitude/latitude, or one zone to another (through longitude/latitude). From WGS 84 (SRID 4326) to a zone of Pulkovo 1942 (284xx) and back, the datum step by EPSG:5044 (GOST R 51794-2008); a vertex outside its area of use (Russia) is refused (22023). Beijing 1954 needs the operation argument.';
 COMMENT ON FUNCTION @extschema@.vorquen_transform(geometry, int4, int4) IS

@@ -214,6 +214,28 @@ BEGIN
   -- POINT EMPTY is (NaN NaN) in EWKB, and stays so.
   ASSERT ST_IsEmpty(ST_GeomFromEWKB(vorquen_forward_ewkb(ST_AsEWKB('POINT EMPTY'::geometry))));
 END $$;
+-- EPSG's zones past 180 degrees (Chukotka): Pulkovo 1942 zones 1 and 2 as
+-- EPSG:28431 and 28432, eastings 31 and 32 million on their meridians, the
+-- library's zones 61 and 62 to the bit, within 5 mm of ST_Transform; back
+-- to longitudes in [-180, 180).
+DO $$
+DECLARE r record; f geometry; first geometry;
+BEGIN
+  FOR r IN SELECT * FROM (VALUES ('SRID=4284;POINT(-179 65)'::geometry, 28431, 61),
+                                 ('SRID=4284;LINESTRING(-170 65, -172 66)'::geometry, 28432, 62))
+                         AS t(g, srid, zone) LOOP
+    f := vorquen_transform(r.g);
+    first := ST_GeometryN(ST_Points(r.g), 1);
+    ASSERT ST_SRID(f) = r.srid;
+    ASSERT ST_X(ST_GeometryN(ST_Points(f), 1))
+         = (vorquen_lb_to_xy(r.zone, ST_X(first) + 360, ST_Y(first))).y;
+    ASSERT ST_Distance(f, ST_Transform(r.g, r.srid)) < 0.005;
+    ASSERT ST_SRID(vorquen_transform(f)) = 4284 AND ST_Distance(vorquen_transform(f), r.g) < 1e-6;
+  END LOOP;
+  ASSERT ST_SRID(vorquen_transform('SRID=4326;POINT(-179 65)'::geometry, 28431)) = 28431;
+  -- The zone functions keep the library's numbering: zone 1, -28 500 000.
+  ASSERT ST_SRID(vorquen_forward_geometry('SRID=4284;POINT(-179 65)'::geometry)) = 0;
+END $$;
 -- A vertex of NaN is refused, in the stored form and in EWKB.
 SELECT expect_message(statement, '22023', 'is not a number') FROM (VALUES
   ('SELECT vorquen_transform(''SRID=4284;LINESTRING(118 40, NaN NaN, 119 41)''::geometry)'),
