@@ -158,9 +158,22 @@ class EwkbTransform {
     const bool z = (type & kZFlag) || iso == 1 || iso == 3;
     const bool m = (type & kMFlag) || iso == 2 || iso == 3;
     if (iso > 3 || base < 1 || base > 7) {
-      char what[64];
-      std::snprintf(what, sizeof what, "unsupported WKB geometry type %u",
-                    static_cast<unsigned>(type));
+      // The type without its flags, named where WKB names it: curves and
+      // surfaces are what a caller most likely sent.
+      static constexpr const char* kNames[] = {
+          "CircularString", "CompoundCurve",     "CurvePolygon",
+          "MultiCurve",     "MultiSurface",      "Curve",
+          "Surface",        "PolyhedralSurface", "TIN",
+          "Triangle"};
+      const char* name = base >= 8 && base <= 17 ? kNames[base - 8] : nullptr;
+      char what[200];
+      std::snprintf(what, sizeof what,
+                    "unsupported WKB geometry type %u%s%s%s: the EWKB "
+                    "functions take points, lines, polygons, their "
+                    "multi-geometries and collections (vorquen_transform "
+                    "takes every type)",
+                    static_cast<unsigned>(base), name ? " (" : "",
+                    name ? name : "", name ? ")" : "");
       return points_.Fail(what);
     }
     if (type & kSridFlag) {

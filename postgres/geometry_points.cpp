@@ -13,15 +13,17 @@ bool GeometryPoints::Refuse(rules::Refusal refusal, double X, double Y,
   // The zone it was refused in: none yet for the first vertex of a
   // geometry without one.
   constexpr std::string_view outside = "the outside_area argument";
+  const rules::OptionNames& names = by_srids_ ? kBySridNames : kOptionNames;
   const std::optional<std::int32_t> zone = GivenZone(RulesZone(zone_));
+  // Inverse in EPSG's zones past 180 degrees: the easting of zone 1 or 2.
+  const double E = zone_ > kZonesAround ? X - kEastingAround : X;
   const std::string why =
-      wgs84_     ? (forward_
-                        ? rules::ExplainForwardFromWgs84(X, Y, step_, zone, limits_,
-                                                         kOptionNames, outside, Z)
-                        : rules::ExplainInverseToWgs84(Y, X, step_, zone, limits_,
-                                                       kOptionNames, outside))
-      : forward_ ? rules::ExplainForward(X, Y, zone, limits_, kOptionNames)
-                 : rules::ExplainInverse(Y, X, zone, limits_, kOptionNames);
+      wgs84_     ? (forward_ ? rules::ExplainForwardFromWgs84(
+                                   X, Y, step_, zone, limits_, names, outside, Z)
+                             : rules::ExplainInverseToWgs84(
+                                   Y, E, step_, zone, limits_, names, outside, Z))
+      : forward_ ? rules::ExplainForward(X, Y, zone, limits_, names)
+                 : rules::ExplainInverse(Y, E, zone, limits_, names);
   char what[sizeof error_];
   std::snprintf(what, sizeof what, "point (%.17g %.17g): %s", X, Y,
                 why.c_str());

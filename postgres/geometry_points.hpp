@@ -34,10 +34,15 @@ namespace vorquen::postgres {
 namespace rules = vorquen::rules;
 namespace datum = vorquen::datum;
 
-// The SQL functions' spelling of the options, for the refusal messages.
+// The SQL functions' spelling of the options, for the refusal messages;
+// vorquen_transform has none of them, and takes its zone from an SRID.
 inline constexpr rules::OptionNames kOptionNames{
     "the max_offset argument", "the easting_without_prefix argument",
     "the zone argument"};
+inline constexpr rules::OptionNames kBySridNames{
+    "the max_offset argument of vorquen_forward_geometry",
+    "the easting_without_prefix argument of vorquen_inverse_geometry",
+    "the zone argument of vorquen_inverse_geometry", "the SRID's zone"};
 
 inline rules::Limits RulesLimits(VorquenLimits limits) {
   rules::Limits l;
@@ -117,7 +122,7 @@ class GeometryPoints {
         zone_(zone),
         limits_(RulesLimits(limits)),
         wgs84_(limits.datum_operation != 0),
-        epsg_past_180_(limits.epsg_past_180 != 0) {
+        by_srids_(limits.by_srids != 0) {
     // Only the message's end: a geometry of one point must not pay for
     // clearing buffers it never reads.
     error_[0] = '\0';
@@ -253,9 +258,8 @@ class GeometryPoints {
   // past 180 degrees (vorquen_transform), 61 or 62 for zones 1 and 2 of a
   // datum that has them.
   std::int32_t FirstZone(std::int32_t zone) const {
-    return epsg_past_180_ && datum_ && zone <= datum_->past_180
-               ? zone + kZonesAround
-               : zone;
+    return by_srids_ && datum_ && zone <= datum_->past_180 ? zone + kZonesAround
+                                                           : zone;
   }
 
   // A refused vertex, named in the message (formatted only here: the
@@ -267,7 +271,7 @@ class GeometryPoints {
   rules::Limits limits_;
   bool wgs84_;                    // the datum step from or to WGS 84 ...
   rules::DatumStep step_{};       // ... by this operation
-  bool epsg_past_180_;            // zones 1 and 2 as EPSG's 31 and 32 past 180
+  bool by_srids_;                 // vorquen_transform: VorquenLimits::by_srids
   const Datum* datum_ = nullptr;  // from the SRID; none for SRID 0
   std::int32_t input_srid_ = 0;
   bool refused_ = false;  // a vertex refused, not malformed input

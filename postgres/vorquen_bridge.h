@@ -17,15 +17,17 @@ extern "C" {
  * whether the eastings carry no zone prefix; and for geometries, a datum
  * step from or to WGS 84 (SRID 4326) by the EPSG operation
  * datum_operation (0: none), applied outside its area of use too where
- * outside_area is set (see src/datum_rules.hpp), and with epsg_past_180
- * the zones 1 and 2 of Pulkovo 1942 as EPSG's zones 31 and 32 past 180
- * degrees (SRIDs 28431, 28432; eastings 60 000 000 m more). */
+ * outside_area is set (see src/datum_rules.hpp).  by_srids is set for
+ * vorquen_transform, where the SRIDs decide: the zones 1 and 2 of Pulkovo
+ * 1942 are EPSG's zones 31 and 32 past 180 degrees (SRIDs 28431, 28432;
+ * eastings 60 000 000 m more), and the messages name the functions that
+ * take the options it lacks. */
 typedef struct VorquenLimits {
   double max_offset;
   int easting_without_prefix;
   int32_t datum_operation;
   int outside_area;
-  int epsg_past_180;
+  int by_srids;
 } VorquenLimits;
 
 /* The default limits. */

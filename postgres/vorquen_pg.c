@@ -260,7 +260,7 @@ static Datum wgs84_transform(FunctionCallInfo fcinfo, struct varlena *in,
   const int datum = vorquen_srid_datum(projected, &zone);
   char error[640];
 
-  limits.epsg_past_180 = 1;
+  limits.by_srids = 1;
 
   if (PG_NARGS() == 1)
     ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
@@ -302,7 +302,7 @@ Datum vorquen_transform(PG_FUNCTION_ARGS) {
 
   /* The SRIDs decide: zones 1 and 2 of Pulkovo 1942 are EPSG's 28431 and
    * 28432, past 180 degrees. */
-  limits.epsg_past_180 = 1;
+  limits.by_srids = 1;
   if (source == WGS84_SRID ||
       (PG_NARGS() > 1 && PG_GETARG_INT32(1) == WGS84_SRID))
     return wgs84_transform(fcinfo, in, source);

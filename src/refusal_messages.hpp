@@ -19,11 +19,13 @@
 namespace vorquen::rules {
 
 // How a surface spells its two options, for the hints in the messages
-// (the tool "--max-offset", Python "max_offset=", ...).
+// (the tool "--max-offset", Python "max_offset", ...), and where a given
+// zone comes from (SQL's vorquen_transform: "the zone of the SRID").
 struct OptionNames {
   std::string_view max_offset;
   std::string_view without_prefix;
   std::string_view zone;
+  std::string_view given_zone = "the given zone";
 };
 
 namespace message {
@@ -169,7 +171,8 @@ inline std::string ExplainInverse(double x, double y,
           "easting " + Number(y) +
           (named ? " names zone " + std::to_string(*named) + " in its millions"
                  : " names no zone from 1 to 60 in its millions") +
-          ", not the given zone " + std::to_string(*zone);
+          ", not " + std::string(names.given_zone) + " " +
+          std::to_string(*zone);
       if (y >= 0 && y < 1000000) {
         text += "; an easting stored without the zone prefix needs " +
                 std::string(names.without_prefix);

@@ -375,6 +375,17 @@ SELECT expect_message(statement, state, words) FROM (VALUES
   ('SELECT vorquen_transform(''SRID=4284;POINT(37.6 55.7)''::geometry, 28407, 5044)', '22023', 'an operation is for WGS 84 (SRID 4326) to or from a Gauss-Krueger zone')
 ) AS refusals (statement, state, words);
 SELECT expect_error('SELECT vorquen_transform(''SRID=4284;POINT(130 40)''::geometry, 28420)', '22003');
+-- vorquen_transform's messages name no argument it lacks.
+SELECT expect_message(statement, state, words) FROM (VALUES
+  ('SELECT vorquen_transform(''SRID=4284;POINT(130 40)''::geometry, 28420)', '22003',
+   'beyond the limit of 4.5° (the max_offset argument of vorquen_forward_geometry)'),
+  ('SELECT vorquen_transform(''SRID=28420;POINT(21585396 4430086)''::geometry)', '22003',
+   'names zone 51 in its millions, not the SRID''s zone 50'),
+  ('SELECT vorquen_forward_ewkb(ST_AsEWKB(''CIRCULARSTRING(118 40, 119 41, 120 40)''::geometry))',
+   '22023', 'unsupported WKB geometry type 8 (CircularString)'),
+  ('SELECT vorquen_forward_geometry(''POINT(121.5000001 40)''::geometry, 50)', '22003',
+   'lies 4.500000099999994° from')
+) AS transform_messages (statement, state, words);
 -- Every function documented; the extensions stay where they were created.
 DO $$
 DECLARE missing text;
