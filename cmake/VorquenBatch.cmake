@@ -32,10 +32,10 @@ foreach(isa IN LISTS VORQUEN_BATCH_ISAS)
 endforeach()
 
 # The extended library's per-point code: the batch dispatcher and the
-# datum step with its arctangent.
+# datum step with its arctangent, and its version.
 add_library(vorquen_batch_objects OBJECT
-  src/batch.cpp src/arctangent.cpp src/datum.cpp src/datum_operations.cpp
-  src/datum_api.cpp)
+  src/batch.cpp src/batch_version.cpp src/arctangent.cpp src/datum.cpp
+  src/datum_operations.cpp src/datum_api.cpp)
 list(TRANSFORM VORQUEN_BATCH_ISAS PREPEND vorquen_batch_
      OUTPUT_VARIABLE VORQUEN_BATCH_KERNEL_TARGETS)
 foreach(target vorquen_batch_objects ${VORQUEN_BATCH_KERNEL_TARGETS})
@@ -63,6 +63,8 @@ endforeach()
 if(VORQUEN_BATCH_X86_64)
   target_compile_definitions(vorquen_batch_objects PRIVATE VORQUEN_BATCH_X86_64)
 endif()
+target_compile_definitions(vorquen_batch_objects PRIVATE
+  VORQUEN_VERSION_TEXT="${PROJECT_VERSION}")
 # The batch code as a static library of position-independent objects, for
 # the tests and the bindings, which also link the library's own objects.
 add_library(vorquen_batch_static STATIC

@@ -65,6 +65,12 @@
 #ifndef VORQUEN_H
 #define VORQUEN_H
 
+/** The version of Vorquen these headers belong to (semantic versioning:
+ *  within a major version the interface and every output bit stay). */
+#define VORQUEN_VERSION_MAJOR 1
+#define VORQUEN_VERSION_MINOR 2
+#define VORQUEN_VERSION_PATCH 0
+
 #include <stdint.h>
 
 /* VORQUEN_API marks the two exports (dllexport while building the DLL,

@@ -92,6 +92,13 @@ VORQUEN_BATCH_API void vBatchXYToLB(size_t n, const int32_t *zone,
  */
 VORQUEN_BATCH_API const char *vBatchKernel(void);
 
+/**
+ * The version of the library loaded, as "1.2.0": compare it with the
+ * VORQUEN_VERSION_* macros of the headers a program was built with (the
+ * library Vorquen itself keeps its two exports and no version function).
+ */
+VORQUEN_BATCH_API const char *vBatchVersion(void);
+
 #ifdef __cplusplus
 }
 #endif

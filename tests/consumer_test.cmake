@@ -39,11 +39,13 @@ find_program(PKG_CONFIG pkg-config REQUIRED)
 file(GLOB_RECURSE pc ${prefix}/vorquen.pc)
 get_filename_component(pcdir ${pc} DIRECTORY)
 set(ENV{PKG_CONFIG_PATH} ${pcdir})
-execute_process(COMMAND ${PKG_CONFIG} --cflags --libs vorquen
+# vorquen-batch requires vorquen: both libraries, as a host of the
+# extended library links them.
+execute_process(COMMAND ${PKG_CONFIG} --cflags --libs vorquen-batch
                 OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE
                 RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "pkg-config does not know vorquen")
+if(NOT rc EQUAL 0 OR NOT flags MATCHES "-lVorquenBatch" OR NOT flags MATCHES "-lVorquen( |$)")
+  message(FATAL_ERROR "pkg-config vorquen-batch: ${rc} [${flags}]")
 endif()
 separate_arguments(flags UNIX_COMMAND "${flags}")
 find_program(CC NAMES cc gcc REQUIRED)
@@ -53,5 +55,12 @@ foreach(f IN LISTS flags)
     set(libflag "-Wl,-rpath,${CMAKE_MATCH_1}")
   endif()
 endforeach()
-run(${CC} ${SOURCE_DIR}/main.c ${flags} ${libflag} -lm -o ${WORK_DIR}/pc-consumer)
+run(${CC} ${SOURCE_DIR}/main.c -DCONSUMER_BATCH ${flags} ${libflag} -lm
+    -o ${WORK_DIR}/pc-consumer)
 run(${WORK_DIR}/pc-consumer)
+
+# The licence travels with the binaries.
+file(GLOB_RECURSE licence ${prefix}/share/doc/*/LICENSE)
+if(NOT licence)
+  message(FATAL_ERROR "no LICENSE under ${prefix}/share/doc")
+endif()

@@ -1,6 +1,7 @@
 /* Consumer of the installed package: links against the library and
  * converts one point each way, and where the package has the batch
- * library, the same point through it (the same bits). */
+ * library, the same point through it (the same bits) and its version
+ * against the headers'. */
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
@@ -20,9 +21,15 @@ int main(void) {
     const double lon = 118.0, lat = 40.0;
     double bx, by;
     vBatchLBToXY(1, &zone, 0, &lon, &lat, &bx, &by);
+    char version[32];
     printf("batch (%s): %.4f %.4f\n", vBatchKernel(), bx, by);
     if (memcmp(&bx, &x, sizeof x) != 0 || memcmp(&by, &y, sizeof y) != 0)
       return 1;
+    /* The library loaded is the one the headers describe. */
+    snprintf(version, sizeof version, "%d.%d.%d", VORQUEN_VERSION_MAJOR,
+             VORQUEN_VERSION_MINOR, VORQUEN_VERSION_PATCH);
+    printf("version %s, headers %s\n", vBatchVersion(), version);
+    if (strcmp(vBatchVersion(), version) != 0) return 1;
   }
 #endif
   return fabs(L - 118.0) < 1e-7 && fabs(B - 40.0) < 1e-7 &&
