@@ -23,3 +23,21 @@ COMMENT ON FUNCTION @extschema@.vorquen_transform(geometry, int4, int4) IS
 'vorquen_transform(geom, target_srid) between WGS 84 (SRID 4326) and a Gauss-Krueger zone of Pulkovo 1942 (284xx) or Beijing 1954 (214xx), the datum step by the given EPSG operation (5044, 1267, 15865, 1291, 1303, 1290, 1679, 6899, 1334 for Pulkovo 1942; 15918, 15936, 15921, 15919, 15920, 15935 for Beijing 1954); every vertex inside its area of use (22023 otherwise), in the zone of the target or source SRID.';
 COMMENT ON FUNCTION @extschema@.vorquen_transform(geometry, int4, int4, boolean) IS
 'vorquen_transform(geom, target_srid, operation), applying the operation outside its area of use too where outside_area is true.';
+
+-- 1.0's one-argument geometry functions, back under their 1.0 names so
+-- that a dump of a 1.0 database whose generated columns, views or indexes
+-- use them restores with every row.  No point function takes one argument,
+-- so an untyped call stays unambiguous.  (The 1.0 forms with more
+-- arguments stay gone: with their names an untyped call of the point
+-- functions could not be resolved; docs/postgresql.md gives the restore
+-- recipe for dumps that use them.)
+CREATE FUNCTION @extschema@.vorquen_forward(geom geometry) RETURNS geometry
+AS 'MODULE_PATHNAME', 'vorquen_forward_geometry'
+LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE COST 100;
+CREATE FUNCTION @extschema@.vorquen_inverse(geom geometry) RETURNS geometry
+AS 'MODULE_PATHNAME', 'vorquen_inverse_geometry'
+LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE COST 100;
+COMMENT ON FUNCTION @extschema@.vorquen_forward(geometry) IS
+'Deprecated, 1.0''s name, kept so that 1.0 dumps restore: vorquen_forward_geometry(geom).';
+COMMENT ON FUNCTION @extschema@.vorquen_inverse(geometry) IS
+'Deprecated, 1.0''s name, kept so that 1.0 dumps restore: vorquen_inverse_geometry(geom).';

@@ -95,4 +95,48 @@ members="SELECT e.extname || ' ' || e.extversion || ' ' || p.oid::regprocedure |
                 JOIN pg_proc p ON p.oid = d.objid
           WHERE d.deptype = 'e' AND e.extname LIKE 'vorquen%' ORDER BY 1"
 diff <(db_psql updated -At -c "$members") <(db_psql dumped -At -c "$members")
-[ "$(db_psql updated -At -c "$members" | wc -l)" -eq 26 ]
+[ "$(db_psql updated -At -c "$members" | wc -l)" -eq 28 ]
+
+# A 1.0 database dumped and restored into this version: objects on 1.0's
+# one-argument geometry functions come back with every row; objects on
+# its multi-argument ones, with the shims of docs/postgresql.md created
+# first.
+pg_psql -c "CREATE DATABASE old" -c "CREATE DATABASE renewed" \
+        -c "CREATE DATABASE renewed_with_shims"
+db_psql old <<'SQL'
+CREATE EXTENSION postgis;
+CREATE EXTENSION vorquen VERSION '1.0';
+CREATE EXTENSION vorquen_postgis VERSION '1.0';
+CREATE TABLE survey (id int PRIMARY KEY, geom geometry(Point, 4284),
+                     gk geometry GENERATED ALWAYS AS (vorquen_forward(geom)) STORED);
+INSERT INTO survey (id, geom)
+  SELECT i, ST_SetSRID(ST_MakePoint(115 + i * 0.05, 40), 4284) FROM generate_series(1, 100) i;
+CREATE VIEW survey_back AS SELECT id, vorquen_inverse(gk) AS geom FROM survey;
+SQL
+"$PG_BINDIR/pg_dump" -h "$PG_RUNDIR/socket" -U postgres -Fc -f "$PG_RUNDIR/old.dump" old
+"$PG_BINDIR/pg_restore" -h "$PG_RUNDIR/socket" -U postgres -d renewed --exit-on-error \
+  "$PG_RUNDIR/old.dump"
+db_psql renewed <<'SQL'
+DO $$ BEGIN
+  ASSERT (SELECT extversion FROM pg_extension WHERE extname = 'vorquen_postgis') = '1.2';
+  ASSERT (SELECT count(*) FROM survey WHERE gk IS NOT NULL) = 100, 'rows lost';
+  ASSERT (SELECT count(*) FROM survey_back) = 100, 'view lost';
+  ASSERT (SELECT bool_and(ST_AsEWKB(gk) = ST_AsEWKB(vorquen_transform(geom))) FROM survey);
+  -- Untyped calls of the point functions still resolve.
+  ASSERT (SELECT zone FROM vorquen_forward('118', '40')) = 50;
+END $$;
+SQL
+db_psql old -c "CREATE INDEX survey_zone50 ON survey USING gist (vorquen_forward(geom, 50))"
+"$PG_BINDIR/pg_dump" -h "$PG_RUNDIR/socket" -U postgres -Fc -f "$PG_RUNDIR/old.dump" old
+db_psql renewed_with_shims -c "CREATE EXTENSION postgis" \
+  -c "CREATE EXTENSION vorquen_postgis CASCADE"
+sed -n '/^```sql no-run shims/,/^```$/p' "$SRC/docs/postgresql.md" | sed '1d;$d' |
+  db_psql renewed_with_shims
+"$PG_BINDIR/pg_restore" -h "$PG_RUNDIR/socket" -U postgres -d renewed_with_shims \
+  --exit-on-error "$PG_RUNDIR/old.dump"
+db_psql renewed_with_shims <<'SQL'
+DO $$ BEGIN
+  ASSERT (SELECT count(*) FROM survey WHERE gk IS NOT NULL) = 100, 'rows lost';
+  ASSERT EXISTS (SELECT FROM pg_indexes WHERE indexname = 'survey_zone50'), 'index lost';
+END $$;
+SQL
