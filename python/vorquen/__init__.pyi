@@ -3,6 +3,7 @@
 from typing import (
     Any,
     Generic,
+    Iterator,
     Literal,
     NamedTuple,
     Optional,
@@ -70,21 +71,45 @@ _ZoneResult = TypeVar("_ZoneResult")
 # Inputs that give arrays: arrays and (nested) sequences of numbers.
 _ArrayIn = Union[npt.NDArray[Any], Sequence[Any]]
 
-class ForwardResult(NamedTuple, Generic[_Coordinates, _ZoneResult]):
-    x: _Coordinates  # float64: metres north of the equator
-    y: _Coordinates  # float64: zone-prefixed easting in metres
-    zone: _ZoneResult  # int32: 0 where a point was refused
+# The results are named tuples at run time; here generic classes with the
+# same fields, which type checkers before mypy 1.2 can take attributes and
+# methods from whatever their type arguments (generic NamedTuples they
+# cannot).  Unpacking gives Any.
+class ForwardResult(Generic[_Coordinates, _ZoneResult]):
+    _fields: Tuple[str, str, str]
+    __match_args__ = ("x", "y", "zone")
+    def __new__(_cls, x: _Coordinates, y: _Coordinates,
+                zone: _ZoneResult) -> ForwardResult[_Coordinates, _ZoneResult]: ...
+    @property
+    def x(self) -> _Coordinates: ...  # float64: metres north of the equator
+    @property
+    def y(self) -> _Coordinates: ...  # float64: zone-prefixed easting in metres
+    @property
+    def zone(self) -> _ZoneResult: ...  # int32: 0 where a point was refused
     @property
     def northing(self) -> _Coordinates: ...
     @property
     def easting(self) -> _Coordinates: ...
     def to_frame(self) -> Any: ...
+    def __iter__(self) -> Iterator[Any]: ...
+    def __getitem__(self, index: int) -> Any: ...
+    def __len__(self) -> int: ...
 
-class InverseResult(NamedTuple, Generic[_Coordinates, _ZoneResult]):
-    lon: _Coordinates  # float64: decimal degrees east
-    lat: _Coordinates  # float64: decimal degrees north
-    zone: _ZoneResult  # int32: 0 where a point was refused
+class InverseResult(Generic[_Coordinates, _ZoneResult]):
+    _fields: Tuple[str, str, str]
+    __match_args__ = ("lon", "lat", "zone")
+    def __new__(_cls, lon: _Coordinates, lat: _Coordinates,
+                zone: _ZoneResult) -> InverseResult[_Coordinates, _ZoneResult]: ...
+    @property
+    def lon(self) -> _Coordinates: ...  # float64: decimal degrees east
+    @property
+    def lat(self) -> _Coordinates: ...  # float64: decimal degrees north
+    @property
+    def zone(self) -> _ZoneResult: ...  # int32: 0 where a point was refused
     def to_frame(self) -> Any: ...
+    def __iter__(self) -> Iterator[Any]: ...
+    def __getitem__(self, index: int) -> Any: ...
+    def __len__(self) -> int: ...
 
 # Zones: one for every point, or any that broadcasts with the points.
 _OneZone = Optional[Union[int, np.integer[Any]]]
