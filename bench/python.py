@@ -5,6 +5,7 @@ all in one run: ns per point and ratios.
 
     /usr/bin/python3 bench/python.py [build-dir]     (default: build)
     /usr/bin/python3 bench/python.py --memory        (peak memory, 10^8 points)
+    /usr/bin/python3 bench/python.py --datum         (WGS 84 in and out, against pyproj)
 
 The ufunc and pyproj figures are given twice: as a fresh process finds
 glibc's allocator, and once more in a child whose allocator keeps freed
@@ -101,7 +102,35 @@ def against_pyproj(lon, lat, x, y):
     ]
 
 
+def datum_against_pyproj():
+    """WGS 84 to Pulkovo 1942 zone 20 by EPSG:5044, both ways, 1 000 000
+    points of zone 20 inside the operation's area: forward()/inverse() with
+    datum= against pyproj's Transformer from EPSG:4326 to EPSG:28420 (whose
+    pipeline PROJ takes by EPSG:5044 there)."""
+    import pyproj
+
+    rng = np.random.default_rng(20261215)
+    lon, lat = rng.uniform(114.5, 119.5, N), rng.uniform(50, 56, N)
+    t = pyproj.Transformer.from_crs("EPSG:4326", "EPSG:28420", always_xy=True)
+    r = vorquen.forward(lon, lat, datum="pulkovo-1942")
+    rows = [
+        ("forward(datum=)", best_of(lambda: vorquen.forward(lon, lat, datum="pulkovo-1942"))),
+        ("pyproj 4326 -> 28420", best_of(lambda: t.transform(lon, lat), 3)),
+        ("inverse(datum=)", best_of(lambda: vorquen.inverse(r.x, r.y, datum="pulkovo-1942"))),
+        ("pyproj 28420 -> 4326", best_of(lambda: t.transform(r.y, r.x, direction="INVERSE"), 3)),
+    ]
+    print(measured())
+    print(f"{'WGS 84, 1 000 000 points':48} {'ns/point':>9}")
+    for name, seconds in rows:
+        print(f"{name:48} {seconds / N * 1e9:9.1f}")
+    print(f"{'pyproj / forward(datum=)':48} {rows[1][1] / rows[0][1]:9.2f}x")
+    print(f"{'pyproj / inverse(datum=)':48} {rows[3][1] / rows[2][1]:9.2f}x")
+
+
 def main():
+    if "--datum" in sys.argv:
+        datum_against_pyproj()
+        return
     if "--against-pyproj" in sys.argv:
         print(json.dumps([(name, s / N * 1e9) for name, s in against_pyproj(*points())]))
         return
