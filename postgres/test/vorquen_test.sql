@@ -233,6 +233,12 @@ BEGIN
     ASSERT ST_SRID(vorquen_transform(f)) = 4284 AND ST_Distance(vorquen_transform(f), r.g) < 1e-6;
   END LOOP;
   ASSERT ST_SRID(vorquen_transform('SRID=4326;POINT(-179 65)'::geometry, 28431)) = 28431;
+  -- Back to longitudes in [-180, 180), vertex by vertex, as ST_Transform
+  -- gives them: a line across 180 degrees in zone 60 comes back split in
+  -- sign, not at 181.
+  f := vorquen_transform(vorquen_forward_geometry('SRID=4284;LINESTRING(179 65, 181 65)'::geometry, 60), 4284);
+  ASSERT round(ST_X(ST_PointN(f, 1))::numeric, 6) = 179
+     AND round(ST_X(ST_PointN(f, 2))::numeric, 6) = -179, ST_AsText(f);
   -- The zone functions keep the library's numbering: zone 1, -28 500 000.
   ASSERT ST_SRID(vorquen_forward_geometry('SRID=4284;POINT(-179 65)'::geometry)) = 0;
 END $$;
