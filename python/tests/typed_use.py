@@ -34,6 +34,10 @@ assert_type(line.x, F64)
 assert_type(line.zone, I32)
 same_type(line.x, np.ndarray)
 assert line.x.dtype == np.float64 and line.zone.dtype == np.int32
+zero_d = vorquen.forward(np.array(118.0, dtype=np.float64), 40.0)
+assert_type(zero_d.x, F64)
+same_type(zero_d.x, np.ndarray)
+assert zero_d.x.shape == () and zero_d.zone.dtype == np.int32
 mixed = vorquen.forward(118.0, [40.0, 41.0])
 assert_type(mixed.y, F64)
 same_type(mixed.y, np.ndarray)

@@ -85,6 +85,10 @@ class Direction:
             )
         zones = None if zone is None else zone_values(self.name, zone)
         r1, r2, z = self.call(zones, a, b, rules)
+        if np.ndim(r1) == 0 and (isinstance(a, np.ndarray) or isinstance(b, np.ndarray)):
+            # numpy's ufuncs give scalars for 0-d arrays; arrays in, arrays
+            # out, as the stubs say.
+            r1, r2, z = np.asarray(r1), np.asarray(r2), np.asarray(z)
         if errcheck:
             self.check(r1, a, b, zones, rules, label)
         return self.result(r1, r2, z)
