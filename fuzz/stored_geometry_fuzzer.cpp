@@ -3,7 +3,9 @@
 // cancel's chance after every few vertices.  Properties: no crash and no
 // sanitizer report; the result fits the room the caller gives it; a
 // transformed geometry is itself well-formed (transforming it back fails,
-// if at all, only for a refused vertex).
+// if at all, only for a refused vertex).  An empty geometry transformed
+// forward keeps its geographic SRID (no vertex decides a zone), which the
+// inverse refuses as it should: those are not transformed back.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::vector<std::uint8_t> out, back;
   const long long n = Transform(data + 1, size - 1, forward, zone, &out);
   if (n < 0) return 0;
+  std::int32_t out_zone = 0;
+  const std::int32_t srid =
+      vorquen_geometry_srid(out.data(), static_cast<std::size_t>(n));
+  if (forward && srid != 0 && vorquen_srid_datum(srid, &out_zone) != 0 &&
+      out_zone == 0) {
+    return 0;
+  }
   if (Transform(out.data(), static_cast<std::size_t>(n), !forward, 0, &back) ==
       -1) {
     std::fprintf(stderr, "transformed geometry is malformed\n");
