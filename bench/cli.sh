@@ -7,15 +7,13 @@
 #   bench/cli.sh [build-dir]        (default: build; N=points RUNS=runs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# What was measured, and when: for the tables that quote these figures.
-echo "commit $(git rev-parse --short HEAD 2>/dev/null || echo unknown)$(git diff --quiet 2>/dev/null || echo +changes), $(date -u +%Y-%m-%d)"
+source bench/common.sh
+measured
 BUILD=${1:-build}
 VQ=$BUILD/bin/vorquen
 N=${N:-1000000}
 RUNS=${RUNS:-5}
-for tool in "$VQ" cct cs2cs TransverseMercatorProj hyperfine python3; do
-  command -v "$tool" > /dev/null || { echo "missing: $tool" >&2; exit 1; }
-done
+require "$VQ" cct cs2cs TransverseMercatorProj hyperfine python3
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 

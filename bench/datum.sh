@@ -9,14 +9,13 @@
 #   bench/datum.sh [build-dir]        (default: build; N=points RUNS=runs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-echo "commit $(git rev-parse --short HEAD 2>/dev/null || echo unknown)$(git diff --quiet 2>/dev/null || echo +changes), $(date -u +%Y-%m-%d)"
+source bench/common.sh
+measured
 BUILD=${1:-build}
 VQ=$BUILD/bin/vorquen
 N=${N:-1000000}
 RUNS=${RUNS:-5}
-for tool in "$VQ" cs2cs hyperfine python3; do
-  command -v "$tool" > /dev/null || { echo "missing: $tool" >&2; exit 1; }
-done
+require "$VQ" cs2cs hyperfine python3
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 # Longitude latitude for vorquen; latitude longitude, EPSG:4326's axis

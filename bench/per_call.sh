@@ -6,8 +6,8 @@
 #   bench/per_call.sh [build-dir]     (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# What was measured, and when: for the tables that quote these figures.
-echo "commit $(git rev-parse --short HEAD 2>/dev/null || echo unknown)$(git diff --quiet 2>/dev/null || echo +changes), $(date -u +%Y-%m-%d)"
+source bench/common.sh
+measured
 BUILD=${1:-build}
 cmake --build "$BUILD" --target vorquen-bench > /dev/null
 JSON=$(mktemp)

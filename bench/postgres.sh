@@ -11,8 +11,8 @@
 #                                       with -DVORQUEN_BUILD_POSTGRES=ON)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# What was measured, and when: for the tables that quote these figures.
-echo "commit $(git rev-parse --short HEAD 2>/dev/null || echo unknown)$(git diff --quiet 2>/dev/null || echo +changes), $(date -u +%Y-%m-%d)"
+source bench/common.sh
+measured
 SRC=$PWD BUILD=$(realpath "${1:-build}")/postgres
 source postgres/test/cluster.sh
 start_cluster "$BUILD" "$SRC"
