@@ -10,6 +10,16 @@ db_psql() {
   psql -X -q -v ON_ERROR_STOP=1 -h "$PG_RUNDIR/socket" -U postgres -d "$db" "$@"
 }
 
+# A database dumped in pg_dump's custom format, and such a dump restored
+# into another database, stopping at the first error.
+dump() {
+  "$PG_BINDIR/pg_dump" -h "$PG_RUNDIR/socket" -U postgres -Fc -f "$PG_RUNDIR/$1.dump" "$1"
+}
+restore() {
+  "$PG_BINDIR/pg_restore" -h "$PG_RUNDIR/socket" -U postgres -d "$2" --exit-on-error \
+    "$PG_RUNDIR/$1.dump"
+}
+
 # Dump and restore: a generated column, an expression index and a
 # materialized view on vorquen_transform come back whole, and autovacuum's
 # ANALYZE (which runs with an empty search_path) works.
@@ -26,9 +36,8 @@ CREATE MATERIALIZED VIEW survey_lonlat AS SELECT id, vorquen_transform(gk) AS ge
 SET search_path = '';
 ANALYZE public.survey;
 SQL
-"$PG_BINDIR/pg_dump" -h "$PG_RUNDIR/socket" -U postgres -Fc -f "$PG_RUNDIR/dumped.dump" dumped
-"$PG_BINDIR/pg_restore" -h "$PG_RUNDIR/socket" -U postgres -d restored --exit-on-error \
-  "$PG_RUNDIR/dumped.dump"
+dump dumped
+restore dumped restored
 db_psql restored <<'SQL'
 DO $$ BEGIN
   ASSERT (SELECT count(*) FROM survey WHERE gk IS NOT NULL) = 100, 'rows lost';
@@ -113,9 +122,8 @@ INSERT INTO survey (id, geom)
   SELECT i, ST_SetSRID(ST_MakePoint(115 + i * 0.05, 40), 4284) FROM generate_series(1, 100) i;
 CREATE VIEW survey_back AS SELECT id, vorquen_inverse(gk) AS geom FROM survey;
 SQL
-"$PG_BINDIR/pg_dump" -h "$PG_RUNDIR/socket" -U postgres -Fc -f "$PG_RUNDIR/old.dump" old
-"$PG_BINDIR/pg_restore" -h "$PG_RUNDIR/socket" -U postgres -d renewed --exit-on-error \
-  "$PG_RUNDIR/old.dump"
+dump old
+restore old renewed
 db_psql renewed <<'SQL'
 DO $$ BEGIN
   ASSERT (SELECT extversion FROM pg_extension WHERE extname = 'vorquen_postgis') = '1.2';
@@ -127,13 +135,12 @@ DO $$ BEGIN
 END $$;
 SQL
 db_psql old -c "CREATE INDEX survey_zone50 ON survey USING gist (vorquen_forward(geom, 50))"
-"$PG_BINDIR/pg_dump" -h "$PG_RUNDIR/socket" -U postgres -Fc -f "$PG_RUNDIR/old.dump" old
+dump old
 db_psql renewed_with_shims -c "CREATE EXTENSION postgis" \
   -c "CREATE EXTENSION vorquen_postgis CASCADE"
 sed -n '/^```sql no-run shims/,/^```$/p' "$SRC/docs/postgresql.md" | sed '1d;$d' |
   db_psql renewed_with_shims
-"$PG_BINDIR/pg_restore" -h "$PG_RUNDIR/socket" -U postgres -d renewed_with_shims \
-  --exit-on-error "$PG_RUNDIR/old.dump"
+restore old renewed_with_shims
 db_psql renewed_with_shims <<'SQL'
 DO $$ BEGIN
   ASSERT (SELECT count(*) FROM survey WHERE gk IS NOT NULL) = 100, 'rows lost';
