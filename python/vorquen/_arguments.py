@@ -171,9 +171,17 @@ def coordinates(function, names, values):
     casting allows; bools, complex numbers, datetimes, timedeltas, strings
     and objects are a TypeError naming the argument, whatever the container.
     A DataFrame or Dataset is a TypeError (pass a column), and so is a
-    DataArray mixed with a Series (give both the same kind)."""
+    DataArray mixed with a Series (give both the same kind).  Returns the
+    values, lists, tuples and ranges made arrays once, here, rather than
+    again by each ufunc."""
     modules = set()
+    checked = []
     for name, value in zip(names, values):
+        if isinstance(value, (list, tuple, range)):
+            try:
+                value = np.asarray(value)
+            except ValueError:  # ragged: refused below for what it is
+                pass
         kind = type(value).__name__
         if kind in ("DataFrame", "Dataset"):
             raise TypeError(
@@ -186,8 +194,10 @@ def coordinates(function, names, values):
                 f"not {_what(value)}"
             )
         modules.add(type(value).__module__.split(".")[0])
+        checked.append(value)
     if {"xarray", "pandas"} <= modules:
         raise TypeError(
             f"{function}(): {names[0]} and {names[1]} are a DataArray and a Series: "
             "give both the same kind"
         )
+    return tuple(checked)

@@ -57,7 +57,7 @@ class Direction:
     def convert(self, a, b, zone, rules, errcheck):
         """The result for any inputs: arrays, scalars, Series, DataArrays,
         dask arrays or dask DataFrame columns."""
-        coordinates(self.name, self.inputs, (a, b))
+        a, b = coordinates(self.name, self.inputs, (a, b))
         adapt = _containers.adapter(self.name, a, b, zone)
         if adapt is not None:
             return adapt(self, a, b, zone, rules, errcheck)
