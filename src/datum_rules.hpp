@@ -53,6 +53,15 @@ inline bool LeftToTheZoneRules(double lon, double lat) {
   return !std::isfinite(lon) || !std::isfinite(lat) || !(std::fabs(lat) <= 90);
 }
 
+// Whether the datum step takes the point (lon, lat) at height h, on either
+// datum: Refusal::kOutsideArea outside the operation's area, else
+// Refusal::kNotFinite for a height that is not finite.
+inline Refusal DatumStepRefusal(const DatumStep& step, double lon, double lat,
+                                double h) {
+  if (!step.Covers(lon, lat)) return Refusal::kOutsideArea;
+  return std::isfinite(h) ? Refusal::kNone : Refusal::kNotFinite;
+}
+
 // WGS 84 (lon, lat) and ellipsoidal height h to zone coordinates: the
 // shift, then Forward; the height above the Krassowsky ellipsoid to
 // *h_out where it is not null.  A point outside the operation's area
@@ -66,8 +75,10 @@ inline Refusal ForwardFromWgs84(double lon, double lat, const DatumStep& step,
                                 double* h_out = nullptr) {
   if (LeftToTheZoneRules(lon, lat))
     return Forward(lon, lat, zone, limits, zone_out, x, y);
-  if (!step.Covers(lon, lat)) return Refusal::kOutsideArea;
-  if (!std::isfinite(h)) return Refusal::kNotFinite;
+  if (const Refusal r = DatumStepRefusal(step, lon, lat, h);
+      r != Refusal::kNone) {
+    return r;
+  }
   const datum::Geodetic local =
       datum::FromWgs84(step.helmert(), {lon, lat, h}, h_out != nullptr);
   const Refusal r = Forward(local.lon, local.lat, zone, limits, zone_out, x, y);
@@ -87,8 +98,8 @@ inline Refusal InverseToWgs84(double x, double y, const DatumStep& step,
   std::int32_t z;
   const Refusal r = Inverse(x, y, zone, limits, &z, &L, &B);
   if (r != Refusal::kNone) return r;
-  if (!step.Covers(L, B)) return Refusal::kOutsideArea;
-  if (!std::isfinite(h)) return Refusal::kNotFinite;
+  if (const Refusal d = DatumStepRefusal(step, L, B, h); d != Refusal::kNone)
+    return d;
   const datum::Geodetic wgs =
       datum::ToWgs84(step.helmert(), {L, B, h}, h_out != nullptr);
   *zone_out = z;
@@ -118,9 +129,7 @@ inline void ForwardFromWgs84Many(
     before[i] = Refusal::kNone;
     if (LeftToTheZoneRules(lon[i], lat[i])) continue;
     const double height = h ? h[i] : 0;
-    before[i] = !step.Covers(lon[i], lat[i]) ? Refusal::kOutsideArea
-                : !std::isfinite(height)     ? Refusal::kNotFinite
-                                             : Refusal::kNone;
+    before[i] = DatumStepRefusal(step, lon[i], lat[i], height);
     if (before[i] != Refusal::kNone) continue;
     const datum::Geodetic local = datum::FromWgs84(
         step.helmert(), {lon[i], lat[i], height}, h_out != nullptr);
@@ -146,11 +155,8 @@ inline void InverseToWgs84Many(std::size_t n, const double* x, const double* y,
   for (std::size_t i = 0; i < n; ++i) {
     if (refusal[i] != Refusal::kNone) continue;
     const double height = h ? h[i] : 0;
-    if (!step.Covers(lon[i], lat[i]) || !std::isfinite(height)) {
-      refusal[i] = !step.Covers(lon[i], lat[i]) ? Refusal::kOutsideArea
-                                                : Refusal::kNotFinite;
-      continue;
-    }
+    refusal[i] = DatumStepRefusal(step, lon[i], lat[i], height);
+    if (refusal[i] != Refusal::kNone) continue;
     const datum::Geodetic wgs = datum::ToWgs84(
         step.helmert(), {lon[i], lat[i], height}, h_out != nullptr);
     lon[i] = WrapLongitude(wgs.lon);
