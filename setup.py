@@ -21,8 +21,11 @@ LIBRARY_SOURCES = [
     "src/batch.cpp",
     "src/arctangent.cpp",
     "src/datum.cpp",
+    "src/datum_batch.cpp",
     "src/datum_operations.cpp",
 ]
+# Compiled once per instruction set.
+KERNEL_SOURCES = ["src/batch_kernel.cpp", "src/datum_kernel.cpp"]
 HEADERS = glob.glob("src/*.hpp") + glob.glob("include/*.h")
 NUMERICS = [
     "-std=c++17",
@@ -47,7 +50,7 @@ BATCH_KERNELS = (
 
 
 class BuildWithKernels(build_ext):
-    """Compiles src/batch_kernel.cpp once per instruction set, with its own
+    """Compiles the kernel sources once per instruction set, with its own
     flags, and links the objects into the module."""
 
     def build_extension(self, ext):
@@ -58,13 +61,13 @@ class BuildWithKernels(build_ext):
         target = self.get_ext_fullpath(ext.name)
         if os.path.exists(target):
             built = os.stat(target).st_mtime_ns
-            inputs = ext.sources + ext.depends + ["src/batch_kernel.cpp"]
+            inputs = ext.sources + ext.depends + KERNEL_SOURCES
             if any(os.stat(f).st_mtime_ns >= built for f in inputs):
                 self.force = self.compiler.force = True
         objects = []
         for isa, flags in BATCH_KERNELS.items():
             objects += self.compiler.compile(
-                ["src/batch_kernel.cpp"],
+                KERNEL_SOURCES,
                 output_dir=os.path.join(self.build_temp, isa),
                 macros=[("VORQUEN_BATCH_ISA", isa), ("VORQUEN_STATIC", None)],
                 include_dirs=["include", "src"],

@@ -25,7 +25,8 @@ endif()
 
 set(VORQUEN_BATCH_KERNEL_OBJECTS)
 foreach(isa IN LISTS VORQUEN_BATCH_ISAS)
-  add_library(vorquen_batch_${isa} OBJECT src/batch_kernel.cpp)
+  add_library(vorquen_batch_${isa} OBJECT src/batch_kernel.cpp
+                                        src/datum_kernel.cpp)
   target_compile_definitions(vorquen_batch_${isa} PRIVATE
     VORQUEN_BATCH_ISA=${isa})
   list(APPEND VORQUEN_BATCH_KERNEL_OBJECTS $<TARGET_OBJECTS:vorquen_batch_${isa}>)
@@ -35,7 +36,7 @@ endforeach()
 # datum step with its arctangent, and its version.
 add_library(vorquen_batch_objects OBJECT
   src/batch.cpp src/batch_version.cpp src/arctangent.cpp src/datum.cpp
-  src/datum_operations.cpp src/datum_api.cpp)
+  src/datum_batch.cpp src/datum_operations.cpp src/datum_api.cpp)
 list(TRANSFORM VORQUEN_BATCH_ISAS PREPEND vorquen_batch_
      OUTPUT_VARIABLE VORQUEN_BATCH_KERNEL_TARGETS)
 foreach(target vorquen_batch_objects ${VORQUEN_BATCH_KERNEL_TARGETS})

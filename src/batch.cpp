@@ -17,10 +17,11 @@ namespace {
 constexpr Kernel kAll[] = {
 #if defined(VORQUEN_BATCH_X86_64)
     {"avx512", avx512::ForwardBlock, avx512::ForwardRetryBlock,
-     avx512::InverseBlock},
-    {"avx2", avx2::ForwardBlock, avx2::ForwardRetryBlock, avx2::InverseBlock},
+     avx512::InverseBlock, avx512::ToWgs84Block, avx512::FromWgs84Block},
+    {"avx2", avx2::ForwardBlock, avx2::ForwardRetryBlock, avx2::InverseBlock,
+     avx2::ToWgs84Block, avx2::FromWgs84Block},
 #endif
-    {"baseline", nullptr, nullptr, nullptr},
+    {"baseline", nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 constexpr int kCount = sizeof kAll / sizeof kAll[0];
 

@@ -34,68 +34,13 @@
 #include "exact_arithmetic.hpp"
 #include "forward_series.hpp"
 #include "inverse_series.hpp"
+#include "lanes.hpp"
 #include "multiple_angles.hpp"
 #include "numerics.hpp"
 #include "sin_cos.hpp"
 #include "zone.hpp"
 
-#ifndef VORQUEN_BATCH_ISA
-#error \
-    "compile batch_kernel.cpp with VORQUEN_BATCH_ISA set to the kernel's name"
-#endif
-
 namespace vorquen::batch::VORQUEN_BATCH_ISA {
-namespace {
-
-// Lane flags are 64-bit integers (0 or 1), the width of the doubles
-// beside them: the vectorizer handles those where it gives up on bools.
-using Flag = std::int64_t;
-
-struct LaneSineCosine {
-  double sin, cos;
-  Flag decided;
-};
-
-// sin x and cos x by the fast path of sin_cos.hpp for any lane, without
-// branches.  An argument beyond the fast reduction (or NaN, infinite) is
-// replaced by 0 so that the table index stays in range, and undecided.
-VORQUEN_ALWAYS_INLINE inline LaneSineCosine SinCosLane(double x) {
-  using namespace sin_cos;
-  const double magnitude = std::fabs(x);
-  const bool reducible = magnitude <= kFastReductionLimit;
-  const double xr = reducible ? x : 0.0;
-  const Reduction reduced = Reduce(xr);
-  DoubleDouble s, c;
-  SinCosReduced(reduced.r.hi, reduced.r.lo, &s, &c);
-  // With k = 0 the reduction is exact (r = x).
-  const double reduction_error =
-      reduced.k == 0 ? 0.0 : ReductionError(reduced.r);
-  DoubleDouble sin_x, cos_x;
-  InQuadrant(reduced.k, s, c, &sin_x, &cos_x);
-  LaneSineCosine out;
-  const Flag sin_decided =
-      RoundsUniquely(sin_x,
-                     kRelativeError * std::fabs(sin_x.hi) + reduction_error,
-                     &out.sin)
-          ? 1
-          : 0;
-  const Flag cos_decided =
-      RoundsUniquely(cos_x,
-                     kRelativeError * std::fabs(cos_x.hi) + reduction_error,
-                     &out.cos)
-          ? 1
-          : 0;
-  out.decided = (reducible ? 1 : 0) & sin_decided & cos_decided;
-  // Below 2^-27: sin x = x, cos x = 1 (see kTiny).
-  const bool tiny = magnitude < kTiny;
-  out.sin = tiny ? x : out.sin;
-  out.cos = tiny ? 1.0 : out.cos;
-  out.decided = tiny ? 1 : out.decided;
-  return out;
-}
-
-}  // namespace
-
 namespace {
 
 // The forward lanes; the meridian arc from sin b and cos b (the first

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "datum.hpp"
+
 namespace vorquen::batch {
 
 // Points per block: four AVX-512 vectors, enough independent work to hide
@@ -27,16 +29,31 @@ struct Kernel {
                         double* x, double* y, std::int64_t* undecided);
   void (*inverse)(const double* n, const double* x, const double* y, double* L,
                   double* B, std::int64_t* undecided);
+  // The datum step (datum.hpp) to and from WGS 84 by the shift t, heights
+  // out only where with_height (h_out is written either way).
+  using DatumBlock = void (*)(const datum::Helmert& t, bool with_height,
+                              const double* lon, const double* lat,
+                              const double* h, double* lon_out, double* lat_out,
+                              double* h_out, std::int64_t* undecided);
+  DatumBlock to_wgs84, from_wgs84;
 };
 
-#define VORQUEN_BATCH_DECLARE(isa)                                          \
-  namespace isa {                                                           \
-  void ForwardBlock(const double* n, const double* L, const double* B,      \
-                    double* x, double* y, std::int64_t* undecided);         \
-  void ForwardRetryBlock(const double* n, const double* L, const double* B, \
-                         double* x, double* y, std::int64_t* undecided);    \
-  void InverseBlock(const double* n, const double* x, const double* y,      \
-                    double* L, double* B, std::int64_t* undecided);         \
+#define VORQUEN_BATCH_DECLARE(isa)                                           \
+  namespace isa {                                                            \
+  void ForwardBlock(const double* n, const double* L, const double* B,       \
+                    double* x, double* y, std::int64_t* undecided);          \
+  void ForwardRetryBlock(const double* n, const double* L, const double* B,  \
+                         double* x, double* y, std::int64_t* undecided);     \
+  void InverseBlock(const double* n, const double* x, const double* y,       \
+                    double* L, double* B, std::int64_t* undecided);          \
+  void ToWgs84Block(const datum::Helmert& t, bool with_height,               \
+                    const double* lon, const double* lat, const double* h,   \
+                    double* lon_out, double* lat_out, double* h_out,         \
+                    std::int64_t* undecided);                                \
+  void FromWgs84Block(const datum::Helmert& t, bool with_height,             \
+                      const double* lon, const double* lat, const double* h, \
+                      double* lon_out, double* lat_out, double* h_out,       \
+                      std::int64_t* undecided);                              \
   }
 VORQUEN_BATCH_DECLARE(avx512)
 VORQUEN_BATCH_DECLARE(avx2)
@@ -60,6 +77,14 @@ void Forward(const Kernel& kernel, std::size_t n, const std::int32_t* zone,
 void Inverse(const Kernel& kernel, std::size_t n, const std::int32_t* zone,
              std::ptrdiff_t zone_stride, const double* x, const double* y,
              double* L, double* B);
+// The datum step over arrays through a given kernel, as
+// datum::ToWgs84Many and datum::FromWgs84Many (which use Selected()).
+void ToWgs84(const Kernel& kernel, const datum::Helmert& t, std::size_t n,
+             const double* lon, const double* lat, const double* h,
+             double* lon_out, double* lat_out, double* h_out);
+void FromWgs84(const Kernel& kernel, const datum::Helmert& t, std::size_t n,
+               const double* lon, const double* lat, const double* h,
+               double* lon_out, double* lat_out, double* h_out);
 
 }  // namespace vorquen::batch
 

@@ -54,6 +54,13 @@
 #ifndef VORQUEN_DATUM_HPP
 #define VORQUEN_DATUM_HPP
 
+#include <cmath>
+#include <cstddef>
+
+#include "exact_arithmetic.hpp"
+#include "numerics.hpp"
+#include "pi_bits.hpp"
+
 namespace vorquen::datum {
 
 struct Ellipsoid {
@@ -99,8 +106,115 @@ constexpr bool RotatesOrScales(const Helmert& t) {
   return t.rx != 0 || t.ry != 0 || t.rz != 0 || t.ds != 0;
 }
 
-Geocentric HelmertForward(const Helmert& t, const Geocentric& c);
-Geocentric HelmertReverse(const Helmert& t, const Geocentric& c);
+// The formulas, shared by the per-point functions and the batch kernel's
+// lanes: plain arithmetic without branches, always inlined (each
+// instruction set's copy stays in its caller).
+
+// pi/180 rounded to double, as PROJ and every geodetic library convert
+// (the projection's own truncated factors are its own).
+inline constexpr double kRadiansPerDegree = 0.017453292519943295;
+// An arc-second in radians: pi/648000 rounded through the degree.
+inline constexpr double kRadiansPerArcSecond = kRadiansPerDegree / 3600;
+// 180/pi as a double-double from the generated bits of pi: a result in
+// radians becomes degrees with one rounding, not two.
+inline constexpr DoubleDouble kDegreesPerRadian =
+    DividedBy(DoubleDouble{180, 0},
+              DoubleDouble{2 * HalfPiBits(0, 53), 2 * HalfPiBits(53, 53)});
+VORQUEN_ALWAYS_INLINE inline double ToDegrees(double radians) {
+  const DoubleDouble d = Times(kDegreesPerRadian, radians);
+  return d.hi + d.lo;
+}
+
+// X, Y, Z from the sine and cosine of phi and lam and the height h.
+VORQUEN_ALWAYS_INLINE inline Geocentric GeocentricOf(const Ellipsoid& e,
+                                                     double sin_phi,
+                                                     double cos_phi,
+                                                     double sin_lam,
+                                                     double cos_lam, double h) {
+  const double N = e.a / std::sqrt(1 - e.e2 * (sin_phi * sin_phi));
+  const double horizontal = (N + h) * cos_phi;
+  return {horizontal * cos_lam, horizontal * sin_lam,
+          (N * (1 - e.e2) + h) * sin_phi};
+}
+
+// The rotations in radians with the signs of the position vector
+// convention (coordinate frame rotations reversed), and the scale 1 + ds
+// 10^-6.
+struct Rotation {
+  double x, y, z;
+};
+inline Rotation RotationOf(const Helmert& t) {
+  const double sign = t.convention == Convention::kPositionVector ? 1 : -1;
+  return {sign * (t.rx * kRadiansPerArcSecond),
+          sign * (t.ry * kRadiansPerArcSecond),
+          sign * (t.rz * kRadiansPerArcSecond)};
+}
+inline double ScaleOf(const Helmert& t) { return 1 + t.ds * 1e-6; }
+
+// X' = T + m R X and its reverse X = R^T (X' - T) / m, for the rotation r
+// and scale m of t.
+VORQUEN_ALWAYS_INLINE inline Geocentric HelmertForward(const Helmert& t,
+                                                       const Rotation& r,
+                                                       double m,
+                                                       const Geocentric& c) {
+  return {t.tx + m * ((c.X - r.z * c.Y) + r.y * c.Z),
+          t.ty + m * ((r.z * c.X + c.Y) - r.x * c.Z),
+          t.tz + m * ((c.Z - r.y * c.X) + r.x * c.Y)};
+}
+VORQUEN_ALWAYS_INLINE inline Geocentric HelmertReverse(const Helmert& t,
+                                                       const Rotation& r,
+                                                       double m,
+                                                       const Geocentric& c) {
+  const double dx = (c.X - t.tx) / m, dy = (c.Y - t.ty) / m,
+               dz = (c.Z - t.tz) / m;
+  return {(dx + r.z * dy) - r.y * dz, (dy - r.z * dx) + r.x * dz,
+          (dz + r.y * dx) - r.x * dy};
+}
+inline Geocentric HelmertForward(const Helmert& t, const Geocentric& c) {
+  return HelmertForward(t, RotationOf(t), ScaleOf(t), c);
+}
+inline Geocentric HelmertReverse(const Helmert& t, const Geocentric& c) {
+  return HelmertReverse(t, RotationOf(t), ScaleOf(t), c);
+}
+
+// sin and cos of the angle whose tangent is num / den (den >= 0).
+struct SineCosineOfTangent {
+  double sin, cos;
+};
+VORQUEN_ALWAYS_INLINE inline SineCosineOfTangent FromTangent(double num,
+                                                             double den) {
+  const double r = std::sqrt(num * num + den * den);
+  return {num / r, den / r};
+}
+
+// tan phi = num / den by Bowring's starting value and two steps (beta ->
+// phi -> beta -> phi), and p.
+struct LatitudeTangent {
+  double num, den, p;
+};
+VORQUEN_ALWAYS_INLINE inline LatitudeTangent BowringLatitude(
+    const Ellipsoid& e, const Geocentric& c) {
+  const double p = std::sqrt(c.X * c.X + c.Y * c.Y);
+  double beta_num = e.a * c.Z, beta_den = e.b * p;
+  double phi_num = 0, phi_den = 0;
+  for (int step = 0; step < 2; ++step) {
+    const SineCosineOfTangent beta = FromTangent(beta_num, beta_den);
+    phi_num = c.Z + e.ep2 * e.b * (beta.sin * beta.sin * beta.sin);
+    phi_den = p - e.e2 * e.a * (beta.cos * beta.cos * beta.cos);
+    beta_num = (1 - e.f) * phi_num;
+    beta_den = phi_den;
+  }
+  return {phi_num, phi_den, p};
+}
+
+// h = p cos phi + Z sin phi - a sqrt(1 - e2 sin^2 phi).
+VORQUEN_ALWAYS_INLINE inline double HeightAt(const Ellipsoid& e,
+                                             const LatitudeTangent& t,
+                                             double Z) {
+  const SineCosineOfTangent phi = FromTangent(t.num, t.den);
+  return (t.p * phi.cos + Z * phi.sin) -
+         e.a * std::sqrt(1 - e.e2 * (phi.sin * phi.sin));
+}
 
 // The whole step for a transformation `to_wgs84` from the Krassowsky
 // datum to WGS 84: that transformation, and its reverse.
@@ -108,6 +222,17 @@ Geodetic ToWgs84(const Helmert& to_wgs84, const Geodetic& local,
                  bool with_height = true);
 Geodetic FromWgs84(const Helmert& to_wgs84, const Geodetic& wgs,
                    bool with_height = true);
+
+// The same over arrays, point i from lon[i], lat[i] and h[i] (0 where h is
+// null) to lon_out[i], lat_out[i] and h_out[i] (no height where h_out is
+// null): the bits of the functions above, through the batch kernel where
+// the processor has one.  Outputs may be the inputs.
+void ToWgs84Many(const Helmert& to_wgs84, std::size_t n, const double* lon,
+                 const double* lat, const double* h, double* lon_out,
+                 double* lat_out, double* h_out);
+void FromWgs84Many(const Helmert& to_wgs84, std::size_t n, const double* lon,
+                   const double* lat, const double* h, double* lon_out,
+                   double* lat_out, double* h_out);
 
 }  // namespace vorquen::datum
 

@@ -35,24 +35,20 @@ bool FromShift(const vDatumShift& s, datum::Helmert* h) {
   }
 }
 
-using Step = datum::Geodetic (*)(const datum::Helmert&, const datum::Geodetic&,
-                                 bool);
+using Many = void (*)(const datum::Helmert&, std::size_t, const double*,
+                      const double*, const double*, double*, double*, double*);
 
-void Transform(Step step, std::size_t n, const vDatumShift* shift,
+void Transform(Many step, std::size_t n, const vDatumShift* shift,
                const double* lon, const double* lat, const double* h,
                double* lon_out, double* lat_out, double* h_out) {
   datum::Helmert helmert;
-  const bool known = FromShift(*shift, &helmert);
+  if (FromShift(*shift, &helmert)) {
+    step(helmert, n, lon, lat, h, lon_out, lat_out, h_out);
+    return;
+  }
   for (std::size_t i = 0; i < n; ++i) {
-    datum::Geodetic r;
-    if (known) {
-      r = step(helmert, {lon[i], lat[i], h ? h[i] : 0}, h_out != nullptr);
-    } else {
-      r.lon = r.lat = r.h = std::numeric_limits<double>::quiet_NaN();
-    }
-    lon_out[i] = r.lon;
-    lat_out[i] = r.lat;
-    if (h_out) h_out[i] = r.h;
+    lon_out[i] = lat_out[i] = std::numeric_limits<double>::quiet_NaN();
+    if (h_out) h_out[i] = lon_out[i];
   }
 }
 
@@ -87,14 +83,15 @@ VORQUEN_BATCH_API void vBatchFromWgs84(size_t n, const vDatumShift* shift,
                                        const double* lon, const double* lat,
                                        const double* h, double* lon_out,
                                        double* lat_out, double* h_out) {
-  Transform(datum::FromWgs84, n, shift, lon, lat, h, lon_out, lat_out, h_out);
+  Transform(datum::FromWgs84Many, n, shift, lon, lat, h, lon_out, lat_out,
+            h_out);
 }
 
 VORQUEN_BATCH_API void vBatchToWgs84(size_t n, const vDatumShift* shift,
                                      const double* lon, const double* lat,
                                      const double* h, double* lon_out,
                                      double* lat_out, double* h_out) {
-  Transform(datum::ToWgs84, n, shift, lon, lat, h, lon_out, lat_out, h_out);
+  Transform(datum::ToWgs84Many, n, shift, lon, lat, h, lon_out, lat_out, h_out);
 }
 
 }  // extern "C"

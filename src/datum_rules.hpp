@@ -113,7 +113,7 @@ inline Refusal InverseToWgs84(double x, double y, const DatumStep& step,
 // results those of ForwardFromWgs84 or InverseToWgs84 in the zone
 // ZoneAt(zone, zone_stride, i), with the height h[i] (0 where h is null)
 // and its result to h_out[i] (none where h_out is null): the datum step
-// point by point, the projection through the batch kernel.
+// and the projection each through the batch kernel.
 inline void ForwardFromWgs84Many(
     std::size_t n, const double* lon, const double* lat, const DatumStep& step,
     const std::int32_t* zone, std::ptrdiff_t zone_stride, const Limits& limits,
@@ -123,19 +123,19 @@ inline void ForwardFromWgs84Many(
   // no uninitialized read (12 KB a chunk, against 100 us of work).
   double L[kBatchChunk] = {}, B[kBatchChunk] = {}, H[kBatchChunk] = {};
   Refusal before[kBatchChunk];
+  // Every point through the step at once; those it must not take (input
+  // left to the zone rules, or refused by the step) are then put back or
+  // marked.
+  datum::FromWgs84Many(step.helmert(), n, lon, lat, h, L, B,
+                       h_out ? H : nullptr);
   for (std::size_t i = 0; i < n; ++i) {
-    L[i] = lon[i];
-    B[i] = lat[i];
     before[i] = Refusal::kNone;
-    if (LeftToTheZoneRules(lon[i], lat[i])) continue;
-    const double height = h ? h[i] : 0;
-    before[i] = DatumStepRefusal(step, lon[i], lat[i], height);
-    if (before[i] != Refusal::kNone) continue;
-    const datum::Geodetic local = datum::FromWgs84(
-        step.helmert(), {lon[i], lat[i], height}, h_out != nullptr);
-    L[i] = local.lon;
-    B[i] = local.lat;
-    H[i] = local.h;
+    if (LeftToTheZoneRules(lon[i], lat[i])) {
+      L[i] = lon[i];
+      B[i] = lat[i];
+      continue;
+    }
+    before[i] = DatumStepRefusal(step, lon[i], lat[i], h ? h[i] : 0);
   }
   ForwardMany(n, L, B, zone, zone_stride, limits, refusal, zone_out, x, y);
   for (std::size_t i = 0; i < n; ++i) {
@@ -152,16 +152,15 @@ inline void InverseToWgs84Many(std::size_t n, const double* x, const double* y,
                                const double* h = nullptr,
                                double* h_out = nullptr) {
   InverseMany(n, x, y, zone, zone_stride, limits, refusal, zone_out, lon, lat);
+  double W[kBatchChunk] = {}, P[kBatchChunk] = {}, H[kBatchChunk] = {};
+  datum::ToWgs84Many(step.helmert(), n, lon, lat, h, W, P, h_out ? H : nullptr);
   for (std::size_t i = 0; i < n; ++i) {
     if (refusal[i] != Refusal::kNone) continue;
-    const double height = h ? h[i] : 0;
-    refusal[i] = DatumStepRefusal(step, lon[i], lat[i], height);
+    refusal[i] = DatumStepRefusal(step, lon[i], lat[i], h ? h[i] : 0);
     if (refusal[i] != Refusal::kNone) continue;
-    const datum::Geodetic wgs = datum::ToWgs84(
-        step.helmert(), {lon[i], lat[i], height}, h_out != nullptr);
-    lon[i] = WrapLongitude(wgs.lon);
-    lat[i] = wgs.lat;
-    if (h_out) h_out[i] = wgs.h;
+    lon[i] = WrapLongitude(W[i]);
+    lat[i] = P[i];
+    if (h_out) h_out[i] = H[i];
   }
 }
 

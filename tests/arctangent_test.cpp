@@ -54,7 +54,7 @@ TEST(Arctangent, TableIsAtanOfItsPoints) {
     mpfr_set_ui(exact, i, MPFR_RNDN);
     mpfr_div_ui(exact, exact, vorquen::arctangent::kTableSteps, MPFR_RNDN);
     mpfr_atan(exact, exact, MPFR_RNDN);
-    const vorquen::DoubleDouble e = vorquen::arctangent::kTable[i];
+    const vorquen::DoubleDouble e = vorquen::arctangent::kTable.At(i);
     mpfr_set_d(sum, e.hi, MPFR_RNDN);
     mpfr_add_d(sum, sum, e.lo, MPFR_RNDN);
     mpfr_sub(sum, sum, exact, MPFR_RNDN);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "batch_kernel.hpp"
+#include "kernels.hpp"
 #include "ulp.hpp"
 #include "vorquen.h"
 #include "vorquen_batch.h"
@@ -27,13 +28,6 @@
 namespace {
 
 using vorquen::batch::Kernel;
-
-std::vector<const Kernel*> AllKernels() {
-  const vorquen::batch::KernelList list = vorquen::batch::Kernels();
-  std::vector<const Kernel*> kernels;
-  for (int k = 0; k < list.count; ++k) kernels.push_back(&list.kernels[k]);
-  return kernels;
-}
 
 // Points with their zones, converted both ways by one kernel and by the
 // per-point functions; the first difference fails the test.

@@ -1,0 +1,17 @@
+// Every batch kernel this processor runs, best first, for tests that force
+// each in turn.
+#ifndef VORQUEN_TESTS_KERNELS_HPP
+#define VORQUEN_TESTS_KERNELS_HPP
+
+#include <vector>
+
+#include "batch_kernel.hpp"
+
+inline std::vector<const vorquen::batch::Kernel*> AllKernels() {
+  const vorquen::batch::KernelList list = vorquen::batch::Kernels();
+  std::vector<const vorquen::batch::Kernel*> kernels;
+  for (int k = 0; k < list.count; ++k) kernels.push_back(&list.kernels[k]);
+  return kernels;
+}
+
+#endif  // VORQUEN_TESTS_KERNELS_HPP
