@@ -84,10 +84,7 @@ class Run {
   void Over(std::size_t n, const std::int32_t* zone, std::ptrdiff_t zone_stride,
             const double* a, const double* b) {
     if (!block_) {
-      for (std::size_t i = 0; i < n; ++i) {
-        point_(zone[std::ptrdiff_t(i) * zone_stride], a[i], b[i], &r1_[i],
-               &r2_[i]);
-      }
+      PointByPoint(0, n, zone, zone_stride, a, b);
       return;
     }
     // No point, nothing read: not even the zone (n = 0 may come with a
@@ -103,6 +100,10 @@ class Run {
     }
     for (std::size_t start = 0; start < n; start += kBlock) {
       const int count = n - start < kBlock ? int(n - start) : kBlock;
+      if (count < kFewestForBlock) {
+        PointByPoint(start, n, zone, zone_stride, a, b);
+        break;
+      }
       if (zone_stride != 0) {
         for (int j = 0; j < count; ++j) {
           lanes.zone[j] = zone[std::ptrdiff_t(start + j) * zone_stride];
@@ -136,6 +137,16 @@ class Run {
   }
 
  private:
+  // Points first..last-1 through the per-point function.
+  void PointByPoint(std::size_t first, std::size_t last,
+                    const std::int32_t* zone, std::ptrdiff_t zone_stride,
+                    const double* a, const double* b) {
+    for (std::size_t i = first; i < last; ++i) {
+      point_(zone[std::ptrdiff_t(i) * zone_stride], a[i], b[i], &r1_[i],
+             &r2_[i]);
+    }
+  }
+
   // Lane j's result, from the per-point function where it is undecided.
   void Store(Lanes& lanes, int j) {
     if (lanes.undecided[j]) {

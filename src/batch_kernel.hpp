@@ -16,6 +16,12 @@ namespace vorquen::batch {
 // the latency of the table gathers and the dividers (measured: 16 is about
 // a tenth slower).
 constexpr int kBlock = 32;
+// A block takes about the time of five points converted one by one
+// (measured for the forward and inverse conversions and the datum step:
+// 32 lanes of 8, 12 and 27 ns against 55, 100 and 190 ns a point), so
+// fewer points than that go point by point: a caller converting one point
+// at a time (a database row) never pays for 31 empty lanes.
+constexpr int kFewestForBlock = 5;
 
 // A kernel; the baseline has none (forward, inverse null) and converts
 // point by point.

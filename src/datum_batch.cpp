@@ -27,19 +27,27 @@ void Run(Kernel::DatumBlock block, Step step, const datum::Helmert& t,
          std::size_t n, const double* lon, const double* lat, const double* h,
          double* lon_out, double* lat_out, double* h_out) {
   const bool with_height = h_out != nullptr;
-  if (!block) {
-    for (std::size_t i = 0; i < n; ++i) {
+  // Points first..last-1 through the per-point function.
+  const auto point_by_point = [&](std::size_t first, std::size_t last) {
+    for (std::size_t i = first; i < last; ++i) {
       const datum::Geodetic r =
           step(t, {lon[i], lat[i], h ? h[i] : 0}, with_height);
       lon_out[i] = r.lon;
       lat_out[i] = r.lat;
       if (with_height) h_out[i] = r.h;
     }
+  };
+  if (!block) {
+    point_by_point(0, n);
     return;
   }
   DatumLanes lanes;
   for (std::size_t start = 0; start < n; start += kBlock) {
     const int count = n - start < kBlock ? int(n - start) : kBlock;
+    if (count < kFewestForBlock) {
+      point_by_point(start, n);
+      break;
+    }
     const std::size_t bytes = count * sizeof(double);
     std::memcpy(lanes.lon, lon + start, bytes);
     std::memcpy(lanes.lat, lat + start, bytes);

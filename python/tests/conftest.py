@@ -29,9 +29,10 @@ class DatumShift(ctypes.Structure):
 
 @pytest.fixture(scope="session")
 def cdatum():
-    """The datum step of the extended C library: (epsg, lon, lat, to_wgs84)
-    -> (lon, lat) arrays by vDatumOperation and vBatchFromWgs84 or
-    vBatchToWgs84, heights NULL."""
+    """The datum step of the extended C library: (epsg, lon, lat, to_wgs84
+    [, h]) -> (lon, lat) arrays, or (lon, lat, h) where heights are given,
+    by vDatumOperation and vBatchFromWgs84 or vBatchToWgs84 (heights NULL
+    where none are given)."""
     path = os.environ.get("VORQUEN_BATCH_LIBRARY")
     if not path:
         pytest.skip("VORQUEN_BATCH_LIBRARY (path of libVorquenBatch.so) is not set")
@@ -45,7 +46,7 @@ def cdatum():
         getattr(lib, name).restype = None
     lib.vDatumOperation.argtypes = [ctypes.c_int32, ctypes.POINTER(DatumShift)]
 
-    def step(shift, lon, lat, to_wgs84):
+    def step(shift, lon, lat, to_wgs84, h=None):
         if isinstance(shift, int):
             epsg, shift = shift, DatumShift()
             assert lib.vDatumOperation(epsg, ctypes.byref(shift)) == 1
@@ -53,8 +54,14 @@ def cdatum():
         lat = np.ascontiguousarray(lat, dtype=np.float64)
         out_lon, out_lat = np.empty_like(lon), np.empty_like(lat)
         fn = lib.vBatchToWgs84 if to_wgs84 else lib.vBatchFromWgs84
-        fn(lon.size, ctypes.byref(shift), lon, lat, None, out_lon, out_lat, None)
-        return out_lon, out_lat
+        if h is None:
+            fn(lon.size, ctypes.byref(shift), lon, lat, None, out_lon, out_lat, None)
+            return out_lon, out_lat
+        h = np.ascontiguousarray(np.broadcast_to(h, lon.shape), dtype=np.float64)
+        out_h = np.empty_like(h)
+        fn(lon.size, ctypes.byref(shift), lon, lat, h.ctypes.data, out_lon, out_lat,
+           out_h.ctypes.data)
+        return out_lon, out_lat, out_h
 
     return step
 

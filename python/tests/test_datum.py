@@ -119,6 +119,39 @@ def test_missing_points_pass_and_the_poles_convert_both_ways():
     assert (6.4e6 * np.radians(90 - np.abs(back.lat)) < 0.02).all()
 
 
+def test_heights_give_the_c_functions_bits(cdatum):
+    lon, lat = points(37.6, 55.7, n=500)
+    h = np.random.default_rng(2).uniform(-100, 5000, lon.size)
+    r = vorquen.forward(lon, lat, height=h, datum="pulkovo-1942")
+    assert r._fields == ("x", "y", "zone", "height")
+    L, B, H = cdatum(5044, lon, lat, False, h)
+    x, y = vorquen.lb_to_xy(vorquen.zone_of_longitude(L), L, B)
+    assert same_bits(r.x, x) and same_bits(r.y, y) and same_bits(r.height, H)
+    # Without heights height 0 goes in: another horizontal result.
+    flat = vorquen.forward(lon, lat, datum="pulkovo-1942")
+    assert flat._fields == ("x", "y", "zone") and not same_bits(flat.x, r.x)
+
+    back = vorquen.inverse(r.x, r.y, height=r.height, datum="pulkovo-1942")
+    L, B = vorquen.xy_to_lb(r.zone, r.x, r.y)
+    lon_c, lat_c, h_c = cdatum(5044, L, B, True, r.height)
+    assert same_bits(back.lon, lon_c) and same_bits(back.lat, lat_c)
+    assert same_bits(back.height, h_c)
+    # The datum step's round trip, heights included, is good to a millimetre.
+    assert np.abs(back.height - h).max() < 1e-3
+
+
+def test_a_height_that_is_not_finite_refuses_its_point():
+    r = vorquen.forward([37.6, 37.6, 37.6], [55.7, 55.7, 55.7],
+                        height=[10.0, np.inf, np.nan], datum="pulkovo-1942")
+    assert list(r.zone) == [37, 0, 0] and np.isnan(r.height[1:]).all()
+    with pytest.raises(ValueError, match=r"point 1 \(lon=37.6, lat=55.7, height=inf\): "
+                                         "datum step: height inf is not a finite number"):
+        vorquen.forward([37.6, 37.6], [55.7, 55.7], height=[10.0, np.inf],
+                        datum="pulkovo-1942", errcheck=True)
+    # A missing height is a missing point, not an error.
+    vorquen.forward([37.6], [55.7], height=[np.nan], datum="pulkovo-1942", errcheck=True)
+
+
 def wgs_input(kind):
     lon, lat = points(37.6, 55.7, n=50)
     lon[3] = 116.4  # outside the area: refused
@@ -158,6 +191,18 @@ def test_every_container_gives_the_bits_of_arrays(kind):
     want = vorquen.inverse(expected.x, expected.y, datum="pulkovo-1942")
     assert same_bits(values(back.lon), want.lon) and same_bits(values(back.lat), want.lat)
 
+    # With heights (of the inputs' kind: the latitudes plus 100 m).
+    lon, lat = wgs_input(kind)
+    expected = vorquen.forward(*wgs_input("numpy"), height=wgs_input("numpy")[1] + 100,
+                               datum="pulkovo-1942")
+    r = vorquen.forward(lon, lat, height=lat + 100, datum="pulkovo-1942")
+    assert same_bits(values(r.x), expected.x) and same_bits(values(r.height), expected.height)
+    assert r._fields == ("x", "y", "zone", "height")
+    back = vorquen.inverse(r.x, r.y, height=r.height, datum="pulkovo-1942")
+    want = vorquen.inverse(expected.x, expected.y, height=expected.height,
+                           datum="pulkovo-1942")
+    assert same_bits(values(back.lat), want.lat) and same_bits(values(back.height), want.height)
+
 
 @pytest.mark.parametrize("kwargs,error,words", [
     ({"datum": "wgs84"}, ValueError, "datum takes pulkovo-1942 or beijing-1954"),
@@ -184,6 +229,10 @@ def test_every_container_gives_the_bits_of_arrays(kind):
     ({"helmert": GOST, "convention": "coordinate-frame", "outside_area": True}, ValueError,
      "outside_area=True needs an operation"),
     ({"datum": "pulkovo-1942", "outside_area": 1}, TypeError, "outside_area must be a bool"),
+    ({"height": [150.0]}, ValueError,
+     "height= needs a datum step (datum=, operation= or helmert=)"),
+    ({"height": ["150"], "datum": "pulkovo-1942"}, TypeError,
+     "height must be real numbers"),
 ])
 def test_arguments_that_make_no_step(kwargs, error, words):
     for function in (vorquen.forward, vorquen.inverse):

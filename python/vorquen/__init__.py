@@ -46,7 +46,12 @@ chunks).
 from ._conversions import FORWARD as _FORWARD
 from ._conversions import INVERSE as _INVERSE
 from ._dask import register_with_dask as _register_with_dask
-from ._results import ForwardResult, InverseResult
+from ._results import (
+    ForwardResult,
+    ForwardResultWithHeight,
+    InverseResult,
+    InverseResultWithHeight,
+)
 from ._vorquen import (
     DEFAULT_MAX_OFFSET,
     WIDEST_MAX_OFFSET,
@@ -65,14 +70,16 @@ __all__ = [
     "forward",
     "inverse",
     "ForwardResult",
+    "ForwardResultWithHeight",
     "InverseResult",
+    "InverseResultWithHeight",
     "DEFAULT_MAX_OFFSET",
     "WIDEST_MAX_OFFSET",
 ]
 
-def forward(lon, lat, zone=None, *, max_offset=DEFAULT_MAX_OFFSET, datum=None,
-            operation=None, helmert=None, convention=None, outside_area=False,
-            errcheck=False):
+def forward(lon, lat, zone=None, *, height=None, max_offset=DEFAULT_MAX_OFFSET,
+            datum=None, operation=None, helmert=None, convention=None,
+            outside_area=False, errcheck=False):
     """Longitude and latitude to Gauss-Krueger x and y, by the zone rules.
 
     Parameters
@@ -92,6 +99,13 @@ def forward(lon, lat, zone=None, *, max_offset=DEFAULT_MAX_OFFSET, datum=None,
         in zone 60.  By default each point takes the zone of its longitude
         brought into [-180, 180): zone = floor((lon + 180) / 6) + 1, so
         114 <= lon < 120 is zone 50 and 180 is zone 1.
+    height : array_like, Series, DataArray or dask collection, optional
+        Ellipsoidal heights in metres above WGS 84 (GPS heights, not
+        heights above sea level), moved by the datum step; needs one.  The
+        result then has a fourth field, the height above the Krassovsky
+        ellipsoid.  Without it height 0 goes into the step (as in PROJ's
+        two-dimensional operations) and no height comes out.  A height
+        that is not finite refuses its point.
     max_offset : float
         Degrees of longitude (0..9) from the zone's central meridian
         beyond which a point is refused.  The default, 4.5, keeps the
@@ -129,7 +143,7 @@ def forward(lon, lat, zone=None, *, max_offset=DEFAULT_MAX_OFFSET, datum=None,
 
     Returns
     -------
-    ForwardResult(x, y, zone)
+    ForwardResult(x, y, zone), or ForwardResultWithHeight(x, y, zone, height)
         Northing x and zone-prefixed easting y in metres (float64; also
         named ``northing`` and ``easting``), and the zone of each point
         (int32, 0 where refused): numpy scalars for scalars, arrays for
@@ -145,14 +159,15 @@ def forward(lon, lat, zone=None, *, max_offset=DEFAULT_MAX_OFFSET, datum=None,
     array([50, 51], dtype=int32)
     """
     rules = _FORWARD.rules(zone, max_offset, False, datum, operation, helmert,
-                           convention, outside_area)
-    result = _FORWARD.scalars(lon, lat, zone, rules, errcheck)
+                           convention, outside_area, height)
+    values = (lon, lat) if height is None else (lon, lat, height)
+    result = _FORWARD.scalars(values, zone, rules, errcheck)
     if result is not None:
         return result
-    return _FORWARD.convert(lon, lat, zone, rules, errcheck)
+    return _FORWARD.convert(values, zone, rules, errcheck)
 
 
-def inverse(x, y, zone=None, *, max_offset=DEFAULT_MAX_OFFSET,
+def inverse(x, y, zone=None, *, height=None, max_offset=DEFAULT_MAX_OFFSET,
             easting_without_prefix=False, datum=None, operation=None, helmert=None,
             convention=None, outside_area=False, errcheck=False):
     """Gauss-Krueger x and y to longitude and latitude, by the zone rules.
@@ -169,6 +184,10 @@ def inverse(x, y, zone=None, *, max_offset=DEFAULT_MAX_OFFSET,
         20 585 396 is zone 50; an easting below 1 000 000 (zone 30's
         million) is refused as one that lost its prefix (give zone= with
         easting_without_prefix=True, or zone=30 itself).
+    height : array_like, Series, DataArray or dask collection, optional
+        Heights in metres above the Krassovsky ellipsoid, moved by the
+        datum step (which it needs) to heights above WGS 84, the result's
+        fourth field.
     max_offset : float
         As for forward(): a result farther from the central meridian is
         refused.
@@ -194,18 +213,19 @@ def inverse(x, y, zone=None, *, max_offset=DEFAULT_MAX_OFFSET,
 
     Returns
     -------
-    InverseResult(lon, lat, zone)
+    InverseResult(lon, lat, zone), or InverseResultWithHeight(lon, lat, zone, height)
         Longitude in [-180, 180) and latitude in decimal degrees (float64),
         and the zone
         of each point (int32, 0 where refused), of the inputs' kind as for
         forward().
     """
     rules = _INVERSE.rules(zone, max_offset, easting_without_prefix, datum, operation,
-                           helmert, convention, outside_area)
-    result = _INVERSE.scalars(x, y, zone, rules, errcheck)
+                           helmert, convention, outside_area, height)
+    values = (x, y) if height is None else (x, y, height)
+    result = _INVERSE.scalars(values, zone, rules, errcheck)
     if result is not None:
         return result
-    return _INVERSE.convert(x, y, zone, rules, errcheck)
+    return _INVERSE.convert(values, zone, rules, errcheck)
 
 
 _register_with_dask()

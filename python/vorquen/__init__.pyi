@@ -27,7 +27,9 @@ __all__ = [
     "forward",
     "inverse",
     "ForwardResult",
+    "ForwardResultWithHeight",
     "InverseResult",
+    "InverseResultWithHeight",
     "DEFAULT_MAX_OFFSET",
     "WIDEST_MAX_OFFSET",
 ]
@@ -111,6 +113,47 @@ class InverseResult(Generic[_Coordinates, _ZoneResult]):
     def __getitem__(self, index: int) -> Any: ...
     def __len__(self) -> int: ...
 
+# With heights (given with a datum step): a fourth field.
+class ForwardResultWithHeight(Generic[_Coordinates, _ZoneResult]):
+    _fields: Tuple[str, str, str, str]
+    __match_args__ = ("x", "y", "zone", "height")
+    def __new__(_cls, x: _Coordinates, y: _Coordinates, zone: _ZoneResult,
+                height: _Coordinates) -> ForwardResultWithHeight[_Coordinates, _ZoneResult]: ...
+    @property
+    def x(self) -> _Coordinates: ...
+    @property
+    def y(self) -> _Coordinates: ...
+    @property
+    def zone(self) -> _ZoneResult: ...
+    @property
+    def height(self) -> _Coordinates: ...  # float64: metres above the Krassovsky ellipsoid
+    @property
+    def northing(self) -> _Coordinates: ...
+    @property
+    def easting(self) -> _Coordinates: ...
+    def to_frame(self) -> Any: ...
+    def __iter__(self) -> Iterator[Any]: ...
+    def __getitem__(self, index: int) -> Any: ...
+    def __len__(self) -> int: ...
+
+class InverseResultWithHeight(Generic[_Coordinates, _ZoneResult]):
+    _fields: Tuple[str, str, str, str]
+    __match_args__ = ("lon", "lat", "zone", "height")
+    def __new__(_cls, lon: _Coordinates, lat: _Coordinates, zone: _ZoneResult,
+                height: _Coordinates) -> InverseResultWithHeight[_Coordinates, _ZoneResult]: ...
+    @property
+    def lon(self) -> _Coordinates: ...
+    @property
+    def lat(self) -> _Coordinates: ...
+    @property
+    def zone(self) -> _ZoneResult: ...
+    @property
+    def height(self) -> _Coordinates: ...  # float64: metres above WGS 84
+    def to_frame(self) -> Any: ...
+    def __iter__(self) -> Iterator[Any]: ...
+    def __getitem__(self, index: int) -> Any: ...
+    def __len__(self) -> int: ...
+
 # Zones: one for every point, or any that broadcasts with the points.
 _OneZone = Optional[Union[int, np.integer[Any]]]
 _ZonesIn = Optional[Union[int, np.integer[Any], _ArrayIn]]
@@ -120,47 +163,59 @@ _Datum = Optional[Literal["pulkovo-1942", "beijing-1954"]]
 _Convention = Optional[Literal["position-vector", "coordinate-frame"]]
 _Helmert = Optional[Sequence[float]]
 
+# Heights give results with a fourth field (typed Any inside).
+@overload
+def forward(lon: Any, lat: Any, zone: Any = ..., *, height: npt.ArrayLike, max_offset: float = ...,
+            datum: _Datum = ..., operation: Optional[int] = ..., helmert: _Helmert = ...,
+            convention: _Convention = ..., outside_area: bool = ...,
+            errcheck: bool = ...) -> ForwardResultWithHeight[Any, Any]: ...
 # Scalars give scalars; an array or list among the points gives arrays.
 @overload
-def forward(lon: _Scalar, lat: _Scalar, zone: _OneZone = ..., *, max_offset: float = ...,
+def forward(lon: _Scalar, lat: _Scalar, zone: _OneZone = ..., *, height: None = ..., max_offset: float = ...,
             datum: _Datum = ..., operation: Optional[int] = ..., helmert: _Helmert = ...,
             convention: _Convention = ..., outside_area: bool = ...,
             errcheck: bool = ...) -> ForwardResult[_Float, _Zone]: ...
 @overload
-def forward(lon: _ArrayIn, lat: Union[_ArrayIn, _Scalar], zone: _ZonesIn = ..., *,
+def forward(lon: _ArrayIn, lat: Union[_ArrayIn, _Scalar], zone: _ZonesIn = ..., *, height: None = ...,
             max_offset: float = ..., datum: _Datum = ..., operation: Optional[int] = ...,
             helmert: _Helmert = ..., convention: _Convention = ..., outside_area: bool = ...,
             errcheck: bool = ...) -> ForwardResult[_Array, _Zones]: ...
 @overload
-def forward(lon: _Scalar, lat: _ArrayIn, zone: _ZonesIn = ..., *, max_offset: float = ...,
+def forward(lon: _Scalar, lat: _ArrayIn, zone: _ZonesIn = ..., *, height: None = ..., max_offset: float = ...,
             datum: _Datum = ..., operation: Optional[int] = ..., helmert: _Helmert = ...,
             convention: _Convention = ..., outside_area: bool = ...,
             errcheck: bool = ...) -> ForwardResult[_Array, _Zones]: ...
 @overload
-def forward(lon: Any, lat: Any, zone: Any = ..., *, max_offset: float = ...,
+def forward(lon: Any, lat: Any, zone: Any = ..., *, height: None = ..., max_offset: float = ...,
             datum: _Datum = ..., operation: Optional[int] = ..., helmert: _Helmert = ...,
             convention: _Convention = ..., outside_area: bool = ...,
             errcheck: bool = ...) -> ForwardResult[Any, Any]: ...
 @overload
-def inverse(x: _Scalar, y: _Scalar, zone: _OneZone = ..., *, max_offset: float = ...,
+def inverse(x: Any, y: Any, zone: Any = ..., *, height: npt.ArrayLike, max_offset: float = ...,
+            easting_without_prefix: bool = ..., datum: _Datum = ...,
+            operation: Optional[int] = ..., helmert: _Helmert = ...,
+            convention: _Convention = ..., outside_area: bool = ...,
+            errcheck: bool = ...) -> InverseResultWithHeight[Any, Any]: ...
+@overload
+def inverse(x: _Scalar, y: _Scalar, zone: _OneZone = ..., *, height: None = ..., max_offset: float = ...,
             easting_without_prefix: bool = ..., datum: _Datum = ...,
             operation: Optional[int] = ..., helmert: _Helmert = ...,
             convention: _Convention = ..., outside_area: bool = ...,
             errcheck: bool = ...) -> InverseResult[_Float, _Zone]: ...
 @overload
-def inverse(x: _ArrayIn, y: Union[_ArrayIn, _Scalar], zone: _ZonesIn = ..., *,
+def inverse(x: _ArrayIn, y: Union[_ArrayIn, _Scalar], zone: _ZonesIn = ..., *, height: None = ...,
             max_offset: float = ..., easting_without_prefix: bool = ..., datum: _Datum = ...,
             operation: Optional[int] = ..., helmert: _Helmert = ...,
             convention: _Convention = ..., outside_area: bool = ...,
             errcheck: bool = ...) -> InverseResult[_Array, _Zones]: ...
 @overload
-def inverse(x: _Scalar, y: _ArrayIn, zone: _ZonesIn = ..., *, max_offset: float = ...,
+def inverse(x: _Scalar, y: _ArrayIn, zone: _ZonesIn = ..., *, height: None = ..., max_offset: float = ...,
             easting_without_prefix: bool = ..., datum: _Datum = ...,
             operation: Optional[int] = ..., helmert: _Helmert = ...,
             convention: _Convention = ..., outside_area: bool = ...,
             errcheck: bool = ...) -> InverseResult[_Array, _Zones]: ...
 @overload
-def inverse(x: Any, y: Any, zone: Any = ..., *, max_offset: float = ...,
+def inverse(x: Any, y: Any, zone: Any = ..., *, height: None = ..., max_offset: float = ...,
             easting_without_prefix: bool = ..., datum: _Datum = ...,
             operation: Optional[int] = ..., helmert: _Helmert = ...,
             convention: _Convention = ..., outside_area: bool = ...,

@@ -17,12 +17,13 @@ def _module_of(value):
     return type(value).__module__.split(".")[0]
 
 
-def adapter(function, a, b, zone):
-    """The function that converts these inputs, or None for arrays and
-    scalars."""
-    modules = {_module_of(v) for v in (a, b, zone)}
+def adapter(function, values, zone):
+    """The function that converts these inputs (the coordinates, and the
+    height if any), or None for arrays and scalars."""
+    inputs = values + (zone,)
+    modules = {_module_of(v) for v in inputs}
     if "dask" in modules and any(
-        hasattr(v, "npartitions") and hasattr(v, "divisions") for v in (a, b, zone)
+        hasattr(v, "npartitions") and hasattr(v, "divisions") for v in inputs
     ):
         return _on_dask_frames
     if "xarray" in modules:
@@ -70,54 +71,58 @@ def _float_values(value):
     return value
 
 
-def _on_series(direction, a, b, zone, rules, errcheck):
+def _on_series(direction, values, zone, rules, errcheck):
     import pandas as pd
 
-    names = direction.inputs + ("zone",)
-    index = _index_of(direction.name, names, (a, b, zone))
-    nullable = any(_nullable(v) for v in (a, b, zone))
-    av, bv = _float_values(a), _float_values(b)
+    names = direction.names(values) + ("zone",)
+    index = _index_of(direction.name, names, values + (zone,))
+    nullable = any(_nullable(v) for v in values + (zone,))
+    floats = tuple(_float_values(v) for v in values)
     zv = zone
     if zone is not None and hasattr(zone, "to_numpy"):
         missing = np.asarray(zone.isna())
         if missing.any():
             # A point without a zone is missing: NaN in, so that it is
             # refused, never converted in a made-up zone.
-            av = np.where(missing, np.nan, av)
-            bv = np.where(missing, np.nan, bv)
+            floats = tuple(np.where(missing, np.nan, v) for v in floats)
             zv = zone.fillna(1)
         zv = zv.to_numpy(dtype=zv.dtype.numpy_dtype if hasattr(zv.dtype, "numpy_dtype") else None)
     label = None if index is None else index.__getitem__
-    result = direction.on_arrays(av, bv, zv, rules, errcheck, label=label)
+    result = direction.on_arrays(floats, zv, rules, errcheck, label=label)
     columns = []
-    for name, values in zip(result._fields, result):
-        if nullable and values.dtype.kind == "f":
-            values = pd.array(values, dtype="Float64")  # NaN becomes NA
-        columns.append(pd.Series(values, index=index, name=name))
-    return direction.result(*columns)
+    for name, values_out in zip(result._fields, result):
+        if nullable and values_out.dtype.kind == "f":
+            values_out = pd.array(values_out, dtype="Float64")  # NaN becomes NA
+        columns.append(pd.Series(values_out, index=index, name=name))
+    return direction.result(values, columns)
 
 
-_UNITS = {"x": "m", "y": "m", "lon": "degrees_east", "lat": "degrees_north"}
+_UNITS = {"x": "m", "y": "m", "lon": "degrees_east", "lat": "degrees_north", "height": "m"}
 
 
-def _on_data_arrays(direction, a, b, zone, rules, errcheck):
+def _on_data_arrays(direction, values, zone, rules, errcheck):
     import xarray as xr
 
-    args = [a, b] + ([] if zone is None else [zone])
+    args = list(values) + ([] if zone is None else [zone])
+    count = len(values)
 
-    def convert(av, bv, zv=None):
-        return tuple(direction.on_arrays(av, bv, zv, rules, errcheck))
+    def convert(*arrays):
+        zv = arrays[count] if len(arrays) > count else None
+        return tuple(direction.on_arrays(arrays[:count], zv, rules, errcheck))
 
-    outputs = xr.apply_ufunc(convert, *args, output_core_dims=[[], [], []], dask="allowed")
-    for name, output in zip(direction.result._fields, outputs):
+    fields = direction.results[count]._fields
+    outputs = xr.apply_ufunc(
+        convert, *args, output_core_dims=[[] for _ in fields], dask="allowed"
+    )
+    for name, output in zip(fields, outputs):
         output.name = name
         # The inputs' attributes describe the inputs: the outputs carry
         # their own units (CF conventions), the zone none.
         output.attrs = {"units": _UNITS[name]} if name in _UNITS else {}
-    return direction.result(*outputs)
+    return direction.result(values, outputs)
 
 
-def _on_dask_frames(direction, a, b, zone, rules, errcheck):
+def _on_dask_frames(direction, values, zone, rules, errcheck):
     import dask.dataframe as dd
     import pandas as pd
 
@@ -126,23 +131,24 @@ def _on_dask_frames(direction, a, b, zone, rules, errcheck):
             f"{direction.name}(): errcheck=True needs values, and dask results "
             "are lazy: compute them, then look for zone 0"
         )
-    fields = direction.result._fields
+    count = len(values)
+    fields = direction.results[count]._fields
     # The columns' dtypes as the partitions will hold them: nullable Float64
     # for nullable inputs, as for pandas.
-    coordinates = "Float64" if any(_nullable(v) for v in (a, b, zone)) else np.float64
+    coordinates = "Float64" if any(_nullable(v) for v in values + (zone,)) else np.float64
     meta = pd.DataFrame(
         {
-            fields[0]: pd.Series(dtype=coordinates),
-            fields[1]: pd.Series(dtype=coordinates),
-            fields[2]: pd.Series(dtype=np.int32),
+            name: pd.Series(dtype=np.int32 if name == "zone" else coordinates)
+            for name in fields
         }
     )
 
-    def convert(av, bv, zv=None):
-        if not hasattr(av, "index") and not hasattr(bv, "index"):
+    def convert(*parts):
+        if not any(hasattr(p, "index") for p in parts[:count]):
             raise TypeError(f"{direction.name}(): a dask DataFrame needs Series inputs")
-        return _on_series(direction, av, bv, zv, rules, False).to_frame()
+        zv = parts[count] if len(parts) > count else None
+        return _on_series(direction, parts[:count], zv, rules, False).to_frame()
 
-    args = [a, b] + ([] if zone is None else [zone])
+    args = list(values) + ([] if zone is None else [zone])
     frame = dd.map_partitions(convert, *args, meta=meta)
-    return direction.result(*(frame[name] for name in fields))
+    return direction.result(values, [frame[name] for name in fields])

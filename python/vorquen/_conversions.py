@@ -8,7 +8,12 @@ import numpy as np
 
 from . import _containers
 from ._arguments import coordinates, datum_step, is_dask, max_offset_value, zone_values
-from ._results import ForwardResult, InverseResult
+from ._results import (
+    ForwardResult,
+    ForwardResultWithHeight,
+    InverseResult,
+    InverseResultWithHeight,
+)
 from . import _vorquen
 from ._vorquen import _refusal
 
@@ -21,107 +26,122 @@ Rules = namedtuple("Rules", ["max_offset", "without_prefix", "step"])
 
 class Direction:
     """One direction of the zone rules: its public name, the names of its
-    inputs and outputs, and its ufuncs."""
+    inputs and outputs, and its ufuncs.  The coordinates are two values, or
+    three with a height (which only the datum step takes)."""
 
-    def __init__(self, name, inputs, result):
+    def __init__(self, name, inputs, result, result_with_height):
         self.name = name
         self.inputs = inputs
-        self.result = result
+        self.results = {2: result, 3: result_with_height}
         self.forward = name == "forward"
 
+    def names(self, values):
+        """The coordinates' argument names."""
+        return self.inputs + ("height",)[: len(values) - 2]
+
+    def result(self, values, outputs):
+        """The result for these coordinates of the ufunc's outputs."""
+        return self.results[len(values)](*outputs)
+
     def rules(self, zone, max_offset, without_prefix, datum, operation, helmert,
-              convention, outside_area):
+              convention, outside_area, height):
         """The call's Rules from its arguments, or the error they make."""
         m = max_offset_value(self.name, max_offset)
         if zone is None and without_prefix:
             raise ValueError(f"{self.name}(): easting_without_prefix=True needs a zone")
         step = datum_step(self.name, datum, operation, helmert, convention, outside_area)
+        if height is not None and step is None:
+            raise ValueError(
+                f"{self.name}(): height= needs a datum step (datum=, operation= or "
+                "helmert=): only the datum step moves heights"
+            )
         return Rules(m, without_prefix, step)
 
-    def ufunc(self, given_zone, rules):
+    def ufunc(self, given_zone, rules, with_height):
         """The ufunc for these rules, with or without a given zone."""
         name = (
             f"_{self.name}_{'in_zone' if given_zone else 'automatic'}"
             f"{'_without_prefix' if rules.without_prefix else ''}"
             f"{'' if rules.step is None else '_wgs84'}"
+            f"{'_height' if with_height else ''}"
         )
         return getattr(_vorquen, name)
 
-    def call(self, zones, a, b, rules):
-        """The ufunc's three results for these inputs."""
+    def call(self, zones, values, rules):
+        """The ufunc's results (three, or four with a height) for these
+        inputs."""
         step = () if rules.step is None else rules.step
-        if zones is None:
-            return self.ufunc(False, rules)(a, b, rules.max_offset, *step)
-        return self.ufunc(True, rules)(zones, a, b, rules.max_offset, *step)
+        ufunc = self.ufunc(zones is not None, rules, len(values) == 3)
+        given = () if zones is None else (zones,)
+        return ufunc(*given, *values, rules.max_offset, *step)
 
-    def convert(self, a, b, zone, rules, errcheck):
+    def convert(self, values, zone, rules, errcheck):
         """The result for any inputs: arrays, scalars, Series, DataArrays,
         dask arrays or dask DataFrame columns."""
-        a, b = coordinates(self.name, self.inputs, (a, b))
-        adapt = _containers.adapter(self.name, a, b, zone)
+        values = coordinates(self.name, self.names(values), values)
+        adapt = _containers.adapter(self.name, values, zone)
         if adapt is not None:
-            return adapt(self, a, b, zone, rules, errcheck)
-        return self.on_arrays(a, b, zone, rules, errcheck)
+            return adapt(self, values, zone, rules, errcheck)
+        return self.on_arrays(values, zone, rules, errcheck)
 
-    def scalars(self, a, b, zone, rules, errcheck):
+    def scalars(self, values, zone, rules, errcheck):
         """The result for Python numbers and a Python int zone, the short
         way (a scalar call costs little more than the ufunc's own), or None
         for any other inputs and for errcheck's refused points."""
-        if not (_plain(a) and _plain(b)):
+        if not all(_plain(v) for v in values):
             return None
         if zone is None or (type(zone) is int and 1 <= zone <= 60):
-            result = self.result(*self.call(zone, a, b, rules))
+            result = self.result(values, self.call(zone, values, rules))
         else:
             return None
         return None if errcheck and result.zone == 0 else result
 
-    def on_arrays(self, a, b, zone, rules, errcheck, label=None):
+    def on_arrays(self, values, zone, rules, errcheck, label=None):
         """The result for numpy or dask arrays (or scalars); label(i) names
         the point at flat index i in errcheck's message."""
-        if errcheck and (is_dask(a) or is_dask(b) or is_dask(zone)):
+        if errcheck and any(is_dask(v) for v in values + (zone,)):
             raise TypeError(
                 f"{self.name}(): errcheck=True needs values, and dask results "
                 "are lazy: compute them, then look for zone 0"
             )
         zones = None if zone is None else zone_values(self.name, zone)
-        r1, r2, z = self.call(zones, a, b, rules)
-        if np.ndim(r1) == 0 and (isinstance(a, np.ndarray) or isinstance(b, np.ndarray)):
+        outputs = self.call(zones, values, rules)
+        if np.ndim(outputs[0]) == 0 and any(isinstance(v, np.ndarray) for v in values):
             # numpy's ufuncs give scalars for 0-d arrays; arrays in, arrays
             # out, as the stubs say.
-            r1, r2, z = np.asarray(r1), np.asarray(r2), np.asarray(z)
+            outputs = tuple(np.asarray(o) for o in outputs)
         if errcheck:
-            self.check(r1, a, b, zones, rules, label)
-        return self.result(r1, r2, z)
+            self.check(outputs[0], values, zones, rules, label)
+        return self.result(values, outputs)
 
-    def check(self, r1, a, b, zones, rules, label):
+    def check(self, r1, values, zones, rules, label):
         """A ValueError naming the first refused point in the result's
         (broadcast) order, its inputs and why the rules refuse it.  Refused
         results are NaN (an accepted point never is); points whose input is
         missing (NaN) are missing, not refused."""
-        a, b, z = np.broadcast_arrays(
-            np.asarray(a, dtype=float),
-            np.asarray(b, dtype=float),
+        *inputs, z = np.broadcast_arrays(
+            *(np.asarray(v, dtype=float) for v in values),
             np.asarray(0 if zones is None else zones),
         )
-        refused = np.isnan(r1) & ~np.isnan(a) & ~np.isnan(b)
+        refused = np.isnan(r1)
+        for v in inputs:
+            refused &= ~np.isnan(v)
         if not np.any(refused):
             return
         flat = int(np.flatnonzero(refused)[0])
-        a_bad, b_bad = float(a.ravel()[flat]), float(b.ravel()[flat])
+        bad = [float(v.ravel()[flat]) for v in inputs]
         z_bad = None if zones is None else int(z.ravel()[flat])
         if label is not None:
             where = repr(label(flat))
         else:
             where = str(np.unravel_index(flat, refused.shape) if refused.ndim > 1 else flat)
         why = _refusal(
-            self.forward, a_bad, b_bad, z_bad, rules.max_offset, rules.without_prefix,
-            rules.step,
+            self.forward, bad[0], bad[1], z_bad, rules.max_offset, rules.without_prefix,
+            rules.step, *bad[2:],
         )
         given = "" if z_bad is None else f" in zone {z_bad}"
-        raise ValueError(
-            f"{self.name}(): point {where} ({self.inputs[0]}={a_bad!r}, "
-            f"{self.inputs[1]}={b_bad!r}){given}: {why}"
-        )
+        named = ", ".join(f"{n}={v!r}" for n, v in zip(self.names(values), bad))
+        raise ValueError(f"{self.name}(): point {where} ({named}){given}: {why}")
 
 
 def _plain(value):
@@ -129,5 +149,5 @@ def _plain(value):
     return type(value) is float or type(value) is int
 
 
-FORWARD = Direction("forward", ("lon", "lat"), ForwardResult)
-INVERSE = Direction("inverse", ("x", "y"), InverseResult)
+FORWARD = Direction("forward", ("lon", "lat"), ForwardResult, ForwardResultWithHeight)
+INVERSE = Direction("inverse", ("x", "y"), InverseResult, InverseResultWithHeight)

@@ -32,6 +32,11 @@ _PUBLIC_NAMES = {
     "_inverse_automatic_wgs84": "inverse",
     "_inverse_in_zone_wgs84": "inverse",
     "_inverse_in_zone_without_prefix_wgs84": "inverse",
+    "_forward_automatic_wgs84_height": "forward",
+    "_forward_in_zone_wgs84_height": "forward",
+    "_inverse_automatic_wgs84_height": "inverse",
+    "_inverse_in_zone_wgs84_height": "inverse",
+    "_inverse_in_zone_without_prefix_wgs84_height": "inverse",
 }
 
 

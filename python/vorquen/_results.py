@@ -2,8 +2,7 @@
 Series, DataArrays, dask collections: whatever the inputs were), with the
 names GIS users know beside the library's own."""
 
-from typing import Any, NamedTuple
-
+from collections import namedtuple
 import numpy as np
 
 
@@ -38,15 +37,22 @@ def _one_dimensional(values):
         )
 
 
-class ForwardResult(NamedTuple):
-    """forward()'s result: northing x and zone-prefixed easting y in
-    metres (NaN, or NA in nullable results, for a refused point), and the
-    zone of each point (int32; 0 for a refused point).  ``northing`` and
-    ``easting`` are x and y by the names of the map's axes."""
+class _Result:
+    """What every result has besides its fields."""
 
-    x: Any
-    y: Any
-    zone: Any
+    __slots__ = ()
+
+    def to_frame(self):
+        """The result as a DataFrame with a column for each field: pandas
+        (the index of Series inputs kept), or a lazy dask DataFrame for dask
+        results."""
+        return _frame(self, self._fields)
+
+
+class _MapAxes(_Result):
+    """forward()'s fields by the names of the map's axes."""
+
+    __slots__ = ()
 
     @property
     def northing(self):
@@ -58,24 +64,47 @@ class ForwardResult(NamedTuple):
         """y: the zone-prefixed easting in metres."""
         return self.y
 
-    def to_frame(self):
-        """The result as a DataFrame with columns x, y and zone: pandas (the
-        index of Series inputs kept), or a lazy dask DataFrame for dask
-        results."""
-        return _frame(self, self._fields)
+
+_ForwardResultFields = namedtuple("_ForwardResultFields", ["x", "y", "zone"])
 
 
-class InverseResult(NamedTuple):
+class ForwardResult(_ForwardResultFields, _MapAxes):
+    """forward()'s result: northing x and zone-prefixed easting y in
+    metres (NaN, or NA in nullable results, for a refused point), and the
+    zone of each point (int32; 0 for a refused point).  ``northing`` and
+    ``easting`` are x and y by the names of the map's axes."""
+
+    __slots__ = ()
+
+
+_ForwardResultWithHeightFields = namedtuple("_ForwardResultWithHeightFields", ["x", "y", "zone", "height"])
+
+
+class ForwardResultWithHeight(_ForwardResultWithHeightFields, _MapAxes):
+    """forward()'s result where heights were given: ForwardResult's fields
+    and the height above the Krassovsky ellipsoid in metres (NaN, or NA,
+    for a refused point)."""
+
+    __slots__ = ()
+
+
+_InverseResultFields = namedtuple("_InverseResultFields", ["lon", "lat", "zone"])
+
+
+class InverseResult(_InverseResultFields, _Result):
     """inverse()'s result: longitude and latitude in decimal degrees (NaN,
     or NA in nullable results, for a refused point), and the zone of each
     point (int32; 0 for a refused point)."""
 
-    lon: Any
-    lat: Any
-    zone: Any
+    __slots__ = ()
 
-    def to_frame(self):
-        """The result as a DataFrame with columns lon, lat and zone: pandas
-        (the index of Series inputs kept), or a lazy dask DataFrame for dask
-        results."""
-        return _frame(self, self._fields)
+
+_InverseResultWithHeightFields = namedtuple("_InverseResultWithHeightFields", ["lon", "lat", "zone", "height"])
+
+
+class InverseResultWithHeight(_InverseResultWithHeightFields, _Result):
+    """inverse()'s result where heights were given: InverseResult's fields
+    and the height above the WGS 84 ellipsoid in metres (NaN, or NA, for a
+    refused point)."""
+
+    __slots__ = ()

@@ -203,20 +203,25 @@ std::optional<vorquen::rules::DatumStep> StepOf(const StepNumbers& n) {
 // (out1, out2, zone) with the zones the rules choose; eastings without
 // their prefix when WithoutPrefix.  With WithDatum, the ten numbers of a
 // datum step follow max_offset, and a and b (forward) or the results
-// (inverse) are WGS 84.  A refused point gives NaN and zone 0.  Chunks of
-// the strided arrays are gathered into contiguous buffers, each run of
-// equal limits and steps converted at once.
-template <class Zone, bool Forward, bool WithoutPrefix, bool WithDatum>
+// (inverse) are WGS 84; with WithHeight too, an ellipsoidal height h
+// follows b and its value on the other ellipsoid follows the zone.  A
+// refused point gives NaN (height NaN) and zone 0.  Chunks of the strided
+// arrays are gathered into contiguous buffers, each run of equal limits
+// and steps converted at once.
+template <class Zone, bool Forward, bool WithoutPrefix, bool WithDatum,
+          bool WithHeight = false>
 void RulesLoop(char** args, const npy_intp* dimensions, const npy_intp* steps,
                void* ufunc) {
+  static_assert(WithDatum || !WithHeight, "only the datum step moves heights");
   const KeepFloatingPointFlags flags;
   constexpr bool kGiven = !std::is_void_v<Zone>;
-  constexpr int kA = kGiven, kB = kA + 1, kM = kB + 1,
+  constexpr int kA = kGiven, kB = kA + 1, kH = kB + 1, kM = kH + WithHeight,
                 kO1 = kM + 1 + (WithDatum ? kStepNumbers : 0), kO2 = kO1 + 1,
-                kOZ = kO2 + 1;
+                kOZ = kO2 + 1, kOH = kOZ + 1;
   constexpr npy_intp kChunk = vorquen::rules::kBatchChunk;
   std::int32_t zones[kChunk], zone_out[kChunk];
-  double a[kChunk], b[kChunk], m[kChunk], r1[kChunk], r2[kChunk];
+  double a[kChunk], b[kChunk], h[kChunk], m[kChunk], r1[kChunk], r2[kChunk],
+      h_out[kChunk];
   bool fits[kChunk];
   Refusal refusal[kChunk];
   vorquen::rules::Limits limits;
@@ -243,6 +248,8 @@ void RulesLoop(char** args, const npy_intp* dimensions, const npy_intp* steps,
       }
       a[i] = Load<double>(args[kA] + (start + i) * steps[kA]);
       b[i] = Load<double>(args[kB] + (start + i) * steps[kB]);
+      if constexpr (WithHeight)
+        h[i] = Load<double>(args[kH] + (start + i) * steps[kH]);
       m[i] = Load<double>(args[kM] + (start + i) * steps[kM]);
     }
     for (npy_intp run = 0, end; run < count; run = end) {
@@ -263,7 +270,8 @@ void RulesLoop(char** args, const npy_intp* dimensions, const npy_intp* steps,
         (Forward ? vorquen::rules::ForwardFromWgs84Many
                  : vorquen::rules::InverseToWgs84Many)(
             k, a + run, b + run, *step, z, 1, limits, refusal + run,
-            zone_out + run, r1 + run, r2 + run, nullptr, nullptr);
+            zone_out + run, r1 + run, r2 + run, WithHeight ? h + run : nullptr,
+            WithHeight ? h_out + run : nullptr);
       } else {
         (Forward ? vorquen::rules::ForwardMany : vorquen::rules::InverseMany)(
             k, a + run, b + run, z, 1, limits, refusal + run, zone_out + run,
@@ -276,6 +284,8 @@ void RulesLoop(char** args, const npy_intp* dimensions, const npy_intp* steps,
       Store(args[kO2] + (start + i) * steps[kO2], accepted ? r2[i] : kNaN);
       Store(args[kOZ] + (start + i) * steps[kOZ],
             accepted ? zone_out[i] : std::int32_t{0});
+      if constexpr (WithHeight)
+        Store(args[kOH] + (start + i) * steps[kOH], accepted ? h_out[i] : kNaN);
     }
   }
 }
@@ -302,14 +312,15 @@ PyUFuncGenericFunction xy_to_lb_loops[] = {
     BoolZoneLoop, ZoneLoop<npy_int32, Inverse>, ZoneLoop<npy_int64, Inverse>,
     ZoneLoop<npy_uint64, Inverse>};
 // The zone rules' loops: given zones of 32 or 64 bits, or the rules'
-// zones; without and with the datum step.
-template <bool Forward, bool WithoutPrefix, bool WithDatum>
+// zones; without and with the datum step, and with heights.
+template <bool Forward, bool WithoutPrefix, bool WithDatum,
+          bool WithHeight = false>
 PyUFuncGenericFunction given_zone_loops[] = {
-    RulesLoop<npy_int32, Forward, WithoutPrefix, WithDatum>,
-    RulesLoop<npy_int64, Forward, WithoutPrefix, WithDatum>};
-template <bool Forward, bool WithDatum>
+    RulesLoop<npy_int32, Forward, WithoutPrefix, WithDatum, WithHeight>,
+    RulesLoop<npy_int64, Forward, WithoutPrefix, WithDatum, WithHeight>};
+template <bool Forward, bool WithDatum, bool WithHeight = false>
 PyUFuncGenericFunction automatic_loops[] = {
-    RulesLoop<void, Forward, false, WithDatum>};
+    RulesLoop<void, Forward, false, WithDatum, WithHeight>};
 PyUFuncGenericFunction zone_of_longitude_loops[] = {
     ZoneRuleLoop<vorquen::rules::ZoneOfAnyLongitude>};
 PyUFuncGenericFunction zone_of_easting_loops[] = {
@@ -329,15 +340,17 @@ char zone_types[] = {NPY_BOOL,   NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE,
                      NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_UINT64,
                      NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE, NPY_DOUBLE};
 // The zone rules' type signatures, loop after loop: the zone (if given),
-// the two coordinates, max_offset and the datum step's numbers (if any) as
-// doubles, then the two results and the zone.
-template <bool WithDatum, char... Zone>
+// the two coordinates, the height (if any), max_offset and the datum
+// step's numbers (if any) as doubles, then the two results, the zone and
+// the height (if any).
+template <bool WithDatum, bool WithHeight, char... Zone>
 constexpr auto RulesTypes() {
   constexpr int kLoops = sizeof...(Zone) ? int(sizeof...(Zone)) : 1;
-  constexpr int kIn =
-      (sizeof...(Zone) ? 1 : 0) + 3 + (WithDatum ? kStepNumbers : 0);
+  constexpr int kIn = (sizeof...(Zone) ? 1 : 0) + 3 + WithHeight +
+                      (WithDatum ? kStepNumbers : 0);
+  constexpr int kOut = 3 + WithHeight;
   constexpr char kZones[] = {Zone..., NPY_NOTYPE};
-  std::array<char, kLoops*(kIn + 3)> types{};
+  std::array<char, kLoops*(kIn + kOut)> types{};
   for (int loop = 0, i = 0; loop < kLoops; ++loop) {
     for (int k = 0; k < kIn; ++k) {
       types[i++] = k == 0 && sizeof...(Zone) ? kZones[loop] : char(NPY_DOUBLE);
@@ -345,13 +358,16 @@ constexpr auto RulesTypes() {
     types[i++] = NPY_DOUBLE;
     types[i++] = NPY_DOUBLE;
     types[i++] = NPY_INT32;
+    if (WithHeight) types[i++] = NPY_DOUBLE;
   }
   return types;
 }
-auto rules_zone_types = RulesTypes<false, NPY_INT32, NPY_INT64>();
-auto automatic_types = RulesTypes<false>();
-auto datum_zone_types = RulesTypes<true, NPY_INT32, NPY_INT64>();
-auto datum_automatic_types = RulesTypes<true>();
+auto rules_zone_types = RulesTypes<false, false, NPY_INT32, NPY_INT64>();
+auto automatic_types = RulesTypes<false, false>();
+auto datum_zone_types = RulesTypes<true, false, NPY_INT32, NPY_INT64>();
+auto datum_automatic_types = RulesTypes<true, false>();
+auto height_zone_types = RulesTypes<true, true, NPY_INT32, NPY_INT64>();
+auto height_automatic_types = RulesTypes<true, true>();
 char rule_types[] = {NPY_DOUBLE, NPY_INT32};
 
 struct UfuncDefinition {
@@ -412,6 +428,24 @@ const UfuncDefinition kUfuncs[] = {
     {"_inverse_automatic_wgs84", automatic_loops<false, true>, inverse_data,
      datum_automatic_types.data(), 1, 3 + kStepNumbers, 3,
      "_inverse_automatic with WGS 84 results and the datum step's numbers."},
+    {"_forward_in_zone_wgs84_height",
+     given_zone_loops<true, false, true, true>, forward_data,
+     height_zone_types.data(), 2, 5 + kStepNumbers, 4,
+     "_forward_in_zone_wgs84 with heights: (x, y, zone, height)."},
+    {"_inverse_in_zone_wgs84_height",
+     given_zone_loops<false, false, true, true>, inverse_data,
+     height_zone_types.data(), 2, 5 + kStepNumbers, 4,
+     "_inverse_in_zone_wgs84 with heights: (lon, lat, zone, height)."},
+    {"_inverse_in_zone_without_prefix_wgs84_height",
+     given_zone_loops<false, true, true, true>, inverse_data,
+     height_zone_types.data(), 2, 5 + kStepNumbers, 4,
+     "_inverse_in_zone_without_prefix_wgs84 with heights."},
+    {"_forward_automatic_wgs84_height", automatic_loops<true, true, true>,
+     forward_data, height_automatic_types.data(), 1, 4 + kStepNumbers, 4,
+     "_forward_automatic_wgs84 with heights: (x, y, zone, height)."},
+    {"_inverse_automatic_wgs84_height", automatic_loops<false, true, true>,
+     inverse_data, height_automatic_types.data(), 1, 4 + kStepNumbers, 4,
+     "_inverse_automatic_wgs84 with heights: (lon, lat, zone, height)."},
     {"zone_of_longitude", zone_of_longitude_loops, forward_data, rule_types, 1,
      1, 1,
      "zone_of_longitude(lon, /, out=None, *, where=True, ...)\n\n"
@@ -442,15 +476,16 @@ bool ReadStep(PyObject* object, std::optional<StepNumbers>* numbers) {
   return true;
 }
 
-// _refusal(forward, a, b, zone, max_offset, without_prefix, step) -> str or
-// None: why the rules refuse one point (zone None: automatic; step None:
-// no datum step), in the words every surface uses.
+// _refusal(forward, a, b, zone, max_offset, without_prefix, step[, h]) ->
+// str or None: why the rules refuse one point (zone None: automatic; step
+// None: no datum step; h its height, 0 by default), in the words every
+// surface uses.
 PyObject* Refusal_(PyObject*, PyObject* args) {
   int forward, without_prefix;
-  double a, b, max_offset;
+  double a, b, max_offset, h = 0;
   PyObject *zone_object, *step_object;
-  if (!PyArg_ParseTuple(args, "pddOdpO", &forward, &a, &b, &zone_object,
-                        &max_offset, &without_prefix, &step_object)) {
+  if (!PyArg_ParseTuple(args, "pddOdpO|d", &forward, &a, &b, &zone_object,
+                        &max_offset, &without_prefix, &step_object, &h)) {
     return nullptr;
   }
   std::optional<std::int32_t> zone;
@@ -474,10 +509,10 @@ PyObject* Refusal_(PyObject*, PyObject* args) {
       why = "not a datum step";
     } else if (forward) {
       why = vorquen::rules::ExplainForwardFromWgs84(a, b, *step, zone, limits,
-                                                    names, outside);
+                                                    names, outside, h);
     } else {
       why = vorquen::rules::ExplainInverseToWgs84(a, b, *step, zone, limits,
-                                                  names, outside);
+                                                  names, outside, h);
     }
   } else {
     why = forward ? vorquen::rules::ExplainForward(a, b, zone, limits, names)
@@ -550,8 +585,8 @@ PyObject* DatumStep_(PyObject*, PyObject* args) {
 
 PyMethodDef kFunctions[] = {
     {"_refusal", Refusal_, METH_VARARGS,
-     "_refusal(forward, a, b, zone, max_offset, without_prefix, step): why "
-     "the rules refuse the point, or None."},
+     "_refusal(forward, a, b, zone, max_offset, without_prefix, step[, h]): "
+     "why the rules refuse the point, or None."},
     {"_datum_step", DatumStep_, METH_VARARGS,
      "_datum_step(datum, operation, helmert, convention, outside_area): the "
      "datum step's numbers for the ufuncs, or None."},
