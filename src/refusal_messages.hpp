@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,16 +31,71 @@ struct OptionNames {
 
 namespace message {
 
+// The shortest decimal that reads back as v, in fixed or scientific form,
+// as std::to_chars writes it ("0.000001", "1e-07", "1.5e+21"), by trying
+// 1 to 17 significant digits of printf's correctly rounded %e (numbers from
+// 2^53 in fixed form with all their digits): for C++ libraries without the
+// floating-point to_chars (the WebAssembly build's).
+// NaN and infinities as printf spells them ("nan", "-inf").
+inline std::string ShortestByRoundTrip(double v, bool fixed) {
+  char e[40];
+  int digits_wanted = 1;
+  for (; digits_wanted < 17; ++digits_wanted) {
+    std::snprintf(e, sizeof e, "%.*e", digits_wanted - 1, v);
+    if (std::strtod(e, nullptr) == v) break;
+  }
+  if (digits_wanted == 17) std::snprintf(e, sizeof e, "%.16e", v);
+  if (!std::isfinite(v)) return e;
+  // From 2^53 every double is an integer, and the fixed form gives all its
+  // digits exactly, as std::to_chars does.
+  if (fixed && std::fabs(v) >= 0x1p53) {
+    std::snprintf(e, sizeof e, "%.0f", v);
+    return e;
+  }
+  // e is [-]d[.ddd]e(+|-)XX: its sign, digits and decimal exponent.
+  const std::string text = e;
+  const std::size_t mark = text.find('e');
+  const bool negative = text[0] == '-';
+  std::string digits;
+  for (std::size_t i = negative; i < mark; ++i) {
+    if (text[i] != '.') digits += text[i];
+  }
+  const int exponent = std::atoi(text.c_str() + mark + 1);
+  std::string out = negative ? "-" : "";
+  if (!fixed) {
+    out += digits.substr(0, 1);
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    const int magnitude = std::abs(exponent);
+    out += std::string(exponent < 0 ? "e-" : "e+") +
+           (magnitude < 10 ? "0" : "") + std::to_string(magnitude);
+  } else if (exponent < 0) {
+    out += "0." + std::string(std::size_t(-exponent - 1), '0') + digits;
+  } else if (std::size_t(exponent) + 1 >= digits.size()) {
+    out += digits + std::string(exponent + 1 - digits.size(), '0');
+  } else {
+    out += digits.substr(0, exponent + 1) + "." + digits.substr(exponent + 1);
+  }
+  return out;
+}
+
+// The same by std::to_chars where the C++ library has it for doubles.
+inline std::string Shortest(double v, bool fixed) {
+#if defined(__cpp_lib_to_chars)
+  char text[400];
+  const auto format =
+      fixed ? std::chars_format::fixed : std::chars_format::scientific;
+  return std::string(text,
+                     std::to_chars(text, text + sizeof text, v, format).ptr);
+#else
+  return ShortestByRoundTrip(v, fixed);
+#endif
+}
+
 // The shortest decimal that reads back as v, in exponent form only below
 // 1e-5 and from 1e21 (as the tool prints its results).
 inline std::string Number(double v) {
-  char text[32];
   const double size = std::fabs(v);
-  const auto format = size == 0 || (size >= 1e-5 && size < 1e21)
-                          ? std::chars_format::fixed
-                          : std::chars_format::scientific;
-  const auto end = std::to_chars(text, text + sizeof text, v, format).ptr;
-  return std::string(text, end);
+  return Shortest(v, size == 0 || (size >= 1e-5 && size < 1e21));
 }
 
 // An angle between two meridians (d >= 0): to six decimals, without
@@ -49,12 +105,7 @@ inline std::string Number(double v) {
 inline std::string Degrees(double d) {
   char text[400];
   if (d == 0) return "0\u00b0";
-  if (d < 1e-6) {
-    const auto end =
-        std::to_chars(text, text + sizeof text, d, std::chars_format::fixed)
-            .ptr;
-    return std::string(text, end) + "\u00b0";
-  }
+  if (d < 1e-6) return Shortest(d, true) + "\u00b0";
   std::snprintf(text, sizeof text, "%.6f", d);
   std::string digits = text;
   digits.erase(digits.find_last_not_of('0') + 1);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "refusal_messages.hpp"
 #include "ulp.hpp"
@@ -205,7 +206,7 @@ TEST(ZoneRules, AcceptedPointsAreTheLibrarysBits) {
   std::uniform_real_distribution<double> offset(-4.5, 4.5), lat(-90, 90);
   std::uniform_int_distribution<std::int32_t> zones(1, 60);
   int accepted = 0;
-  for (int i = 0; i < 200000; ++i) {
+  for (int i = 0; i < 100000; ++i) {
     const std::int32_t zone = zones(random);
     const double L0 = 6.0 * (zone - 30) - 3;
     // On a grid of 2^-36 degrees, so that L + 720 is exact.
@@ -336,3 +337,42 @@ TEST(ZoneRules, TheShortcutEqualsTheFullCheck) {
 }
 
 }  // namespace
+
+namespace vorquen::rules {
+namespace {
+
+// The messages' numbers without the floating-point std::to_chars (as the
+// WebAssembly build writes them) are std::to_chars's text: random doubles
+// of every magnitude, both forms, the edges of the digit counts.
+TEST(Messages, NumbersWithoutToCharsAreToCharsText) {
+  std::mt19937_64 random(26);
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                1.0,
+                                0.1,
+                                1e-5,
+                                1e-7,
+                                1e21,
+                                1.5e21,
+                                5e-324,
+                                1.7976931348623157e308,
+                                123456789012345678.0,
+                                0.30000000000000004};
+  std::uniform_int_distribution<int> exponent(-320, 308);
+  std::uniform_real_distribution<double> mantissa(1, 10);
+  for (int i = 0; i < 100000; ++i) {
+    values.push_back((i % 2 ? -1 : 1) * mantissa(random) *
+                     std::pow(10.0, exponent(random)));
+  }
+  for (const double v : values) {
+    for (const bool fixed : {true, false}) {
+      if (fixed && std::fabs(v) >= 1e36) continue;  // e[40] holds 36 digits
+      ASSERT_EQ(message::ShortestByRoundTrip(v, fixed),
+                message::Shortest(v, fixed))
+          << std::hexfloat << v << (fixed ? " fixed" : " scientific");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorquen::rules

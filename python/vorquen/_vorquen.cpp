@@ -35,6 +35,7 @@
 
 #include "batch_kernel.hpp"
 #include "datum_choice.hpp"
+#include "datum_step_numbers.hpp"
 #include "refusal_messages.hpp"
 #include "vorquen.h"
 #include "zone_rules.hpp"
@@ -42,7 +43,11 @@
 
 namespace {
 
+using vorquen::rules::kStepNumbers;
+using vorquen::rules::NumbersOf;
 using vorquen::rules::Refusal;
+using vorquen::rules::StepNumbers;
+using vorquen::rules::StepOf;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -150,52 +155,6 @@ void ZoneLoop(char** args, const npy_intp* dimensions, const npy_intp* steps,
       Store(args[4] + (start + i) * steps[4], fits[i] ? r2[i] : kNaN);
     }
   }
-}
-
-// The datum step as the ufuncs take it: ten numbers, each an input of its
-// own (numpy broadcasts one step to every point at no cost).  Element 0 is
-// the EPSG code of a named operation, or 0 for the caller's parameters,
-// elements 1..7 those parameters (TX..DS as EPSG gives them), element 8
-// their convention (0 position vector, 1 coordinate frame) and element 9
-// whether a named operation goes outside its area of use.  _datum_step()
-// makes them from forward()'s and inverse()'s arguments.
-constexpr int kStepNumbers = 10;
-using StepNumbers = std::array<double, kStepNumbers>;
-
-StepNumbers NumbersOf(const vorquen::rules::DatumStep& step) {
-  const vorquen::datum::Helmert& h = step.parameters;
-  const double epsg = step.operation ? step.operation->epsg : 0;
-  const double frame =
-      h.convention == vorquen::datum::Convention::kCoordinateFrame;
-  return {epsg, h.tx, h.ty, h.tz,  h.rx,
-          h.ry, h.rz, h.ds, frame, double(step.outside_area)};
-}
-
-// The step those numbers stand for, or none if they stand for none (the
-// ufuncs then refuse every point: they are private, and only _datum_step
-// makes their numbers).
-std::optional<vorquen::rules::DatumStep> StepOf(const StepNumbers& n) {
-  vorquen::rules::DatumStep step;
-  if (n[0] != 0) {
-    step.operation = n[0] == std::floor(n[0]) && n[0] > 0 && n[0] < 1e5
-                         ? vorquen::datum::FindOperation(int(n[0]))
-                         : nullptr;
-    if (!step.operation) return std::nullopt;
-  }
-  for (int i = 1; i <= 7; ++i) {
-    if (!std::isfinite(n[i])) return std::nullopt;
-  }
-  step.parameters = {n[1],
-                     n[2],
-                     n[3],
-                     n[4],
-                     n[5],
-                     n[6],
-                     n[7],
-                     n[8] != 0 ? vorquen::datum::Convention::kCoordinateFrame
-                               : vorquen::datum::Convention::kPositionVector};
-  step.outside_area = n[9] != 0;
-  return step;
 }
 
 // (zone, a, b, max_offset) -> (out1, out2, zone) by the zone rules in a

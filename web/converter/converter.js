@@ -1,0 +1,142 @@
+// The converter page: reads the form, hands the text to the worker (made
+// from a blob of the inlined worker source, which also works from
+// file://), shows its progress, the first lines of the result with the
+// refused ones marked, each refused line with its reason, and offers the
+// result for download.
+(function () {
+  "use strict";
+  const $ = (id) => document.getElementById(id);
+  const PREVIEW_LINES = 200;
+  let worker = null;
+  let fileText = null, fileName = "points.txt";
+  let resultUrl = null;
+
+  // The worker, started at once: it lists the datum operations for the
+  // form, from the library's own table.
+  function startWorker() {
+    const blob = new Blob([self.VORQUEN_WORKER_SOURCE], { type: "text/javascript" });
+    worker = new Worker(URL.createObjectURL(blob));
+    worker.onmessage = (event) => {
+      if (event.data.type !== "operations") return;
+      const select = $("operation");
+      for (const op of event.data.operations) {
+        const option = document.createElement("option");
+        option.value = String(op.epsg);
+        option.textContent = `EPSG:${op.epsg} ${op.name}, ${op.area} (${op.accuracy} m)`;
+        select.appendChild(option);
+      }
+    };
+    worker.postMessage({ type: "operations" });
+  }
+  startWorker();
+
+  function readFile(file) {
+    fileName = file.name;
+    file.text().then((text) => {
+      fileText = text;
+      $("text").value = text.length > 100000 ? "" : text;
+      $("status").textContent = `${file.name}: ${text.length} characters read`;
+    }, (error) => { $("error").textContent = `${file.name}: ${error.message}`; });
+  }
+
+  $("file").addEventListener("change", (e) => { if (e.target.files[0]) readFile(e.target.files[0]); });
+  const drop = $("drop");
+  drop.addEventListener("dragover", (e) => { e.preventDefault(); drop.classList.add("over"); });
+  drop.addEventListener("dragleave", () => drop.classList.remove("over"));
+  drop.addEventListener("drop", (e) => {
+    e.preventDefault();
+    drop.classList.remove("over");
+    if (e.dataTransfer.files[0]) readFile(e.dataTransfer.files[0]);
+  });
+  $("text").addEventListener("input", () => { fileText = null; });
+
+  // The request from the form, or an error message.
+  function request() {
+    const columns = $("columns").value.trim().match(/^(\d+)\s*,\s*(\d+)$/);
+    if (!columns || +columns[1] < 1 || +columns[2] < 1 || columns[1] === columns[2]) {
+      return "Coordinate columns: two different field numbers, as 2,3";
+    }
+    const zoneText = $("zone").value.trim();
+    const zone = zoneText === "" ? null : Number(zoneText);
+    if (zone !== null && !(Number.isInteger(zone) && zone >= 1 && zone <= 60)) {
+      return `Zone: ${zoneText} is not a zone 1..60`;
+    }
+    const text = fileText !== null ? fileText : $("text").value;
+    if (text.trim() === "") return "No points: choose a file or paste them";
+    if (text.includes("\u0000")) return "This file is not text (it holds NUL bytes): choose a CSV or text file";
+    return {
+      text,
+      direction: $("direction").value,
+      zone,
+      datum: $("datum").value || null,
+      operation: $("operation").value ? Number($("operation").value) : null,
+      outside_area: $("outside").checked,
+      columns: [columns[1] - 1, columns[2] - 1],
+      header: $("header").value,
+      decimalComma: $("comma").checked,
+    };
+  }
+
+  function cell(row, text) {
+    const td = document.createElement("td");
+    td.textContent = text;
+    row.appendChild(td);
+  }
+
+  function show(result) {
+    const lines = result.output.split("\n");
+    const refusedLines = new Set(result.bad.map((b) => b.line));
+    const preview = $("preview").tBodies[0];
+    preview.replaceChildren();
+    lines.slice(0, PREVIEW_LINES).forEach((line, i) => {
+      const row = preview.insertRow();
+      if (refusedLines.has(i + 1)) row.className = "refused";
+      cell(row, String(i + 1));
+      cell(row, line);
+    });
+    const refused = $("refused").tBodies[0];
+    refused.replaceChildren();
+    result.bad.slice(0, 1000).forEach((b) => {
+      const row = refused.insertRow();
+      row.className = "refused";
+      cell(row, String(b.line));
+      cell(row, b.text);
+      cell(row, b.reason);
+    });
+    $("refused-heading").textContent = `Refused lines: ${result.bad.length}`;
+    if (resultUrl) URL.revokeObjectURL(resultUrl);
+    resultUrl = URL.createObjectURL(new Blob([result.output], { type: "text/plain" }));
+    $("download").href = resultUrl;
+    $("download").download = fileName.replace(/(\.\w+)?$/, "-converted$1");
+    $("results").hidden = false;
+    $("status").textContent =
+      `${result.converted} points converted, ${result.bad.length} lines refused`;
+  }
+
+  $("form").addEventListener("submit", (e) => {
+    e.preventDefault();
+    $("error").textContent = "";
+    const r = request();
+    if (typeof r === "string") {
+      $("error").textContent = r;
+      return;
+    }
+    $("convert").disabled = true;
+    $("progress").hidden = false;
+    $("progress").value = 0;
+    $("status").textContent = "Converting…";
+    worker.onmessage = (event) => {
+      const m = event.data;
+      if (m.type === "progress") {
+        $("progress").value = m.done / m.total;
+        $("status").textContent = `Converting… ${m.done} of ${m.total} points`;
+        return;
+      }
+      $("convert").disabled = false;
+      $("progress").hidden = true;
+      if (m.type === "error") $("error").textContent = m.message;
+      else show(m);
+    };
+    worker.postMessage(r);
+  });
+})();

@@ -1,0 +1,395 @@
+// The package's functions over the WebAssembly module: the conversion of
+// arguments (numbers, Float64Arrays and other arrays of numbers, the
+// options object), of results (NaN and zone 0 for a refused point, or an
+// exception with errcheck) and of errors.  The zone rules, the datum step,
+// the choice of a step from the options and every message come from the
+// library's own code in the module (web/vorquen_web.cpp).
+//
+// makeVorquen is the one export; the converter page's worker takes this
+// file without it (see web/CMakeLists.txt).
+
+export function makeVorquen(M) {
+  const DEFAULT_MAX_OFFSET = M._vwDefaultMaxOffset();
+  const WIDEST_MAX_OFFSET = M._vwWidestMaxOffset();
+  // Points converted per call into the module: its buffers stay small
+  // (1.5 MB) whatever the input's size.
+  const CHUNK = 1 << 15;
+
+  // A number as Python's repr writes a float, so that messages read as
+  // Python's: "200.0", "1e-07", "inf".
+  function repr(v) {
+    if (Number.isNaN(v)) return "nan";
+    if (!Number.isFinite(v)) return v > 0 ? "inf" : "-inf";
+    if (v === 0) return Object.is(v, -0) ? "-0.0" : "0.0";
+    const [mantissa, exponentText] = v.toExponential().split("e");
+    const exponent = Number(exponentText);
+    if (exponent < -4 || exponent >= 16) {
+      const magnitude = String(Math.abs(exponent)).padStart(2, "0");
+      return `${mantissa}e${exponent < 0 ? "-" : "+"}${magnitude}`;
+    }
+    const text = String(v);
+    return text.includes(".") ? text : `${text}.0`;
+  }
+
+  // What a value is, for type errors.
+  function what(v) {
+    if (v === null) return "null";
+    if (Array.isArray(v)) return "an array holding non-numbers";
+    if (ArrayBuffer.isView(v)) return `a ${v.constructor.name}`;
+    if (typeof v === "object") return `a ${v.constructor ? v.constructor.name : "object"}`;
+    return `${typeof v} ${JSON.stringify(v)}`;
+  }
+
+  // A coordinate argument: a number, or a Float64Array (other typed arrays
+  // and arrays of numbers are copied into one).
+  function coordinate(fn, name, v) {
+    if (typeof v === "number" || v instanceof Float64Array) return v;
+    const plain = Array.isArray(v) && v.every((x) => typeof x === "number");
+    const typed =
+      ArrayBuffer.isView(v) && !(v instanceof DataView) &&
+      !(v instanceof BigInt64Array) && !(v instanceof BigUint64Array);
+    if (plain || typed) return Float64Array.from(v);
+    throw new TypeError(
+      `${fn}(): ${name} must be numbers or a Float64Array, not ${what(v)}`);
+  }
+
+  // The coordinates as arrays of one length n (a number stands for every
+  // point), and whether any was an array.
+  function coordinates(fn, names, values) {
+    const checked = values.map((v, i) => coordinate(fn, names[i], v));
+    let n = 1, array = false, first = null;
+    checked.forEach((v, i) => {
+      if (typeof v === "number") return;
+      if (array && v.length !== n) {
+        throw new RangeError(
+          `${fn}(): ${first} and ${names[i]} have different lengths ` +
+          `(${n} and ${v.length})`);
+      }
+      array = true;
+      n = v.length;
+      first = first || names[i];
+    });
+    return { checked, n, array };
+  }
+
+  function zoneError(fn, v) {
+    return new TypeError(
+      `${fn}(): zone must be an integer 1..60 or an array of them, not ${what(v)}`);
+  }
+
+  // The zone option: none (automatic), one zone, or one per point.
+  function zones(fn, zone, n) {
+    if (zone === undefined || zone === null) return null;
+    const check = (z) => {
+      if (typeof z !== "number" || !Number.isInteger(z)) throw zoneError(fn, zone);
+      if (z < 1 || z > 60) throw new RangeError(`${fn}(): zone ${z} is outside 1..60`);
+      return z;
+    };
+    if (typeof zone === "number") return Int32Array.of(check(zone));
+    if (!(Array.isArray(zone) || (ArrayBuffer.isView(zone) && !(zone instanceof DataView)))) {
+      throw zoneError(fn, zone);
+    }
+    if (zone.length !== n) {
+      throw new RangeError(
+        `${fn}(): zone has ${zone.length} values for ${n} points`);
+    }
+    return Int32Array.from(zone, (z) => check(typeof z === "bigint" ? Number(z) : z));
+  }
+
+  function maxOffset(fn, m) {
+    if (m === undefined) return DEFAULT_MAX_OFFSET;
+    if (typeof m !== "number") {
+      throw new TypeError(`${fn}(): max_offset must be a number of degrees, not ${what(m)}`);
+    }
+    if (!(m >= 0 && m <= WIDEST_MAX_OFFSET)) {
+      throw new RangeError(
+        `${fn}(): max_offset ${repr(m)} is outside 0..${WIDEST_MAX_OFFSET} degrees`);
+    }
+    return m;
+  }
+
+  function flag(fn, name, v) {
+    if (v === undefined) return false;
+    if (typeof v !== "boolean") throw new TypeError(`${fn}(): ${name} must be a boolean, not ${what(v)}`);
+    return v;
+  }
+
+  // A string into the module's memory (freed by the caller), or 0.
+  function text(s) {
+    if (s === undefined || s === null) return 0;
+    const size = M.lengthBytesUTF8(s) + 1;
+    const p = M._malloc(size);
+    M.stringToUTF8(s, p, size);
+    return p;
+  }
+
+  // The datum step's ten numbers for these options (null: no step), by the
+  // rule every surface shares, or its error.
+  function datumStep(fn, o) {
+    for (const name of ["datum", "convention"]) {
+      if (o[name] !== undefined && typeof o[name] !== "string") {
+        throw new TypeError(`${fn}(): ${name} must be a string, not ${what(o[name])}`);
+      }
+    }
+    if (o.operation !== undefined && !Number.isInteger(o.operation)) {
+      throw new TypeError(
+        `${fn}(): operation must be an EPSG code (an integer), not ${what(o.operation)}`);
+    }
+    let helmert = null;
+    if (o.helmert !== undefined) {
+      const seven = (Array.isArray(o.helmert) || ArrayBuffer.isView(o.helmert)) &&
+        o.helmert.length === 7 && Array.from(o.helmert).every((x) => typeof x === "number");
+      if (!seven) {
+        throw new TypeError(
+          `${fn}(): helmert must be seven numbers TX, TY, TZ, RX, RY, RZ, DS ` +
+          `(metres, arc-seconds, parts per million), not ${what(o.helmert)}`);
+      }
+      helmert = Float64Array.from(o.helmert);
+    }
+    const outside = flag(fn, "outside_area", o.outside_area);
+    const datum = text(o.datum), convention = text(o.convention);
+    const numbers = M._malloc(8 * 10 + 8 * 7 + 4);
+    const helmertAt = numbers + 80, hasStep = numbers + 136;
+    if (helmert) M.HEAPF64.set(helmert, helmertAt / 8);
+    const error = M.UTF8ToString(M._vwChooseStep(
+      datum, o.operation === undefined ? NaN : o.operation,
+      helmert ? helmertAt : 0, convention, outside ? 1 : 0, numbers, hasStep));
+    const step = M.HEAP32[hasStep / 4]
+      ? M.HEAPF64.slice(numbers / 8, numbers / 8 + 10) : null;
+    M._free(numbers);
+    M._free(datum);
+    M._free(convention);
+    if (error) throw new RangeError(`${fn}(): ${error}`);
+    return step;
+  }
+
+  const OPTIONS = {
+    forward: ["zone", "height", "max_offset", "datum", "operation", "helmert",
+      "convention", "outside_area", "errcheck"],
+    inverse: ["zone", "height", "max_offset", "easting_without_prefix", "datum",
+      "operation", "helmert", "convention", "outside_area", "errcheck"],
+  };
+
+  // The call's rules from its options, or the error they make.
+  function rules(fn, options) {
+    if (options === undefined) options = {};
+    if (typeof options !== "object" || options === null || Array.isArray(options)) {
+      throw new TypeError(`${fn}(): the options must be an object, not ${what(options)}`);
+    }
+    for (const key of Object.keys(options)) {
+      if (!OPTIONS[fn].includes(key)) {
+        throw new TypeError(
+          `${fn}(): unknown option ${key} (options: ${OPTIONS[fn].join(", ")})`);
+      }
+    }
+    const r = {
+      maxOffset: maxOffset(fn, options.max_offset),
+      withoutPrefix: flag(fn, "easting_without_prefix", options.easting_without_prefix),
+      errcheck: flag(fn, "errcheck", options.errcheck),
+      step: datumStep(fn, options),
+    };
+    if (r.withoutPrefix && (options.zone === undefined || options.zone === null)) {
+      throw new RangeError(`${fn}(): easting_without_prefix: true needs a zone`);
+    }
+    if (options.height !== undefined && r.step === null) {
+      throw new RangeError(
+        `${fn}(): height needs a datum step (datum, operation or helmert): ` +
+        "only the datum step moves heights");
+    }
+    return r;
+  }
+
+  // The zone rules over the points: the fields' arrays.
+  function convert(fn, names, values, zone, r) {
+    const forward = fn === "forward";
+    const { checked, n, array } = coordinates(fn, names, values);
+    const z = zones(fn, zone, n);
+    const withHeight = checked.length === 3;
+    const out = [new Float64Array(n), new Float64Array(n), new Int32Array(n)];
+    if (withHeight) out.push(new Float64Array(n));
+    const chunk = Math.max(1, Math.min(n, CHUNK));
+    // Per chunk: inputs a, b, h; outputs r1, r2, zone, h; zones; step.
+    const base = M._malloc(chunk * (8 * 6 + 4 * 2) + 80);
+    const at = (k) => base + k * 8 * chunk;
+    const zoneIn = at(6), zoneOut = zoneIn + 4 * chunk, stepAt = zoneOut + 4 * chunk;
+    if (r.step) M.HEAPF64.set(r.step, stepAt / 8);
+    const perPoint = z !== null && z.length === n && !(z.length === 1 && typeof zone === "number");
+    if (z !== null && !perPoint) M.HEAP32[zoneIn / 4] = z[0];
+    try {
+      for (let start = 0; start < n; start += chunk) {
+        const k = Math.min(chunk, n - start);
+        checked.forEach((v, i) => {
+          const view = M.HEAPF64.subarray(at(i) / 8, at(i) / 8 + k);
+          if (typeof v === "number") view.fill(v);
+          else view.set(v.subarray(start, start + k));
+        });
+        if (perPoint) M.HEAP32.set(z.subarray(start, start + k), zoneIn / 4);
+        M._vwConvert(forward ? 1 : 0, k, at(0), at(1), withHeight ? at(2) : 0,
+          z === null ? 0 : zoneIn, perPoint ? 1 : 0, r.maxOffset,
+          r.withoutPrefix ? 1 : 0, r.step ? stepAt : 0, at(3), at(4), zoneOut,
+          withHeight ? at(5) : 0);
+        out[0].set(M.HEAPF64.subarray(at(3) / 8, at(3) / 8 + k), start);
+        out[1].set(M.HEAPF64.subarray(at(4) / 8, at(4) / 8 + k), start);
+        out[2].set(M.HEAP32.subarray(zoneOut / 4, zoneOut / 4 + k), start);
+        if (withHeight) out[3].set(M.HEAPF64.subarray(at(5) / 8, at(5) / 8 + k), start);
+      }
+    } finally {
+      M._free(base);
+    }
+    if (r.errcheck) check(fn, names, checked, z, perPoint, r, out[0]);
+    return { out, array };
+  }
+
+  // The error naming the first refused point (a refused point's results
+  // are NaN; a point with NaN input is missing, not refused) and why.
+  function check(fn, names, checked, z, perPoint, r, r1) {
+    const at = (v, i) => (typeof v === "number" ? v : v[i]);
+    for (let i = 0; i < r1.length; ++i) {
+      if (!Number.isNaN(r1[i])) continue;
+      const values = checked.map((v) => at(v, i));
+      if (values.some(Number.isNaN)) continue;
+      const zone = z === null ? null : z[perPoint ? i : 0];
+      const step = r.step ? M._malloc(80) : 0;
+      if (step) M.HEAPF64.set(r.step, step / 8);
+      const why = M.UTF8ToString(M._vwExplain(fn === "forward" ? 1 : 0,
+        values[0], values[1], zone === null ? 0 : 1, zone === null ? 0 : zone,
+        r.maxOffset, r.withoutPrefix ? 1 : 0, step, values.length === 3 ? values[2] : 0));
+      M._free(step);
+      const named = values.map((v, k) => `${names[k]}=${repr(v)}`).join(", ");
+      const given = zone === null ? "" : ` in zone ${zone}`;
+      throw new RangeError(`${fn}(): point ${i} (${named})${given}: ${why}`);
+    }
+  }
+
+  function result(fields, { out, array }) {
+    const r = {};
+    fields.forEach((name, i) => {
+      if (i < out.length) r[name] = array ? out[i] : out[i][0];
+    });
+    return r;
+  }
+
+  function forward(lon, lat, options = {}) {
+    const r = rules("forward", options);
+    const height = options.height;
+    const names = height === undefined ? ["lon", "lat"] : ["lon", "lat", "height"];
+    const values = height === undefined ? [lon, lat] : [lon, lat, height];
+    return result(["x", "y", "zone", "height"],
+      convert("forward", names, values, options.zone, r));
+  }
+
+  function inverse(x, y, options = {}) {
+    const r = rules("inverse", options);
+    const height = options.height;
+    const names = height === undefined ? ["x", "y"] : ["x", "y", "height"];
+    const values = height === undefined ? [x, y] : [x, y, height];
+    return result(["lon", "lat", "zone", "height"],
+      convert("inverse", names, values, options.zone, r));
+  }
+
+  // The datum step alone, to or from WGS 84, by the same options and
+  // rules: a point outside a named operation's area is NaN (or, with
+  // errcheck, a RangeError).
+  function datumOnly(fn, toWgs84, lon, lat, options = {}) {
+    if (typeof options !== "object" || options === null) {
+      throw new TypeError(`${fn}(): the options must be an object, not ${what(options)}`);
+    }
+    for (const key of Object.keys(options)) {
+      if (!["height", "datum", "operation", "helmert", "convention", "outside_area",
+        "errcheck"].includes(key)) {
+        throw new TypeError(`${fn}(): unknown option ${key}`);
+      }
+    }
+    const step = datumStep(fn, options);
+    if (step === null) {
+      throw new RangeError(`${fn}(): needs a datum step (datum, operation or helmert)`);
+    }
+    const errcheck = flag(fn, "errcheck", options.errcheck);
+    const height = options.height;
+    const names = height === undefined ? ["lon", "lat"] : ["lon", "lat", "height"];
+    const values = height === undefined ? [lon, lat] : [lon, lat, height];
+    const { checked, n, array } = coordinates(fn, names, values);
+    const withHeight = checked.length === 3;
+    const out = [new Float64Array(n), new Float64Array(n)];
+    if (withHeight) out.push(new Float64Array(n));
+    const chunk = Math.max(1, Math.min(n, CHUNK));
+    const base = M._malloc(chunk * 48 + 80);
+    const at = (k) => base + k * 8 * chunk, stepAt = at(6);
+    M.HEAPF64.set(step, stepAt / 8);
+    try {
+      for (let start = 0; start < n; start += chunk) {
+        const k = Math.min(chunk, n - start);
+        checked.forEach((v, i) => {
+          const view = M.HEAPF64.subarray(at(i) / 8, at(i) / 8 + k);
+          if (typeof v === "number") view.fill(v);
+          else view.set(v.subarray(start, start + k));
+        });
+        M._vwDatum(toWgs84 ? 1 : 0, k, stepAt, at(0), at(1), withHeight ? at(2) : 0,
+          at(3), at(4), withHeight ? at(5) : 0);
+        out.forEach((o, i) => o.set(M.HEAPF64.subarray(at(3 + i) / 8, at(3 + i) / 8 + k), start));
+      }
+    } finally {
+      M._free(base);
+    }
+    if (errcheck) {
+      for (let i = 0; i < n; ++i) {
+        const v = checked.map((c) => (typeof c === "number" ? c : c[i]));
+        if (!Number.isNaN(out[0][i]) || v.some(Number.isNaN)) continue;
+        const named = v.map((x, k) => `${names[k]}=${repr(x)}`).join(", ");
+        throw new RangeError(`${fn}(): point ${i} (${named}): outside the operation's ` +
+          "area of use, not finite or beyond a pole");
+      }
+    }
+    return result(["lon", "lat", "height"], { out, array });
+  }
+
+  // vLBToXY and vXYToLB themselves, over numbers or arrays: nothing is
+  // checked (any 32-bit zone is theirs), as in C.
+  function plain(fn, forward, fields, zone, a, b) {
+    if (!Number.isInteger(zone) || zone < -(2 ** 31) || zone >= 2 ** 31) {
+      throw new TypeError(`${fn}(): zone must be a 32-bit integer, not ${what(zone)}`);
+    }
+    const names = forward ? ["lon", "lat"] : ["x", "y"];
+    const { checked, n, array } = coordinates(fn, names, [a, b]);
+    const out = [new Float64Array(n), new Float64Array(n)];
+    const chunk = Math.max(1, Math.min(n, CHUNK));
+    const base = M._malloc(chunk * 32 + 4);
+    const at = (k) => base + k * 8 * chunk, zoneAt = at(4);
+    M.HEAP32[zoneAt / 4] = zone;
+    try {
+      for (let start = 0; start < n; start += chunk) {
+        const k = Math.min(chunk, n - start);
+        checked.forEach((v, i) => {
+          const view = M.HEAPF64.subarray(at(i) / 8, at(i) / 8 + k);
+          if (typeof v === "number") view.fill(v);
+          else view.set(v.subarray(start, start + k));
+        });
+        M._vwPlain(forward ? 1 : 0, k, zoneAt, 0, at(0), at(1), at(2), at(3));
+        out[0].set(M.HEAPF64.subarray(at(2) / 8, at(2) / 8 + k), start);
+        out[1].set(M.HEAPF64.subarray(at(3) / 8, at(3) / 8 + k), start);
+      }
+    } finally {
+      M._free(base);
+    }
+    return result(fields, { out, array });
+  }
+
+  // EPSG's operations the datum step knows, with their areas of use
+  // (degrees) and accuracies (metres).
+  const OPERATIONS = Object.freeze(JSON.parse(M.UTF8ToString(M._vwOperations()))
+    .map((op) => Object.freeze(op)));
+
+  return {
+    forward,
+    inverse,
+    operations: () => OPERATIONS,
+    fromWgs84: (lon, lat, options) => datumOnly("fromWgs84", false, lon, lat, options),
+    toWgs84: (lon, lat, options) => datumOnly("toWgs84", true, lon, lat, options),
+    lbToXy: (zone, lon, lat) => plain("lbToXy", true, ["x", "y"], zone, lon, lat),
+    xyToLb: (zone, x, y) => plain("xyToLb", false, ["lon", "lat"], zone, x, y),
+    zoneOfLongitude: (lon) => M._vwZoneOfLongitude(lon),
+    zoneOfEasting: (y) => M._vwZoneOfEasting(y),
+    DEFAULT_MAX_OFFSET,
+    WIDEST_MAX_OFFSET,
+  };
+}

@@ -1,0 +1,138 @@
+// Type declarations for vorquen.  Units: decimal degrees for lon/lat
+// (east and north positive), metres for x (northing), y (zone-prefixed
+// easting) and heights; zones count like UTM (zone 50: central meridian
+// 117° E, which Pulkovo 1942 and Beijing 1954 call zone 20).
+
+/** Coordinates: one number, or one per point (other typed arrays and
+ * arrays of numbers are copied into a Float64Array). */
+export type Coordinates = number | Float64Array | ArrayLike<number>;
+
+/** The datum step's options: the points are WGS 84 where any is given. */
+export interface DatumOptions {
+  /** Pulkovo 1942 takes EPSG:5044 unless `operation` names another;
+   * Beijing 1954 has no default (EPSG gives only regional operations). */
+  datum?: "pulkovo-1942" | "beijing-1954";
+  /** The EPSG code of the transformation to WGS 84 (5044, 1267, 15865,
+   * 1291, 1303, 1290, 1679, 6899, 1334; 15918, 15936, 15921, 15919,
+   * 15920, 15935). */
+  operation?: number;
+  /** Parameters of your own from the Krassovsky datum to WGS 84: TX, TY,
+   * TZ (metres), RX, RY, RZ (arc-seconds), DS (parts per million); needs
+   * `convention`. */
+  helmert?: ArrayLike<number>;
+  /** The rotations' sign convention of `helmert` (EPSG methods 9606 and
+   * 9607); there is no default. */
+  convention?: "position-vector" | "coordinate-frame";
+  /** Apply a named operation outside its area of use too. */
+  outside_area?: boolean;
+  /** Ellipsoidal heights (m) moved by the datum step (which they need):
+   * above WGS 84 into forward(), above the Krassovsky ellipsoid into
+   * inverse(); the result then has a `height` field on the other
+   * ellipsoid.  Without it height 0 goes in and none comes out. */
+  height?: Coordinates;
+}
+
+export interface ForwardOptions extends DatumOptions {
+  /** Zone 1..60 for every point or one per point; by default each point
+   * takes the zone of its longitude. */
+  zone?: number | ArrayLike<number>;
+  /** Degrees (0..9) from the central meridian beyond which a point is
+   * refused; 4.5 by default (the series within 2 mm of the exact
+   * projection). */
+  max_offset?: number;
+  /** Throw a RangeError naming the first refused point and why, instead of
+   * NaN and zone 0. */
+  errcheck?: boolean;
+}
+
+export interface InverseOptions extends ForwardOptions {
+  /** With a zone: the eastings carry no zone prefix (500 000 m on the
+   * central meridian). */
+  easting_without_prefix?: boolean;
+}
+
+/** Numbers for numbers in; arrays for an array among the inputs. */
+export interface ForwardResult<F = number, Z = number> {
+  /** Northing, metres north of the equator (NaN where refused). */
+  x: F;
+  /** Zone-prefixed easting in metres (NaN where refused). */
+  y: F;
+  /** The point's zone, 0 where refused. */
+  zone: Z;
+  /** Height above the Krassovsky ellipsoid (m), where heights were given. */
+  height?: F;
+}
+
+export interface InverseResult<F = number, Z = number> {
+  /** Longitude in [-180, 180), decimal degrees (NaN where refused). */
+  lon: F;
+  /** Latitude, decimal degrees (NaN where refused). */
+  lat: F;
+  /** The point's zone, 0 where refused. */
+  zone: Z;
+  /** Height above the WGS 84 ellipsoid (m), where heights were given. */
+  height?: F;
+}
+
+/** Longitude and latitude to Gauss-Krüger x and y by the zone rules. */
+export function forward(lon: number, lat: number, options?: ForwardOptions): ForwardResult;
+export function forward(lon: Coordinates, lat: Coordinates,
+                        options?: ForwardOptions): ForwardResult<Float64Array, Int32Array>;
+
+/** Gauss-Krüger x and y to longitude and latitude by the zone rules. */
+export function inverse(x: number, y: number, options?: InverseOptions): InverseResult;
+export function inverse(x: Coordinates, y: Coordinates,
+                        options?: InverseOptions): InverseResult<Float64Array, Int32Array>;
+
+/** vLBToXY itself: any 32-bit zone, nothing checked. */
+export function lbToXy(zone: number, lon: number, lat: number): { x: number; y: number };
+export function lbToXy(zone: number, lon: Coordinates,
+                       lat: Coordinates): { x: Float64Array; y: Float64Array };
+/** vXYToLB itself: any 32-bit zone, nothing checked. */
+export function xyToLb(zone: number, x: number, y: number): { lon: number; lat: number };
+export function xyToLb(zone: number, x: Coordinates,
+                       y: Coordinates): { lon: Float64Array; lat: Float64Array };
+
+/** The zone the tool gives a longitude: floor((L + 180) / 6) + 1 after
+ * bringing L into [-180, 180); 0 for NaN or infinity. */
+export function zoneOfLongitude(lon: number): number;
+/** The zone in the millions of an easting: floor(y / 1e6) + 30; 0 outside
+ * 1..60. */
+export function zoneOfEasting(y: number): number;
+
+/** An EPSG operation of the datum step, with its area of use (degrees,
+ * EPSG's bounding box) and accuracy (metres). */
+export interface Operation {
+  epsg: number;
+  name: string;
+  datum: "pulkovo-1942" | "beijing-1954";
+  accuracy: number;
+  area: string;
+  south: number;
+  west: number;
+  north: number;
+  east: number;
+}
+export interface DatumStepOptions extends DatumOptions {
+  /** Throw a RangeError naming the first refused point. */
+  errcheck?: boolean;
+}
+/** The datum step alone: WGS 84 longitude and latitude (and height) to the
+ * Krassovsky datum; NaN outside a named operation's area of use. */
+export function fromWgs84(lon: number, lat: number,
+                          options: DatumStepOptions): { lon: number; lat: number; height?: number };
+export function fromWgs84(lon: Coordinates, lat: Coordinates, options: DatumStepOptions):
+  { lon: Float64Array; lat: Float64Array; height?: Float64Array };
+/** The datum step alone, from the Krassovsky datum to WGS 84. */
+export function toWgs84(lon: number, lat: number,
+                        options: DatumStepOptions): { lon: number; lat: number; height?: number };
+export function toWgs84(lon: Coordinates, lat: Coordinates, options: DatumStepOptions):
+  { lon: Float64Array; lat: Float64Array; height?: Float64Array };
+
+/** The operations `operation` may name. */
+export function operations(): readonly Operation[];
+
+/** 4.5 degrees. */
+export const DEFAULT_MAX_OFFSET: number;
+/** 9 degrees. */
+export const WIDEST_MAX_OFFSET: number;

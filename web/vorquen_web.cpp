@@ -1,0 +1,248 @@
+// The functions the JavaScript package calls in the WebAssembly module: the
+// zone rules and the datum step over arrays, the words of their refusals,
+// and the choice of a datum step from the package's options, all from the
+// library's own rules (zone_rules.hpp, datum_rules.hpp, datum_choice.hpp).
+// This file adds only the conversion of arguments: arrays in the module's
+// memory, NaN and zone 0 for a refused point, strings for messages.
+#include <emscripten/emscripten.h>
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "batch_kernel.hpp"
+#include "datum_choice.hpp"
+#include "datum_step_numbers.hpp"
+#include "refusal_messages.hpp"
+#include "zone_rules.hpp"
+#include "zone_rules_batch.hpp"
+
+namespace {
+
+namespace rules = vorquen::rules;
+using rules::Refusal;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The option names as the package spells them, in its messages.
+constexpr rules::OptionNames kNames{"max_offset",
+                                    "easting_without_prefix: true", "zone"};
+constexpr std::string_view kOutsideArea = "outside_area: true";
+constexpr rules::DatumOptionNames kDatumNames{
+    "datum", "operation", "helmert", "convention", "outside_area: true"};
+
+// The last message, handed to JavaScript as a C string (the module runs
+// one call at a time).
+std::string last_message;
+
+const char* Message(std::string text) {
+  last_message = std::move(text);
+  return last_message.c_str();
+}
+
+// The step of ten numbers at `numbers`, none where numbers is null, or a
+// refusal of every point where they stand for no step.
+struct Step {
+  bool valid = true;
+  std::optional<rules::DatumStep> step;
+};
+Step StepAt(const double* numbers) {
+  if (!numbers) return {};
+  rules::StepNumbers n;
+  for (int k = 0; k < rules::kStepNumbers; ++k) n[k] = numbers[k];
+  const std::optional<rules::DatumStep> step = rules::StepOf(n);
+  return {step.has_value(), step};
+}
+
+}  // namespace
+
+extern "C" {
+
+// n points (a, b) with heights h (null: none) through the zone rules,
+// forward (a, b = lon, lat) or inverse (a, b = x, y), in the zones `zone`
+// (null: automatic; zone_per_point 0: one zone for all), the limit
+// max_offset, eastings without prefix, and the datum step of ten numbers
+// (null: none).  Results to r1, r2, zone_out and h_out (null: none); a
+// refused point gives NaN, zone 0 and height NaN.
+EMSCRIPTEN_KEEPALIVE void vwConvert(int forward, std::size_t n, const double* a,
+                                    const double* b, const double* h,
+                                    const std::int32_t* zone,
+                                    int zone_per_point, double max_offset,
+                                    int without_prefix, const double* numbers,
+                                    double* r1, double* r2,
+                                    std::int32_t* zone_out, double* h_out) {
+  const Step step = StepAt(numbers);
+  rules::Limits limits;
+  limits.max_offset = max_offset;
+  limits.easting_without_prefix = without_prefix != 0;
+  const std::ptrdiff_t stride = zone_per_point ? 1 : 0;
+  Refusal refusal[rules::kBatchChunk];
+  for (std::size_t start = 0; start < n; start += rules::kBatchChunk) {
+    const std::size_t k =
+        n - start < rules::kBatchChunk ? n - start : rules::kBatchChunk;
+    const std::int32_t* z = zone ? zone + start * stride : nullptr;
+    const double* hs = h ? h + start : nullptr;
+    double* ho = h_out ? h_out + start : nullptr;
+    if (!step.valid) {
+      for (std::size_t i = 0; i < k; ++i) refusal[i] = Refusal::kNotFinite;
+    } else if (step.step) {
+      (forward ? rules::ForwardFromWgs84Many : rules::InverseToWgs84Many)(
+          k, a + start, b + start, *step.step, z, stride, limits, refusal,
+          zone_out + start, r1 + start, r2 + start, hs, ho);
+    } else {
+      (forward ? rules::ForwardMany : rules::InverseMany)(
+          k, a + start, b + start, z, stride, limits, refusal, zone_out + start,
+          r1 + start, r2 + start);
+    }
+    for (std::size_t i = 0; i < k; ++i) {
+      if (refusal[i] == Refusal::kNone) continue;
+      r1[start + i] = r2[start + i] = kNaN;
+      zone_out[start + i] = 0;
+      if (ho) ho[i] = kNaN;
+    }
+  }
+}
+
+// Why the zone rules (and the datum step of ten numbers, null for none)
+// refuse one point at height h, in the words every surface uses; "" if
+// they take it.  has_zone 0: automatic.
+EMSCRIPTEN_KEEPALIVE const char* vwExplain(int forward, double a, double b,
+                                           int has_zone, std::int32_t zone,
+                                           double max_offset,
+                                           int without_prefix,
+                                           const double* numbers, double h) {
+  const Step step = StepAt(numbers);
+  rules::Limits limits;
+  limits.max_offset = max_offset;
+  limits.easting_without_prefix = without_prefix != 0;
+  const std::optional<std::int32_t> z =
+      has_zone ? std::optional<std::int32_t>(zone) : std::nullopt;
+  if (!step.valid) return Message("not a datum step");
+  if (step.step) {
+    return Message(
+        forward ? rules::ExplainForwardFromWgs84(a, b, *step.step, z, limits,
+                                                 kNames, kOutsideArea, h)
+                : rules::ExplainInverseToWgs84(a, b, *step.step, z, limits,
+                                               kNames, kOutsideArea, h));
+  }
+  return Message(forward ? rules::ExplainForward(a, b, z, limits, kNames)
+                         : rules::ExplainInverse(a, b, z, limits, kNames));
+}
+
+// The datum step the options ask for, by the rule every surface shares:
+// its ten numbers to numbers_out and *has_step 1, or *has_step 0 where no
+// option asks for one; the error's words where the options make no step
+// ("" otherwise).  datum and convention null where not given, operation
+// NaN where not given, helmert null or seven numbers.
+EMSCRIPTEN_KEEPALIVE const char* vwChooseStep(
+    const char* datum, double operation, const double* helmert,
+    const char* convention, int outside_area, double* numbers_out,
+    int* has_step) {
+  rules::DatumRequest request;
+  if (datum) request.datum = std::string_view(datum);
+  if (convention) request.convention = std::string_view(convention);
+  if (!std::isnan(operation)) {
+    // An integer beyond what a code can be names no operation (0).
+    request.operation =
+        std::fabs(operation) < 1e15 ? static_cast<long long>(operation) : 0;
+  }
+  if (helmert) {
+    std::array<double, 7> v;
+    for (int k = 0; k < 7; ++k) v[k] = helmert[k];
+    request.helmert = v;
+  }
+  request.outside_area = outside_area != 0;
+  const rules::DatumChoice choice =
+      rules::ChooseDatumStep(request, kDatumNames);
+  *has_step = 0;
+  if (!choice.error.empty()) return Message(choice.error);
+  if (choice.step) {
+    const rules::StepNumbers n = rules::NumbersOf(*choice.step);
+    for (int k = 0; k < rules::kStepNumbers; ++k) numbers_out[k] = n[k];
+    *has_step = 1;
+  }
+  return Message("");
+}
+
+// The datum step alone, to WGS 84 (to_wgs84 1) or from it, by the step of
+// ten numbers, for n points with heights h (null: height 0) and results
+// to lon_out, lat_out and h_out (null: no height).  A point the step
+// refuses (outside a named operation's area, a height that is not finite)
+// or does not take (NaN, infinite, beyond a pole) gives NaN.  Longitudes
+// in (-180, 180], as the arctangent gives them.
+EMSCRIPTEN_KEEPALIVE void vwDatum(int to_wgs84, std::size_t n,
+                                  const double* numbers, const double* lon,
+                                  const double* lat, const double* h,
+                                  double* lon_out, double* lat_out,
+                                  double* h_out) {
+  const Step step = StepAt(numbers);
+  if (step.step) {
+    (to_wgs84 ? vorquen::datum::ToWgs84Many : vorquen::datum::FromWgs84Many)(
+        step.step->helmert(), n, lon, lat, h, lon_out, lat_out, h_out);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const bool refused =
+        !step.step || rules::LeftToTheZoneRules(lon[i], lat[i]) ||
+        rules::DatumStepRefusal(*step.step, lon[i], lat[i], h ? h[i] : 0) !=
+            Refusal::kNone;
+    if (!refused) continue;
+    lon_out[i] = lat_out[i] = kNaN;
+    if (h_out) h_out[i] = kNaN;
+  }
+}
+
+// The plain conversions over arrays (vLBToXY, vXYToLB point by point, in
+// the zone zone[i * zone_stride]).
+EMSCRIPTEN_KEEPALIVE void vwPlain(int forward, std::size_t n,
+                                  const std::int32_t* zone, int zone_stride,
+                                  const double* a, const double* b, double* r1,
+                                  double* r2) {
+  const vorquen::batch::Kernel& kernel = vorquen::batch::Selected();
+  (forward ? vorquen::batch::Forward : vorquen::batch::Inverse)(
+      kernel, n, zone, zone_stride, a, b, r1, r2);
+}
+
+// The zones the tool gives a longitude and an easting (0 for none).
+EMSCRIPTEN_KEEPALIVE std::int32_t vwZoneOfLongitude(double L) {
+  return rules::ZoneOfAnyLongitude(L);
+}
+EMSCRIPTEN_KEEPALIVE std::int32_t vwZoneOfEasting(double y) {
+  return rules::ZoneOfAnyEasting(y);
+}
+
+// The named operations as JSON: [{"epsg": 5044, "name": "Pulkovo 1942 to
+// WGS 84 (20)", "datum": "pulkovo-1942", "accuracy": 3, "area": "Russian
+// Federation - onshore", "south": 41.19, "west": 19.58, ...}, ...], from
+// the library's one table (EPSG's names hold no quote or backslash).
+EMSCRIPTEN_KEEPALIVE const char* vwOperations() {
+  std::string json = "[";
+  for (std::size_t i = 0; i < vorquen::datum::kOperationCount; ++i) {
+    const vorquen::datum::Operation& op = vorquen::datum::kOperations[i];
+    const vorquen::datum::AreaOfUse& a = op.area;
+    const auto number = [](double v) { return rules::message::Number(v); };
+    json += std::string(i ? "," : "") + "{\"epsg\":" + std::to_string(op.epsg) +
+            ",\"name\":\"" + op.name + "\",\"datum\":\"" +
+            (op.datum == vorquen::datum::SourceDatum::kPulkovo1942
+                 ? "pulkovo-1942"
+                 : "beijing-1954") +
+            "\",\"accuracy\":" + number(op.accuracy) + ",\"area\":\"" + a.name +
+            "\",\"south\":" + number(a.south) + ",\"west\":" + number(a.west) +
+            ",\"north\":" + number(a.north) + ",\"east\":" + number(a.east) +
+            "}";
+  }
+  return Message(json + "]");
+}
+
+// The limits of max_offset: the default and the widest, degrees.
+EMSCRIPTEN_KEEPALIVE double vwDefaultMaxOffset() {
+  return rules::kDefaultMaxOffset;
+}
+EMSCRIPTEN_KEEPALIVE double vwWidestMaxOffset() {
+  return rules::kWidestMaxOffset;
+}
+
+}  // extern "C"
