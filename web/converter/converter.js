@@ -128,8 +128,10 @@
     worker.onmessage = (event) => {
       const m = event.data;
       if (m.type === "progress") {
-        $("progress").value = m.done / m.total;
-        $("status").textContent = `Converting… ${m.done} of ${m.total} points`;
+        // Reading is the first half of the bar, converting the second.
+        const half = m.phase === "Reading" ? 0 : 0.5;
+        $("progress").value = half + 0.5 * m.done / m.total;
+        $("status").textContent = `${m.phase}… ${m.done} of ${m.total} ${m.unit}`;
         return;
       }
       $("convert").disabled = false;

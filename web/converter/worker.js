@@ -125,6 +125,9 @@ function convert(vq, request) {
   const a = [], b = [], at = [];
   const spans = new Array(lines.length);
   for (let n = 0; n < lines.length; ++n) {
+    if (n % CHUNK === 0 && n > 0) {
+      postMessage({ type: "progress", phase: "Reading", done: n, total: lines.length, unit: "lines" });
+    }
     const line = lines[n].content;
     if (line.trim() === "") continue;
     if (separator === null || separator === " ") {
@@ -134,10 +137,12 @@ function convert(vq, request) {
       separator = sniff(line, decimalComma);
       const fields = split(line, separator);
       fieldCount = fields ? fields.length : 0;
-      const number = (f) => f && f[ci] && readNumber(line.slice(f[ci].start, f[ci].end), decimalComma) !== null;
-      const header = request.header === "yes" ||
-        (request.header === "auto" && !(number(fields) && fields[cj] &&
-          readNumber(line.slice(fields[cj].start, fields[cj].end), decimalComma) !== null));
+      // A header names both coordinate fields; with "auto", a line whose
+      // coordinate fields are not both numbers is one.
+      const present = fields !== null && Math.max(ci, cj) < fields.length;
+      const number = (k) => readNumber(line.slice(fields[k].start, fields[k].end), decimalComma) !== null;
+      const header = present && (request.header === "yes" ||
+        (request.header === "auto" && !(number(ci) && number(cj))));
       if (header) {
         headerAt = n;
         spans[n] = fields;
@@ -184,7 +189,7 @@ function convert(vq, request) {
     r1.set(r[results[0]], start);
     r2.set(r[results[1]], start);
     zone.set(r.zone, start);
-    postMessage({ type: "progress", done: end, total });
+    postMessage({ type: "progress", phase: "Converting", done: end, total, unit: "points" });
   }
 
   // Output: each converted pair in place of the input pair.
