@@ -21,6 +21,10 @@ constexpr Kernel kAll[] = {
     {"avx2", avx2::ForwardBlock, avx2::ForwardRetryBlock, avx2::InverseBlock,
      avx2::ToWgs84Block, avx2::FromWgs84Block},
 #endif
+#if defined(VORQUEN_BATCH_SIMD128)
+    {"simd128", simd128::ForwardBlock, simd128::ForwardRetryBlock,
+     simd128::InverseBlock, simd128::ToWgs84Block, simd128::FromWgs84Block},
+#endif
     {"baseline", nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 constexpr int kCount = sizeof kAll / sizeof kAll[0];
@@ -35,6 +39,11 @@ int FirstRunnable() {
     return 0;
   }
   if (__builtin_cpu_supports("avx2")) return 1;
+#endif
+  // A WebAssembly module with SIMD instructions loads only where the
+  // engine has them: the kernel is there whenever the module runs.
+#if defined(VORQUEN_BATCH_SIMD128)
+  return 0;
 #endif
   return kCount - 1;
 }

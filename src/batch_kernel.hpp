@@ -63,6 +63,7 @@ struct Kernel {
   }
 VORQUEN_BATCH_DECLARE(avx512)
 VORQUEN_BATCH_DECLARE(avx2)
+VORQUEN_BATCH_DECLARE(simd128)
 #undef VORQUEN_BATCH_DECLARE
 
 // The kernels this build has, best first; the last is the baseline, the

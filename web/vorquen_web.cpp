@@ -206,6 +206,12 @@ EMSCRIPTEN_KEEPALIVE void vwPlain(int forward, std::size_t n,
       kernel, n, zone, zone_stride, a, b, r1, r2);
 }
 
+// The batch kernel the module runs ("simd128", or "baseline": the
+// per-point functions), as vBatchKernel names the native one.
+EMSCRIPTEN_KEEPALIVE const char* vwKernel() {
+  return vorquen::batch::Selected().name;
+}
+
 // The zones the tool gives a longitude and an easting (0 for none).
 EMSCRIPTEN_KEEPALIVE std::int32_t vwZoneOfLongitude(double L) {
   return rules::ZoneOfAnyLongitude(L);

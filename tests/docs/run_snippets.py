@@ -2,7 +2,8 @@
 """Runs the code blocks of the README and the guides as a reader pastes
 them, and compares what they print with what the documents show.
 
-    run_snippets.py --source SRC --build BUILD [--postgres PGBUILD] FILE.md...
+    run_snippets.py --source SRC --build BUILD [--postgres PGBUILD]
+                    [--web PACKAGE] FILE.md...
 
 Blocks by their language: ``sh`` runs in bash (with the build's bin first
 on PATH, in a scratch folder where build-example/ is the build tree and
@@ -10,7 +11,9 @@ examples/ the sources'); ``python`` blocks of one file run in one
 interpreter, in order, as a reader follows a guide (the build's module on
 PYTHONPATH); ``c`` blocks are compiled against vorquen.h and the library,
 and run when they have a main(); ``sql`` blocks of one file run in order
-in one database of a throwaway cluster (with --postgres).  A block marked
+in one database of a throwaway cluster (with --postgres); ``js`` blocks
+run as ES modules under Node, where ``import ... from "vorquen"`` finds
+the build's npm package (with --web).  A block marked
 ``no-run`` (as ```` ```sh no-run ````: installing, needing root or a
 network) is skipped, as are other languages.  An ``output`` block right
 after a block is what that block must print; a line "..." in it stands
@@ -82,6 +85,7 @@ class Runner:
         self.source = os.path.abspath(args.source)
         self.build = os.path.abspath(args.build)
         self.postgres = args.postgres and os.path.abspath(args.postgres)
+        self.web = args.web and os.path.abspath(args.web)
         self.scratch = tempfile.mkdtemp(prefix="vorquen-snippets-")
         os.symlink(self.build, os.path.join(self.scratch, "build-example"))
         os.symlink(os.path.join(self.source, "examples"), os.path.join(self.scratch, "examples"))
@@ -131,6 +135,19 @@ class Runner:
                 ["cc", "-std=c11", "-Wall", "-Werror", "-I", include, "-c", source, "-o",
                  program + ".o"])
         self.check(block, status, out, err)
+
+    def js(self, block):
+        """An ES module under Node, the package installed beside it."""
+        if not self.web:
+            return
+        modules = os.path.join(self.scratch, "node_modules")
+        os.makedirs(modules, exist_ok=True)
+        if not os.path.exists(os.path.join(modules, "vorquen")):
+            os.symlink(self.web, os.path.join(modules, "vorquen"))
+        source = os.path.join(self.scratch, "snippet.mjs")
+        with open(source, "w", encoding="utf-8") as f:
+            f.write(block.code)
+        self.check(block, *self.run(["node", source]))
 
     def python(self, blocks):
         """The blocks of one file in one interpreter, each announced by a
@@ -196,6 +213,8 @@ done
                 self.shell(block)
             elif block.language == "c":
                 self.c(block)
+            elif block.language == "js":
+                self.js(block)
         python = [b for b in blocks if b.language == "python"]
         if python:
             self.python(python)
@@ -209,6 +228,7 @@ def main():
     parser.add_argument("--source", required=True)
     parser.add_argument("--build", required=True)
     parser.add_argument("--postgres")
+    parser.add_argument("--web")
     parser.add_argument("files", nargs="+")
     args = parser.parse_args()
     runner = Runner(args)

@@ -85,6 +85,7 @@
 
   function show(result) {
     const lines = result.output.split("\n");
+    if (lines.at(-1) === "") lines.pop();  // after the last line end
     const refusedLines = new Set(result.bad.map((b) => b.line));
     const preview = $("preview").tBodies[0];
     preview.replaceChildren();
@@ -103,6 +104,7 @@
       cell(row, b.text);
       cell(row, b.reason);
     });
+    const count = (n, what) => `${n} ${what}${n === 1 ? "" : "s"}`;
     $("refused-heading").textContent = `Refused lines: ${result.bad.length}`;
     if (resultUrl) URL.revokeObjectURL(resultUrl);
     resultUrl = URL.createObjectURL(new Blob([result.output], { type: "text/plain" }));
@@ -110,7 +112,7 @@
     $("download").download = fileName.replace(/(\.\w+)?$/, "-converted$1");
     $("results").hidden = false;
     $("status").textContent =
-      `${result.converted} points converted, ${result.bad.length} lines refused`;
+      `${count(result.converted, "point")} converted, ${count(result.bad.length, "line")} refused`;
   }
 
   $("form").addEventListener("submit", (e) => {

@@ -387,6 +387,7 @@ export function makeVorquen(M) {
     toWgs84: (lon, lat, options) => datumOnly("toWgs84", true, lon, lat, options),
     lbToXy: (zone, lon, lat) => plain("lbToXy", true, ["x", "y"], zone, lon, lat),
     xyToLb: (zone, x, y) => plain("xyToLb", false, ["lon", "lat"], zone, x, y),
+    batchKernel: () => M.UTF8ToString(M._vwKernel()),
     zoneOfLongitude: (lon) => M._vwZoneOfLongitude(lon),
     zoneOfEasting: (y) => M._vwZoneOfEasting(y),
     DEFAULT_MAX_OFFSET,

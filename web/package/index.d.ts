@@ -93,6 +93,11 @@ export function xyToLb(zone: number, x: number, y: number): { lon: number; lat: 
 export function xyToLb(zone: number, x: Coordinates,
                        y: Coordinates): { lon: Float64Array; lat: Float64Array };
 
+/** The batch kernel the module runs: "simd128" (WebAssembly SIMD, two
+ * points an instruction, the same bits), as vBatchKernel names the native
+ * one. */
+export function batchKernel(): string;
+
 /** The zone the tool gives a longitude: floor((L + 180) / 6) + 1 after
  * bringing L into [-180, 180); 0 for NaN or infinity. */
 export function zoneOfLongitude(lon: number): number;

@@ -15,6 +15,7 @@ export const {
   toWgs84,
   lbToXy,
   xyToLb,
+  batchKernel,
   zoneOfLongitude,
   zoneOfEasting,
   DEFAULT_MAX_OFFSET,

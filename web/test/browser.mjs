@@ -14,7 +14,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
-import { dirname, extname, join, normalize } from "node:path";
+import { basename, dirname, extname, join, normalize } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 
 const require = createRequire(join(process.env.NODE_PATH, "_"));
@@ -85,11 +85,14 @@ try {
     const vq = await import("/package/index.js");
     const { checkTables } = await import("/test/tables.mjs");
     const text = (url) => fetch(url).then((r) => r.text());
-    return checkTables(vq, await text("/data/points.txt"), await text("/data/datum_points.txt"));
+    return { kernel: vq.batchKernel(),
+      ...checkTables(vq, await text("/data/points.txt"), await text("/data/datum_points.txt")) };
   });
+  assert.equal(tables.kernel, "simd128");
   assert.ok(tables.checked > 9000, JSON.stringify(tables));
   assert.equal(tables.differing, 0, tables.first);
-  step(`stored tables in Chromium: ${tables.checked} outputs, 0 differing`);
+  step(`stored tables in Chromium's WebAssembly (${tables.kernel} kernel): ` +
+    `${tables.checked} outputs, 0 differing`);
 
   // 2. The converter page from file://.
   const converter = await browser.newPage();
@@ -112,7 +115,8 @@ try {
   const choose = async (path) => {
     const input = await converter.$("#file");
     await input.uploadFile(path);
-    await converter.waitForFunction(() => /characters read/.test(document.querySelector("#status").textContent));
+    await converter.waitForFunction((name) =>
+      document.querySelector("#status").textContent.startsWith(`${name}: `), {}, basename(path));
   };
 
   // A survey file with a comment, a header and a point far outside its

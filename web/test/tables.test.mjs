@@ -10,7 +10,8 @@ import { checkTables } from "./tables.mjs";
 const vq = await import(pathToFileURL(join(process.env.VORQUEN_PACKAGE, "index.js")));
 const data = process.env.VORQUEN_DATA;
 
-test("the stored tables give the native bits", () => {
+test("the stored tables give the native bits, through the SIMD kernel", () => {
+  assert.equal(vq.batchKernel(), "simd128");
   const r = checkTables(vq, readFileSync(join(data, "points.txt"), "utf8"),
     readFileSync(join(data, "datum_points.txt"), "utf8"));
   assert.ok(r.checked > 9000, `only ${r.checked} outputs checked`);
