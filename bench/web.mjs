@@ -14,16 +14,27 @@ const vq = await import(pathToFileURL(resolve(packageDir, "index.js")).href);
 const proj4 = createRequire(join(resolve(harness), "node_modules", "_"))("proj4");
 
 const N = 1_000_000;
+// mulberry32: 32-bit integer steps (Math.imul), exact in JavaScript.
 let seed = 20261215;
-const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
+const random = () => {
+  seed = (seed + 0x6d2b79f5) | 0;
+  let t = Math.imul(seed ^ (seed >>> 15), 1 | seed);
+  t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+  return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+};
 const lon = new Float64Array(N), lat = new Float64Array(N);
 for (let i = 0; i < N; ++i) {
   lon[i] = 114 + 6 * random();
   lat[i] = -84 + 168 * random();
 }
 
-// The best of five runs, ns per point.
+// The best of five runs, ns per point, after two untimed ones: V8 runs a
+// WebAssembly function first as its baseline compiler translated it, and
+// only later as its optimizing compiler did (in the background, while the
+// first calls run): the first million points take about twice as long.
 function time(run) {
+  run();
+  run();
   let best = Infinity;
   for (let k = 0; k < 5; ++k) {
     const start = process.hrtime.bigint();

@@ -11,9 +11,11 @@
 export function makeVorquen(M) {
   const DEFAULT_MAX_OFFSET = M._vwDefaultMaxOffset();
   const WIDEST_MAX_OFFSET = M._vwWidestMaxOffset();
-  // Points converted per call into the module: its buffers stay small
-  // (1.5 MB) whatever the input's size.
-  const CHUNK = 1 << 15;
+  // Points converted per call into the module: 2048, whose buffers (about
+  // 100 KB) stay in the processor's caches while the module works through
+  // them; measured under Node, 8192 points a call took twice the time a
+  // point, and the buffers stay this small whatever the input's size.
+  const CHUNK = 1 << 11;
 
   // A number as Python's repr writes a float, so that messages read as
   // Python's: "200.0", "1e-07", "inf".

@@ -1,6 +1,7 @@
 // In the system's Chromium (headless, driven by puppeteer-core):
 //   1. the stored tables through the npm package inside the browser's
-//      WebAssembly engine: 0 differing bits;
+//      WebAssembly engine: 0 differing bits; and the package bundled into
+//      an application by esbuild, as a web application's build bundles it;
 //   2. the converter page opened from file://, used as a new user would:
 //      a sample file chosen through the file input and converted, its
 //      output byte for byte the native tool's, a refused line shown with
@@ -19,12 +20,15 @@ import { fileURLToPath, pathToFileURL } from "node:url";
 
 const require = createRequire(join(process.env.NODE_PATH, "_"));
 const puppeteer = require("puppeteer-core");
+const esbuild = require("esbuild");
 
 const here = dirname(fileURLToPath(import.meta.url));
+const work = mkdtempSync(join(tmpdir(), "vorquen-browser-"));
 const roots = {
   "/package/": process.env.VORQUEN_PACKAGE,
   "/data/": process.env.VORQUEN_DATA,
   "/test/": here,
+  "/work/": work,
 };
 const types = { ".js": "text/javascript", ".mjs": "text/javascript", ".txt": "text/plain",
   ".html": "text/html" };
@@ -54,7 +58,6 @@ const server = createServer((request, response) => {
 await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
 const origin = `http://127.0.0.1:${server.address().port}`;
 
-const work = mkdtempSync(join(tmpdir(), "vorquen-browser-"));
 const browser = await puppeteer.launch({
   executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
   headless: true,
@@ -93,6 +96,20 @@ try {
   assert.equal(tables.differing, 0, tables.first);
   step(`stored tables in Chromium's WebAssembly (${tables.kernel} kernel): ` +
     `${tables.checked} outputs, 0 differing`);
+
+  // An application that imports the package, bundled by esbuild.
+  writeFileSync(join(work, "app.mjs"),
+    'import { forward } from "vorquen";\nwindow.bundled = forward(118, 40);\n');
+  await esbuild.build({
+    entryPoints: [join(work, "app.mjs")], bundle: true, format: "esm",
+    platform: "browser", outfile: join(work, "app.js"), logLevel: "error",
+    alias: { vorquen: process.env.VORQUEN_PACKAGE },
+  });
+  await page.addScriptTag({ url: "/work/app.js", type: "module" });
+  await page.waitForFunction(() => window.bundled);
+  assert.deepEqual(await page.evaluate(() => window.bundled),
+    { x: 4430086.4140495695, y: 20585396.04870761, zone: 50 });
+  step("the package bundled by esbuild into an application runs in Chromium");
 
   // 2. The converter page from file://.
   const converter = await browser.newPage();
@@ -146,6 +163,13 @@ try {
   assert.equal(refused[0][0], "5");
   assert.match(refused[0][2], /^longitude 125 lies 8° from the central meridian of zone 50/);
   step("sample file through the page: the native tool's bytes, the refused line with its reason");
+
+  // On a phone's width the page needs no sideways scrolling.
+  await converter.setViewport({ width: 360, height: 740 });
+  assert.ok(await converter.evaluate(() =>
+    document.documentElement.scrollWidth <= window.innerWidth), "wider than a phone");
+  await converter.setViewport({ width: 1000, height: 900 });
+  step("readable on a phone's width");
   if (process.env.VORQUEN_SCREENSHOT) {
     await converter.screenshot({ path: process.env.VORQUEN_SCREENSHOT, fullPage: true });
   }
