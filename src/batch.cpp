@@ -40,8 +40,8 @@ int FirstRunnable() {
   }
   if (__builtin_cpu_supports("avx2")) return 1;
 #endif
-  // A WebAssembly module with SIMD instructions loads only where the
-  // engine has them: the kernel is there whenever the module runs.
+    // A WebAssembly module with SIMD instructions loads only where the
+    // engine has them: the kernel is there whenever the module runs.
 #if defined(VORQUEN_BATCH_SIMD128)
   return 0;
 #endif
