@@ -49,6 +49,13 @@
     if (e.dataTransfer.files[0]) readFile(e.dataTransfer.files[0]);
   });
   $("text").addEventListener("input", () => { fileText = null; });
+  // An operation applies only to WGS 84 points.
+  const datumChanged = () => {
+    $("operation").disabled = $("datum").value === "";
+    $("outside").disabled = $("datum").value === "";
+  };
+  $("datum").addEventListener("change", datumChanged);
+  datumChanged();
 
   // The request from the form, or an error message.
   function request() {
@@ -69,8 +76,8 @@
       direction: $("direction").value,
       zone,
       datum: $("datum").value || null,
-      operation: $("operation").value ? Number($("operation").value) : null,
-      outside_area: $("outside").checked,
+      operation: $("datum").value && $("operation").value ? Number($("operation").value) : null,
+      outside_area: $("datum").value !== "" && $("outside").checked,
       columns: [columns[1] - 1, columns[2] - 1],
       header: $("header").value,
       decimalComma: $("comma").checked,

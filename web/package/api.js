@@ -201,22 +201,16 @@ export function makeVorquen(M) {
     return r;
   }
 
-  // The zone rules over the points: the fields' arrays.
-  function convert(fn, names, values, zone, r) {
-    const forward = fn === "forward";
-    const { checked, n, array } = coordinates(fn, names, values);
-    const z = zones(fn, zone, n);
-    const withHeight = checked.length === 3;
-    const out = [new Float64Array(n), new Float64Array(n), new Int32Array(n)];
-    if (withHeight) out.push(new Float64Array(n));
+  // The points through the module in chunks: each chunk's inputs copied
+  // into arrays of doubles in the module's memory (a number fills its
+  // array), call(k, at, start) run on them, and the outputs copied out
+  // (Float64Arrays as doubles, Int32Arrays as 32-bit integers).  at(i) is
+  // the address of array i, inputs first, then outputs, then `extra` bytes
+  // at at(inputs + outputs).
+  function chunked(checked, n, outputs, extra, call) {
     const chunk = Math.max(1, Math.min(n, CHUNK));
-    // Per chunk: inputs a, b, h; outputs r1, r2, zone, h; zones; step.
-    const base = M._malloc(chunk * (8 * 6 + 4 * 2) + 80);
-    const at = (k) => base + k * 8 * chunk;
-    const zoneIn = at(6), zoneOut = zoneIn + 4 * chunk, stepAt = zoneOut + 4 * chunk;
-    if (r.step) M.HEAPF64.set(r.step, stepAt / 8);
-    const perPoint = z !== null && z.length === n && !(z.length === 1 && typeof zone === "number");
-    if (z !== null && !perPoint) M.HEAP32[zoneIn / 4] = z[0];
+    const base = M._malloc(chunk * 8 * (checked.length + outputs.length) + extra);
+    const at = (i) => base + i * 8 * chunk;
     try {
       for (let start = 0; start < n; start += chunk) {
         const k = Math.min(chunk, n - start);
@@ -225,19 +219,39 @@ export function makeVorquen(M) {
           if (typeof v === "number") view.fill(v);
           else view.set(v.subarray(start, start + k));
         });
-        if (perPoint) M.HEAP32.set(z.subarray(start, start + k), zoneIn / 4);
-        M._vwConvert(forward ? 1 : 0, k, at(0), at(1), withHeight ? at(2) : 0,
-          z === null ? 0 : zoneIn, perPoint ? 1 : 0, r.maxOffset,
-          r.withoutPrefix ? 1 : 0, r.step ? stepAt : 0, at(3), at(4), zoneOut,
-          withHeight ? at(5) : 0);
-        out[0].set(M.HEAPF64.subarray(at(3) / 8, at(3) / 8 + k), start);
-        out[1].set(M.HEAPF64.subarray(at(4) / 8, at(4) / 8 + k), start);
-        out[2].set(M.HEAP32.subarray(zoneOut / 4, zoneOut / 4 + k), start);
-        if (withHeight) out[3].set(M.HEAPF64.subarray(at(5) / 8, at(5) / 8 + k), start);
+        call(k, at, start);
+        outputs.forEach((o, j) => {
+          const heap = o instanceof Int32Array ? M.HEAP32 : M.HEAPF64;
+          const first = at(checked.length + j) / o.BYTES_PER_ELEMENT;
+          o.set(heap.subarray(first, first + k), start);
+        });
       }
     } finally {
       M._free(base);
     }
+  }
+
+  // The zone rules over the points: the fields' arrays.
+  function convert(fn, names, values, zone, r) {
+    const forward = fn === "forward";
+    const { checked, n, array } = coordinates(fn, names, values);
+    const z = zones(fn, zone, n);
+    const withHeight = checked.length === 3;
+    const out = [new Float64Array(n), new Float64Array(n), new Int32Array(n)];
+    if (withHeight) out.push(new Float64Array(n));
+    const perPoint = z !== null && z.length === n && !(z.length === 1 && typeof zone === "number");
+    const c = checked.length;
+    // After the arrays: the step's ten doubles, then the chunk's zones.
+    chunked(checked, n, out, 80 + 4 * Math.min(n, CHUNK), (k, at, start) => {
+      const stepAt = at(c + out.length), zoneIn = stepAt + 80;
+      if (r.step) M.HEAPF64.set(r.step, stepAt / 8);
+      if (perPoint) M.HEAP32.set(z.subarray(start, start + k), zoneIn / 4);
+      else if (z !== null) M.HEAP32[zoneIn / 4] = z[0];
+      M._vwConvert(forward ? 1 : 0, k, at(0), at(1), withHeight ? at(2) : 0,
+        z === null ? 0 : zoneIn, perPoint ? 1 : 0, r.maxOffset,
+        r.withoutPrefix ? 1 : 0, r.step ? stepAt : 0, at(c), at(c + 1), at(c + 2),
+        withHeight ? at(c + 3) : 0);
+    });
     if (r.errcheck) check(fn, names, checked, z, perPoint, r, out[0]);
     return { out, array };
   }
@@ -314,25 +328,13 @@ export function makeVorquen(M) {
     const withHeight = checked.length === 3;
     const out = [new Float64Array(n), new Float64Array(n)];
     if (withHeight) out.push(new Float64Array(n));
-    const chunk = Math.max(1, Math.min(n, CHUNK));
-    const base = M._malloc(chunk * 48 + 80);
-    const at = (k) => base + k * 8 * chunk, stepAt = at(6);
-    M.HEAPF64.set(step, stepAt / 8);
-    try {
-      for (let start = 0; start < n; start += chunk) {
-        const k = Math.min(chunk, n - start);
-        checked.forEach((v, i) => {
-          const view = M.HEAPF64.subarray(at(i) / 8, at(i) / 8 + k);
-          if (typeof v === "number") view.fill(v);
-          else view.set(v.subarray(start, start + k));
-        });
-        M._vwDatum(toWgs84 ? 1 : 0, k, stepAt, at(0), at(1), withHeight ? at(2) : 0,
-          at(3), at(4), withHeight ? at(5) : 0);
-        out.forEach((o, i) => o.set(M.HEAPF64.subarray(at(3 + i) / 8, at(3 + i) / 8 + k), start));
-      }
-    } finally {
-      M._free(base);
-    }
+    const c = checked.length;
+    chunked(checked, n, out, 80, (k, at) => {
+      const stepAt = at(c + out.length);
+      M.HEAPF64.set(step, stepAt / 8);
+      M._vwDatum(toWgs84 ? 1 : 0, k, stepAt, at(0), at(1), withHeight ? at(2) : 0,
+        at(c), at(c + 1), withHeight ? at(c + 2) : 0);
+    });
     if (errcheck) {
       for (let i = 0; i < n; ++i) {
         const v = checked.map((c) => (typeof c === "number" ? c : c[i]));
@@ -354,25 +356,10 @@ export function makeVorquen(M) {
     const names = forward ? ["lon", "lat"] : ["x", "y"];
     const { checked, n, array } = coordinates(fn, names, [a, b]);
     const out = [new Float64Array(n), new Float64Array(n)];
-    const chunk = Math.max(1, Math.min(n, CHUNK));
-    const base = M._malloc(chunk * 32 + 4);
-    const at = (k) => base + k * 8 * chunk, zoneAt = at(4);
-    M.HEAP32[zoneAt / 4] = zone;
-    try {
-      for (let start = 0; start < n; start += chunk) {
-        const k = Math.min(chunk, n - start);
-        checked.forEach((v, i) => {
-          const view = M.HEAPF64.subarray(at(i) / 8, at(i) / 8 + k);
-          if (typeof v === "number") view.fill(v);
-          else view.set(v.subarray(start, start + k));
-        });
-        M._vwPlain(forward ? 1 : 0, k, zoneAt, 0, at(0), at(1), at(2), at(3));
-        out[0].set(M.HEAPF64.subarray(at(2) / 8, at(2) / 8 + k), start);
-        out[1].set(M.HEAPF64.subarray(at(3) / 8, at(3) / 8 + k), start);
-      }
-    } finally {
-      M._free(base);
-    }
+    chunked(checked, n, out, 4, (k, at) => {
+      M.HEAP32[at(4) / 4] = zone;
+      M._vwPlain(forward ? 1 : 0, k, at(4), 0, at(0), at(1), at(2), at(3));
+    });
     return result(fields, { out, array });
   }
 
