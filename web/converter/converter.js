@@ -30,13 +30,28 @@
   }
   startWorker();
 
+  // A file's text (UTF-8, as the tool reads it); a file that starts with a
+  // UTF-16 byte-order mark (a spreadsheet's "Unicode text") is refused for
+  // what it is.
   function readFile(file) {
     fileName = file.name;
-    file.text().then((text) => {
+    file.arrayBuffer().then((buffer) => {
+      const b = new Uint8Array(buffer, 0, Math.min(2, buffer.byteLength));
+      if ((b[0] === 0xff && b[1] === 0xfe) || (b[0] === 0xfe && b[1] === 0xff)) {
+        throw new Error("UTF-16 text (a spreadsheet's \"Unicode text\"): save it as UTF-8 CSV");
+      }
+      // A UTF-8 byte-order mark stays, to be passed through as the tool does.
+      const text = new TextDecoder("utf-8", { ignoreBOM: true }).decode(buffer);
       fileText = text;
+      $("error").textContent = "";
       $("text").value = text.length > 100000 ? "" : text;
       $("status").textContent = `${file.name}: ${text.length} characters read`;
-    }, (error) => { $("error").textContent = `${file.name}: ${error.message}`; });
+    }).catch((error) => {
+      fileText = null;
+      $("text").value = "";
+      $("status").textContent = "";
+      $("error").textContent = `${file.name}: ${error.message}`;
+    });
   }
 
   $("file").addEventListener("change", (e) => { if (e.target.files[0]) readFile(e.target.files[0]); });

@@ -127,7 +127,9 @@ try {
   };
   const output = () => converter.evaluate(async () => {
     const a = document.querySelector("#download");
-    return (await fetch(a.href)).text();
+    // Decoded keeping a byte-order mark, which Response.text() drops.
+    const bytes = await (await fetch(a.href)).arrayBuffer();
+    return new TextDecoder("utf-8", { ignoreBOM: true }).decode(bytes);
   });
   const choose = async (path) => {
     const input = await converter.$("#file");
@@ -136,10 +138,11 @@ try {
       document.querySelector("#status").textContent.startsWith(`${name}: `), {}, basename(path));
   };
 
-  // A survey file with a comment, a header and a point far outside its
-  // zone, converted as the tool converts it.
+  // A survey file as a spreadsheet saves it (a UTF-8 byte-order mark,
+  // CRLF line ends, a quoted name) with a comment, a header and a point far
+  // outside its zone, converted as the tool converts it.
   const sample = join(work, "survey.csv");
-  writeFileSync(sample, [
+  writeFileSync(sample, "\ufeff" + [
     "# control points, Krassovsky 1940",
     "name,lon,lat,height",
     "P1,118.0,40.0,52.31",
@@ -147,7 +150,7 @@ try {
     "\"Far, east\",125.0,41.0,10.0",
     "P4,116.5,40.125,61.77",
     "",
-  ].join("\n"));
+  ].join("\r\n"));
   await choose(sample);
   await converter.select("#header", "yes");
   await converter.$eval("#columns", (e) => { e.value = ""; });
@@ -196,7 +199,11 @@ try {
   await choose(binary);
   await convert();
   assert.match(await converter.$eval("#error", (e) => e.textContent), /not text/);
-  step("a file that is not text is refused with a message");
+  const utf16 = join(work, "unicode.txt");
+  writeFileSync(utf16, Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from("118 40\n", "utf16le")]));
+  await (await converter.$("#file")).uploadFile(utf16);
+  await converter.waitForFunction(() => /UTF-16 text/.test(document.querySelector("#error").textContent));
+  step("files that are not UTF-8 text are refused with a message that says what they are");
 
   // A million lines in the worker, the progress bar moving.
   const big = join(work, "million.txt");
