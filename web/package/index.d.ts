@@ -75,12 +75,14 @@ export interface InverseResult<F = number, Z = number> {
 }
 
 /** Longitude and latitude to Gauss-Krüger x and y by the zone rules. */
-export function forward(lon: number, lat: number, options?: ForwardOptions): ForwardResult;
+export function forward(lon: number, lat: number,
+                        options?: ForwardOptions & { height?: number }): ForwardResult;
 export function forward(lon: Coordinates, lat: Coordinates,
                         options?: ForwardOptions): ForwardResult<Float64Array, Int32Array>;
 
 /** Gauss-Krüger x and y to longitude and latitude by the zone rules. */
-export function inverse(x: number, y: number, options?: InverseOptions): InverseResult;
+export function inverse(x: number, y: number,
+                        options?: InverseOptions & { height?: number }): InverseResult;
 export function inverse(x: Coordinates, y: Coordinates,
                         options?: InverseOptions): InverseResult<Float64Array, Int32Array>;
 
@@ -124,13 +126,13 @@ export interface DatumStepOptions extends DatumOptions {
 }
 /** The datum step alone: WGS 84 longitude and latitude (and height) to the
  * Krassovsky datum; NaN outside a named operation's area of use. */
-export function fromWgs84(lon: number, lat: number,
-                          options: DatumStepOptions): { lon: number; lat: number; height?: number };
+export function fromWgs84(lon: number, lat: number, options: DatumStepOptions & { height?: number }):
+  { lon: number; lat: number; height?: number };
 export function fromWgs84(lon: Coordinates, lat: Coordinates, options: DatumStepOptions):
   { lon: Float64Array; lat: Float64Array; height?: Float64Array };
 /** The datum step alone, from the Krassovsky datum to WGS 84. */
-export function toWgs84(lon: number, lat: number,
-                        options: DatumStepOptions): { lon: number; lat: number; height?: number };
+export function toWgs84(lon: number, lat: number, options: DatumStepOptions & { height?: number }):
+  { lon: number; lat: number; height?: number };
 export function toWgs84(lon: Coordinates, lat: Coordinates, options: DatumStepOptions):
   { lon: Float64Array; lat: Float64Array; height?: Float64Array };
 

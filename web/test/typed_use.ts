@@ -6,6 +6,8 @@ import {
 } from "vorquen";
 
 const one: { x: number; y: number; zone: number } = forward(118, 40, { zone: 50 });
+// Numbers with heights in an array give arrays.
+const heightsOnly: Float64Array | undefined = forward(37.6, 55.7, { datum: "pulkovo-1942", height: [150] }).height;
 const many = forward(Float64Array.of(118), [40], { datum: "pulkovo-1942", height: [150] });
 const northings: Float64Array = many.x;
 const zones: Int32Array = many.zone;
@@ -22,4 +24,4 @@ const again: number = toWgs84(37.6, 55.7, { datum: "pulkovo-1942" }).lat;
 const codes: number[] = operations().map((op) => op.epsg);
 const kernel: string = batchKernel();
 const zone: number = zoneOfLongitude(118) + zoneOfEasting(20585396);
-console.log(northings, heights, lons, plain, moved, again, codes, kernel, zone);
+console.log(northings, heights, heightsOnly, lons, plain, moved, again, codes, kernel, zone);
