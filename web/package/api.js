@@ -285,22 +285,18 @@ export function makeVorquen(M) {
     return r;
   }
 
-  function forward(lon, lat, options = {}) {
-    const r = rules("forward", options);
-    const height = options.height;
-    const names = height === undefined ? ["lon", "lat"] : ["lon", "lat", "height"];
-    const values = height === undefined ? [lon, lat] : [lon, lat, height];
-    return result(["x", "y", "zone", "height"],
-      convert("forward", names, values, options.zone, r));
+  // The coordinates' names and values, the height third where given.
+  function coordinateInputs(names, a, b, height) {
+    return height === undefined
+      ? { names, values: [a, b] }
+      : { names: [...names, "height"], values: [a, b, height] };
   }
 
-  function inverse(x, y, options = {}) {
-    const r = rules("inverse", options);
-    const height = options.height;
-    const names = height === undefined ? ["x", "y"] : ["x", "y", "height"];
-    const values = height === undefined ? [x, y] : [x, y, height];
-    return result(["lon", "lat", "zone", "height"],
-      convert("inverse", names, values, options.zone, r));
+  // forward() and inverse(): the zone rules in one direction.
+  function zoneRules(fn, inputs, fields, a, b, options = {}) {
+    const r = rules(fn, options);
+    const { names, values } = coordinateInputs(inputs, a, b, options.height);
+    return result([...fields, "zone", "height"], convert(fn, names, values, options.zone, r));
   }
 
   // The datum step alone, to or from WGS 84, by the same options and
@@ -321,9 +317,7 @@ export function makeVorquen(M) {
       throw new RangeError(`${fn}(): needs a datum step (datum, operation or helmert)`);
     }
     const errcheck = flag(fn, "errcheck", options.errcheck);
-    const height = options.height;
-    const names = height === undefined ? ["lon", "lat"] : ["lon", "lat", "height"];
-    const values = height === undefined ? [lon, lat] : [lon, lat, height];
+    const { names, values } = coordinateInputs(["lon", "lat"], lon, lat, options.height);
     const { checked, n, array } = coordinates(fn, names, values);
     const withHeight = checked.length === 3;
     const out = [new Float64Array(n), new Float64Array(n)];
@@ -369,8 +363,8 @@ export function makeVorquen(M) {
     .map((op) => Object.freeze(op)));
 
   return {
-    forward,
-    inverse,
+    forward: (lon, lat, options) => zoneRules("forward", ["lon", "lat"], ["x", "y"], lon, lat, options),
+    inverse: (x, y, options) => zoneRules("inverse", ["x", "y"], ["lon", "lat"], x, y, options),
     operations: () => OPERATIONS,
     fromWgs84: (lon, lat, options) => datumOnly("fromWgs84", false, lon, lat, options),
     toWgs84: (lon, lat, options) => datumOnly("toWgs84", true, lon, lat, options),
