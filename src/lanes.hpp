@@ -57,7 +57,7 @@ VORQUEN_ALWAYS_INLINE inline LaneSineCosine SinCosLane(double x) {
   const double reduction_error =
       reduced.k == 0 ? 0.0 : ReductionError(reduced.r);
   DoubleDouble sin_x, cos_x;
-  InQuadrant(reduced.k, s, c, &sin_x, &cos_x);
+  InQuadrant(reduced.q, s, c, &sin_x, &cos_x);
   LaneSineCosine out;
   const Flag sin_decided = RoundedLane(sin_x, reduction_error, &out.sin);
   const Flag cos_decided = RoundedLane(cos_x, reduction_error, &out.cos);

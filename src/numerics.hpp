@@ -9,6 +9,8 @@
 #define VORQUEN_NUMERICS_HPP
 
 #include <cfloat>
+#include <cstdint>
+#include <cstring>
 
 #if defined(__FAST_MATH__)
 #error "Vorquen must not be built with -ffast-math: results must be exact IEEE."
@@ -27,5 +29,31 @@
 #else
 #define VORQUEN_ALWAYS_INLINE
 #endif
+
+namespace vorquen {
+
+// The bits of a double, and a double from its bits: reinterpretations,
+// which cost nothing in vector code.
+inline std::uint64_t BitsOf(double v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
+inline double FromBits(std::uint64_t bits) {
+  double v;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
+constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
+
+// v with its sign flipped where flip is kSignBit, v itself where flip is 0:
+// exact, as multiplying by -1 or 1 is, with neither a multiplication nor a
+// branch.
+inline double WithSignFlipped(double v, std::uint64_t flip) {
+  return FromBits(BitsOf(v) ^ flip);
+}
+
+}  // namespace vorquen
 
 #endif  // VORQUEN_NUMERICS_HPP

@@ -96,7 +96,12 @@ constexpr double kQuarterPi = 0.7853981633974483;
 constexpr double kFastReductionLimit = 0x1p20;
 constexpr double kTwoOverPiApprox = 0.6366197723675814;  // any near double
 constexpr double kRelativeError = 0x1p-69;
-// 1.5 2^52: adding and subtracting it rounds to an integer (|v| < 2^51).
+// 1.5 2^52: v + kRoundingShift rounds v (|v| < 2^51) to an integer n,
+// ties to even, as 1.5 2^52 + n, whose last bit is worth 1: subtracting it
+// again gives n as a double, and the sum's low bits are n modulo a power
+// of two (negative n included, the sum being 2^52 + (2^51 + n)).  Neither
+// needs a conversion between doubles and integers, which vector code
+// lacks or emulates lane by lane.
 constexpr double kRoundingShift = 0x1.8p52;
 
 // Both sine and cosine of x, slow and exact; any double.
@@ -108,13 +113,17 @@ VORQUEN_ALWAYS_INLINE inline void SinCosReduced(double rh_signed,
                                                 double rl_signed,
                                                 DoubleDouble* s,
                                                 DoubleDouble* c) {
-  const bool negative = rh_signed < 0;
-  const double rh = negative ? -rh_signed : rh_signed;
-  const double rl = negative ? -rl_signed : rl_signed;
-  const int i = static_cast<int>(rh * kTableSteps + 0.5);
+  // r < 0 by its sign bit: sin(-r) = -sin r, cos(-r) = cos r.
+  const std::uint64_t negative = BitsOf(rh_signed) & kSignBit;
+  const double rh = std::fabs(rh_signed);
+  const double rl = WithSignFlipped(rl_signed, negative);
+  // i = round(1024 rh), ties to even (1024 rh is exact; i <= 804 <
+  // kTableSteps, so the low bits hold all of it), and a = i / 1024.
+  const double shifted = rh * kTableSteps + kRoundingShift;
+  const int i = static_cast<int>(BitsOf(shifted) & (kTableSteps - 1));
   // Exact: rh and a are multiples of ulp(rh) and |th| <= 2^-11 (for i = 0,
   // th = rh).
-  const double th = rh - i * (1.0 / kTableSteps);
+  const double th = rh - (shifted - kRoundingShift) * (1.0 / kTableSteps);
   // The polynomials and sums below are arranged as short trees rather
   // than long chains: the call is bound by latency, and every rounding
   // stays within the budget (the largest term, sin a ct, is added last).
@@ -140,44 +149,51 @@ VORQUEN_ALWAYS_INLINE inline void SinCosReduced(double rh_signed,
                             (head_c.lo - sin_a * st)) +
                            cos_a * ct;
     const DoubleDouble sin_r = FastTwoSum(head_s.hi, small_s);
-    *s = negative ? DoubleDouble{-sin_r.hi, -sin_r.lo} : sin_r;
+    *s = {WithSignFlipped(sin_r.hi, negative),
+          WithSignFlipped(sin_r.lo, negative)};
     *c = FastTwoSum(head_c.hi, small_c);
   }
 }
 
-// x = k pi/2 + r, for |x| <= kFastReductionLimit: k = round(x 2/pi) and
-// r = rh + rl.  x - k C1 is exact (both are multiples of ulp(x) and the
-// difference is below 1), so is k C2; the last piece's product and the
-// sums round by at most 2^-53 |k C3| < 2^-95 and 2^-104 |r|, and the
-// pieces end 2^-116 |k| < 2^-96 short of pi/2 (ReductionError).  With
-// k = 0 it is exact: r = x.
+// x = k pi/2 + r, for |x| <= kFastReductionLimit: k = round(x 2/pi),
+// r = rh + rl, and the quadrant q = k mod 4 from the shifted sum's bits.
+// x - k C1 is exact (both are multiples of ulp(x) and the difference is
+// below 1), so is k C2; the last piece's product and the sums round by at
+// most 2^-53 |k C3| < 2^-95 and 2^-104 |r|, and the pieces end
+// 2^-116 |k| < 2^-96 short of pi/2 (ReductionError).  With k = 0 it is
+// exact: r = x.
 struct Reduction {
   double k;
+  std::uint64_t q;
   DoubleDouble r;
 };
 VORQUEN_ALWAYS_INLINE inline Reduction Reduce(double x) {
-  const double k = (x * kTwoOverPiApprox + kRoundingShift) - kRoundingShift;
+  const double shifted = x * kTwoOverPiApprox + kRoundingShift;
+  const double k = shifted - kRoundingShift;
   const double r1 = x - k * kHalfPi[0];
   const DoubleDouble r2 = TwoSum(r1, -(k * kHalfPi[1]));
-  return {k, TwoSum(r2.hi, r2.lo - k * kHalfPi[2])};
+  return {k, BitsOf(shifted) & 3, TwoSum(r2.hi, r2.lo - k * kHalfPi[2])};
 }
 inline double ReductionError(const DoubleDouble& r) {
   return 0x1p-94 + std::fabs(r.hi) * 0x1p-103;
 }
 
-// sin x and cos x from sin r = s and cos r = c by the quadrant q = k mod 4
-// (k exact, |k| < 2^20): (s, c), (c, -s), (-s, -c), (-c, s).  Selects
-// rather than branches, for the batch kernel's lanes too.
-VORQUEN_ALWAYS_INLINE inline void InQuadrant(double k, const DoubleDouble& s,
+// sin x and cos x from sin r = s and cos r = c by the quadrant q = k mod 4:
+// (s, c), (c, -s), (-s, -c), (-c, s).  Selects and sign-bit flips rather
+// than branches, for the batch kernel's lanes too: the sine changes sign
+// in quadrants 2 and 3, the cosine in 1 and 2.
+VORQUEN_ALWAYS_INLINE inline void InQuadrant(std::uint64_t q,
+                                             const DoubleDouble& s,
                                              const DoubleDouble& c,
                                              DoubleDouble* sin_x,
                                              DoubleDouble* cos_x) {
-  const int q = static_cast<int>(k) & 3;
   const bool odd = (q & 1) != 0;
-  const double sin_sign = q & 2 ? -1.0 : 1.0;
-  const double cos_sign = (q + 1) & 2 ? -1.0 : 1.0;
-  *sin_x = {sin_sign * (odd ? c.hi : s.hi), sin_sign * (odd ? c.lo : s.lo)};
-  *cos_x = {cos_sign * (odd ? s.hi : c.hi), cos_sign * (odd ? s.lo : c.lo)};
+  const std::uint64_t sin_flip = (q & 2) << 62;
+  const std::uint64_t cos_flip = ((q + 1) & 2) << 62;
+  *sin_x = {WithSignFlipped(odd ? c.hi : s.hi, sin_flip),
+            WithSignFlipped(odd ? c.lo : s.lo, sin_flip)};
+  *cos_x = {WithSignFlipped(odd ? s.hi : c.hi, cos_flip),
+            WithSignFlipped(odd ? s.lo : c.lo, cos_flip)};
 }
 
 // The fast path: true with both results correctly rounded in *out, false
@@ -201,7 +217,7 @@ inline bool SinCosFast(double x, SineCosine* out) {
   SinCosReduced(reduced.r.hi, reduced.r.lo, &s, &c);
   const double reduction_error = ReductionError(reduced.r);
   DoubleDouble sin_x, cos_x;
-  InQuadrant(reduced.k, s, c, &sin_x, &cos_x);
+  InQuadrant(reduced.q, s, c, &sin_x, &cos_x);
   return RoundsUniquely(sin_x,
                         kRelativeError * std::fabs(sin_x.hi) + reduction_error,
                         &out->sin) &&

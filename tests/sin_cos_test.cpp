@@ -90,6 +90,24 @@ TEST(SinCos, NextToMultiplesOfQuarterPi) {
   mpfr_clear(v);
 }
 
+// Halfway between two table points, 1024 |r| = i + 1/2, where the table
+// index rounds to the even neighbour, and one step either side; directly
+// (|x| <= pi/4) and a quarter turn on (the reduced argument keeps about
+// the same offset).  Every table point is met, the largest index too.
+TEST(SinCos, HalfwayBetweenTablePoints) {
+  for (int i = 0; i <= 804; ++i) {
+    const double halfway = (i + 0.5) / 1024;
+    for (double x : {std::nextafter(halfway, 0.0), halfway,
+                     std::nextafter(halfway, 1.0)}) {
+      if (x > 0.7853981633974483) continue;
+      ASSERT_TRUE(Check(x));
+      ASSERT_TRUE(Check(-x));
+      ASSERT_TRUE(Check(x + 1.5707963267948966));
+      ASSERT_TRUE(Check(-x - 3.141592653589793));
+    }
+  }
+}
+
 // The hardest arguments to round known for sine and cosine in double:
 // V. Lefevre and J.-M. Muller, "Worst Cases for Correct Rounding of the
 // Elementary Functions in Double Precision", Proc. 15th IEEE Symposium on
