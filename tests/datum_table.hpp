@@ -15,13 +15,13 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "datum_operations.hpp"
+#include "numerics.hpp"
 
 namespace datum_table {
 
@@ -31,16 +31,8 @@ struct Row {
   double in[3], out[3];
 };
 
-inline std::uint64_t BitsOf(double v) {
-  std::uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-inline double FromBits(std::uint64_t b) {
-  double v;
-  std::memcpy(&v, &b, sizeof v);
-  return v;
-}
+using vorquen::BitsOf;
+using vorquen::FromBits;
 
 // The rows' inputs, outputs unset: a 6 x 4 grid over each operation's
 // area, heights -1234.5, 0 and 1234.5 in turn.
