@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 #include "batch_kernel.hpp"
 #include "vorquen.h"
@@ -48,14 +49,21 @@ int FirstRunnable() {
   return kCount - 1;
 }
 
+// Whether n doubles at p and n doubles at q share no memory (std::less
+// orders any two pointers).
+bool Apart(const double* p, const double* q, std::size_t n) {
+  const std::less<const double*> before;
+  return !before(p, q + n) || !before(q, p + n);
+}
+
 using Block = void (*)(const double*, const double*, const double*, double*,
                        double*, std::int64_t*);
 using Point = void (*)(std::int32_t, double, double, double*, double*);
 
 // Up to kBlock points on their way through a kernel: copies of their
-// inputs (so that outputs may alias inputs, and the kernel sees aligned,
-// unaliased arrays), their results, and where the results go.  Unused
-// lanes hold zeros.
+// inputs (so that outputs may alias inputs, as the kernel's arrays may
+// not), their results, and where the results go.  Unused lanes hold
+// zeros.
 struct Lanes {
   alignas(64) double offset[kBlock], in1[kBlock], in2[kBlock], out1[kBlock],
       out2[kBlock];
@@ -99,6 +107,13 @@ class Run {
     // No point, nothing read: not even the zone (n = 0 may come with a
     // null or dangling zone pointer).
     if (n == 0) return;
+    // Where no output shares memory with an input or the other output,
+    // the kernel reads and writes the caller's arrays for every whole
+    // block; otherwise (a conversion in place) each block goes through
+    // copies in `lanes`.
+    const bool apart = Apart(r1_, a, n) && Apart(r1_, b, n) &&
+                       Apart(r2_, a, n) && Apart(r2_, b, n) &&
+                       Apart(r1_, r2_, n);
     Lanes lanes;
     // One zone for all: its lanes filled once.
     if (zone_stride == 0) {
@@ -119,21 +134,31 @@ class Run {
           lanes.offset[j] = ZoneOffset(lanes.zone[j]);
         }
       }
-      std::memcpy(lanes.in1, a + start, count * sizeof(double));
-      std::memcpy(lanes.in2, b + start, count * sizeof(double));
-      lanes.count = count;
-      lanes.Convert(block_);
-      // Every result out at once; the undecided lanes' are written again
-      // once decided (their inputs are in `lanes`, should the outputs
-      // overwrite them).
-      std::memcpy(r1_ + start, lanes.out1, count * sizeof(double));
-      std::memcpy(r2_ + start, lanes.out2, count * sizeof(double));
+      const bool in_place = apart && count == kBlock;
+      if (in_place) {
+        block_(lanes.offset, a + start, b + start, r1_ + start, r2_ + start,
+               lanes.undecided);
+      } else {
+        std::memcpy(lanes.in1, a + start, count * sizeof(double));
+        std::memcpy(lanes.in2, b + start, count * sizeof(double));
+        lanes.count = count;
+        lanes.Convert(block_);
+        // Every result out at once; the undecided lanes' are written
+        // again once decided (their inputs are in `lanes`, should the
+        // outputs overwrite them).
+        std::memcpy(r1_ + start, lanes.out1, count * sizeof(double));
+        std::memcpy(r2_ + start, lanes.out2, count * sizeof(double));
+      }
       std::int64_t any_undecided = 0;
       for (int j = 0; j < kBlock; ++j) any_undecided |= lanes.undecided[j];
       if (!any_undecided) continue;
       for (int j = 0; j < count; ++j) {
         if (!lanes.undecided[j]) continue;
         lanes.index[j] = start + j;
+        if (in_place) {
+          lanes.in1[j] = a[start + j];
+          lanes.in2[j] = b[start + j];
+        }
         if (retry_) {
           pending_.Add(start + j, lanes.zone[j], lanes.in1[j], lanes.in2[j]);
           if (pending_.count == kBlock) Retry();
