@@ -1,12 +1,12 @@
 // Which path the correctly rounded sine and cosine take on the arguments
-// the conversions give them, for the same 1 000 000 random in-zone points
-// as bench/per_call.cpp (zone 50, |L - 117| <= 3 deg, |B| <= 84 deg; the
+// the conversions give them, for the benchmarks' points (points.hpp; the
 // inverse points are the forward results): the share decided by the fast
 // path and the share left to the exact slow path.
+#include <cstddef>
 #include <cstdio>
-#include <random>
 
 #include "constants.hpp"
+#include "points.hpp"
 #include "sin_cos.hpp"
 #include "vorquen.h"
 
@@ -28,18 +28,14 @@ struct Tally {
 }  // namespace
 
 int main() {
-  std::mt19937_64 rng(20261214);  // bench/per_call.cpp's points
-  std::uniform_real_distribution<double> dL(-3, 3), lat(-84, 84);
+  const bench::Points& p = bench::Data();
   // The footpoint series as the library evaluates it (the same bits).
   const double F0 = 1.570460641219e-7, F2 = 0.0025184647783, F4 = 3.6998873e-6,
                F6 = 7.4449e-9, F8 = 1.828e-11;
   Tally forward, footpoint_argument, footpoint;
-  for (int i = 0; i < 1000000; ++i) {
-    const double L = 117 + dL(rng), B = lat(rng);
-    double x, y;
-    vLBToXY(50, L, B, &x, &y);
-    forward.Add(B * vorquen::DegToRad);
-    const double beta = x * F0;
+  for (std::size_t i = 0; i < bench::kPoints; ++i) {
+    forward.Add(p.B[i] * vorquen::DegToRad);
+    const double beta = p.x[i] * F0;
     footpoint_argument.Add(beta + beta);
     using vorquen::Sin;
     footpoint.Add(F2 * Sin(beta + beta) + F8 * Sin(8 * beta) +

@@ -1,15 +1,15 @@
 // The npm package under Node against proj4js on the same 1 000 000 random
 // points of zone 50 (|L - 117| <= 3 deg, |B| <= 84 deg) over
-// Float64Arrays, in one run: ns per point and ratios.  proj4js converts
+// Float64Arrays, in one run: ns per point as JSON (bench/web.sh runs it
+// beside the native kernels and prints the ratios).  proj4js converts
 // point by point (it has no array interface), with the PROJ string of
 // Pulkovo 1942 zone 20 without its datum shift.
-//   node bench/web.mjs PACKAGE-DIR HARNESS-DIR [NATIVE-NS]
-// NATIVE-NS: the native batch library's ns per point, for the last ratio.
+//   node bench/web.mjs PACKAGE-DIR HARNESS-DIR
 import { createRequire } from "node:module";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 
-const [packageDir, harness, native] = process.argv.slice(2);
+const [packageDir, harness] = process.argv.slice(2);
 const vq = await import(pathToFileURL(resolve(packageDir, "index.js")).href);
 const proj4 = createRequire(join(resolve(harness), "node_modules", "_"))("proj4");
 
@@ -47,22 +47,15 @@ function time(run) {
 const tmerc = proj4("+proj=longlat +ellps=krass +no_defs",
   "+proj=tmerc +ellps=krass +lon_0=117 +x_0=20500000 +units=m +no_defs");
 const x = new Float64Array(N), y = new Float64Array(N);
-const rows = [
-  ["vorquen lbToXy(50, ...) (the batch path)", time(() => vq.lbToXy(50, lon, lat))],
-  ["vorquen forward(..., { zone: 50 }) (zone rules)", time(() => vq.forward(lon, lat, { zone: 50 }))],
-  ["proj4js forward, point by point", time(() => {
+console.log(JSON.stringify({
+  node: process.version,
+  lbToXy: time(() => vq.lbToXy(50, lon, lat)),
+  forward: time(() => vq.forward(lon, lat, { zone: 50 })),
+  proj4js: time(() => {
     for (let i = 0; i < N; ++i) {
       const p = tmerc.forward([lon[i], lat[i]]);
       x[i] = p[0];
       y[i] = p[1];
     }
-  })],
-];
-console.log(`Node ${process.version}, 1 000 000 points`);
-for (const [name, ns] of rows) console.log(`${name.padEnd(50)}${ns.toFixed(1).padStart(9)} ns`);
-console.log(`${"proj4js / lbToXy".padEnd(50)}${(rows[2][1] / rows[0][1]).toFixed(2).padStart(9)}x`);
-console.log(`${"proj4js / forward".padEnd(50)}${(rows[2][1] / rows[1][1]).toFixed(2).padStart(9)}x`);
-if (native) {
-  console.log(`${"native vBatchLBToXY".padEnd(50)}${Number(native).toFixed(1).padStart(9)} ns`);
-  console.log(`${"WebAssembly lbToXy / native batch".padEnd(50)}${(rows[0][1] / native).toFixed(2).padStart(9)}x`);
-}
+  }),
+}));
