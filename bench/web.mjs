@@ -50,6 +50,8 @@ const x = new Float64Array(N), y = new Float64Array(N);
 console.log(JSON.stringify({
   node: process.version,
   lbToXy: time(() => vq.lbToXy(50, lon, lat)),
+  // Into arrays that exist, as the native batch benchmark writes.
+  lbToXyOut: time(() => vq.lbToXy(50, lon, lat, { out: [x, y] })),
   forward: time(() => vq.forward(lon, lat, { zone: 50 })),
   proj4js: time(() => {
     for (let i = 0; i < N; ++i) {

@@ -38,11 +38,13 @@ for r in range(1, rounds + 1):
 print(f"Node {node}, 1 000 000 points, best of {rounds} rounds")
 row = lambda name, value, unit: print(f"{name:50}{value:9.1f}{unit}")
 row("vorquen lbToXy(50, ...) (the batch path)", web["lbToXy"], " ns")
+row("  the same into arrays that exist ({ out })", web["lbToXyOut"], " ns")
 row("vorquen forward(..., { zone: 50 }) (zone rules)", web["forward"], " ns")
 row("proj4js forward, point by point", web["proj4js"], " ns")
 row("proj4js / lbToXy", web["proj4js"] / web["lbToXy"], "x")
 row("proj4js / forward", web["proj4js"] / web["forward"], "x")
+# Both sides write into arrays that exist.
 for kernel, ns in native.items():
     row(f"native batch, {kernel} kernel", ns, " ns")
-    row(f"WebAssembly lbToXy / native {kernel}", web["lbToXy"] / ns, "x")
+    row(f"WebAssembly lbToXy {{ out }} / native {kernel}", web["lbToXyOut"] / ns, "x")
 PY

@@ -165,16 +165,21 @@ export function makeVorquen(M) {
     return step;
   }
 
+  // Each function's options.
+  const DATUM_OPTIONS = ["datum", "operation", "helmert", "convention", "outside_area"];
   const OPTIONS = {
-    forward: ["zone", "height", "max_offset", "datum", "operation", "helmert",
-      "convention", "outside_area", "errcheck"],
-    inverse: ["zone", "height", "max_offset", "easting_without_prefix", "datum",
-      "operation", "helmert", "convention", "outside_area", "errcheck"],
+    forward: ["zone", "height", "max_offset", ...DATUM_OPTIONS, "errcheck"],
+    inverse: ["zone", "height", "max_offset", "easting_without_prefix", ...DATUM_OPTIONS,
+      "errcheck"],
+    fromWgs84: ["height", ...DATUM_OPTIONS, "errcheck"],
+    toWgs84: ["height", ...DATUM_OPTIONS, "errcheck"],
+    lbToXy: ["out"],
+    xyToLb: ["out"],
   };
 
-  // The call's rules from its options, or the error they make.
-  function rules(fn, options) {
-    if (options === undefined) options = {};
+  // The options argument of fn: an object (none: {}) of its options only.
+  function optionsOf(fn, options) {
+    if (options === undefined) return {};
     if (typeof options !== "object" || options === null || Array.isArray(options)) {
       throw new TypeError(`${fn}(): the options must be an object, not ${what(options)}`);
     }
@@ -184,6 +189,12 @@ export function makeVorquen(M) {
           `${fn}(): unknown option ${key} (options: ${OPTIONS[fn].join(", ")})`);
       }
     }
+    return options;
+  }
+
+  // The call's rules from its options, or the error they make.
+  function rules(fn, given) {
+    const options = optionsOf(fn, given);
     const r = {
       maxOffset: maxOffset(fn, options.max_offset),
       withoutPrefix: flag(fn, "easting_without_prefix", options.easting_without_prefix),
@@ -302,16 +313,8 @@ export function makeVorquen(M) {
   // The datum step alone, to or from WGS 84, by the same options and
   // rules: a point outside a named operation's area is NaN (or, with
   // errcheck, a RangeError).
-  function datumOnly(fn, toWgs84, lon, lat, options = {}) {
-    if (typeof options !== "object" || options === null) {
-      throw new TypeError(`${fn}(): the options must be an object, not ${what(options)}`);
-    }
-    for (const key of Object.keys(options)) {
-      if (!["height", "datum", "operation", "helmert", "convention", "outside_area",
-        "errcheck"].includes(key)) {
-        throw new TypeError(`${fn}(): unknown option ${key}`);
-      }
-    }
+  function datumOnly(fn, toWgs84, lon, lat, given) {
+    const options = optionsOf(fn, given);
     const step = datumStep(fn, options);
     if (step === null) {
       throw new RangeError(`${fn}(): needs a datum step (datum, operation or helmert)`);
@@ -341,20 +344,43 @@ export function makeVorquen(M) {
     return result(["lon", "lat", "height"], { out, array });
   }
 
+  // The out option of the plain functions: two Float64Arrays of n points
+  // each that take the results (the inputs themselves for a conversion in
+  // place), or null for new arrays.
+  function outArrays(fn, fields, options, n) {
+    const { out } = optionsOf(fn, options);
+    if (out === undefined) return null;
+    if (!Array.isArray(out) || out.length !== 2 ||
+        !out.every((o) => o instanceof Float64Array)) {
+      throw new TypeError(`${fn}(): out must be two Float64Arrays (${fields.join(", ")}), ` +
+        `not ${what(out)}`);
+    }
+    out.forEach((o, i) => {
+      if (o.length !== n) {
+        throw new RangeError(`${fn}(): out's ${fields[i]} has ${o.length} values for ${n} points`);
+      }
+    });
+    return out;
+  }
+
   // vLBToXY and vXYToLB themselves, over numbers or arrays: nothing is
-  // checked (any 32-bit zone is theirs), as in C.
-  function plain(fn, forward, fields, zone, a, b) {
+  // checked (any 32-bit zone is theirs), as in C.  With out, the results
+  // go into the caller's arrays, as numpy's out= does: no new arrays to
+  // allocate (whose first writes cost more than the conversion in some
+  // browsers).
+  function plain(fn, forward, fields, zone, a, b, options) {
     if (!Number.isInteger(zone) || zone < -(2 ** 31) || zone >= 2 ** 31) {
       throw new TypeError(`${fn}(): zone must be a 32-bit integer, not ${what(zone)}`);
     }
     const names = forward ? ["lon", "lat"] : ["x", "y"];
     const { checked, n, array } = coordinates(fn, names, [a, b]);
-    const out = [new Float64Array(n), new Float64Array(n)];
+    const given = outArrays(fn, fields, options, n);
+    const out = given || [new Float64Array(n), new Float64Array(n)];
     chunked(checked, n, out, 4, (k, at) => {
       M.HEAP32[at(4) / 4] = zone;
       M._vwPlain(forward ? 1 : 0, k, at(4), 0, at(0), at(1), at(2), at(3));
     });
-    return result(fields, { out, array });
+    return result(fields, { out, array: array || given !== null });
   }
 
   // EPSG's operations the datum step knows, with their areas of use
@@ -368,8 +394,10 @@ export function makeVorquen(M) {
     operations: () => OPERATIONS,
     fromWgs84: (lon, lat, options) => datumOnly("fromWgs84", false, lon, lat, options),
     toWgs84: (lon, lat, options) => datumOnly("toWgs84", true, lon, lat, options),
-    lbToXy: (zone, lon, lat) => plain("lbToXy", true, ["x", "y"], zone, lon, lat),
-    xyToLb: (zone, x, y) => plain("xyToLb", false, ["lon", "lat"], zone, x, y),
+    lbToXy: (zone, lon, lat, options) =>
+      plain("lbToXy", true, ["x", "y"], zone, lon, lat, options),
+    xyToLb: (zone, x, y, options) =>
+      plain("xyToLb", false, ["lon", "lat"], zone, x, y, options),
     batchKernel: () => M.UTF8ToString(M._vwKernel()),
     zoneOfLongitude: (lon) => M._vwZoneOfLongitude(lon),
     zoneOfEasting: (y) => M._vwZoneOfEasting(y),

@@ -86,14 +86,20 @@ export function inverse(x: number, y: number,
 export function inverse(x: Coordinates, y: Coordinates,
                         options?: InverseOptions): InverseResult<Float64Array, Int32Array>;
 
+/** Where lbToXy and xyToLb write: two Float64Arrays with one value per
+ * point (the inputs themselves, either way round, for a conversion in
+ * place), which the result then holds; without out, new arrays. */
+export interface PlainOptions {
+  out?: [Float64Array, Float64Array];
+}
 /** vLBToXY itself: any 32-bit zone, nothing checked. */
 export function lbToXy(zone: number, lon: number, lat: number): { x: number; y: number };
-export function lbToXy(zone: number, lon: Coordinates,
-                       lat: Coordinates): { x: Float64Array; y: Float64Array };
+export function lbToXy(zone: number, lon: Coordinates, lat: Coordinates,
+                       options?: PlainOptions): { x: Float64Array; y: Float64Array };
 /** vXYToLB itself: any 32-bit zone, nothing checked. */
 export function xyToLb(zone: number, x: number, y: number): { lon: number; lat: number };
-export function xyToLb(zone: number, x: Coordinates,
-                       y: Coordinates): { lon: Float64Array; lat: Float64Array };
+export function xyToLb(zone: number, x: Coordinates, y: Coordinates,
+                       options?: PlainOptions): { lon: Float64Array; lat: Float64Array };
 
 /** The batch kernel the module runs: "simd128" (WebAssembly SIMD, two
  * points an instruction, the same bits), as vBatchKernel names the native

@@ -79,9 +79,36 @@ test("arguments: types, ranges, unknown options", () => {
     [() => vq.forward(118, 40, { maxOffset: 5 }), TypeError, "forward(): unknown option maxOffset"],
     [() => vq.inverse(1, 2, { easting_without_prefix: true }), RangeError, "inverse(): easting_without_prefix: true needs a zone"],
     [() => vq.forward(118, 40, { operation: 4326 }), RangeError, "forward(): operation takes the EPSG code of a transformation"],
+    [() => vq.toWgs84(37, 55, { zone: 7 }), TypeError, "toWgs84(): unknown option zone"],
+    [() => vq.lbToXy(50, [118], [40], { out: [new Float64Array(1)] }), TypeError, "lbToXy(): out must be two Float64Arrays (x, y)"],
+    [() => vq.lbToXy(50, [118], [40], { out: [[0], [0]] }), TypeError, "lbToXy(): out must be two Float64Arrays"],
+    [() => vq.xyToLb(50, [1, 2], [3, 4], { out: [new Float64Array(2), new Float64Array(3)] }), RangeError, "xyToLb(): out's lat has 3 values for 2 points"],
+    [() => vq.lbToXy(50, 118, 40, { zone: 50 }), TypeError, "lbToXy(): unknown option zone (options: out)"],
   ];
   for (const [call, type, start] of cases) {
     assert.throws(call, (error) => error instanceof type && error.message.startsWith(start),
       start);
   }
+});
+
+test("the plain functions write into out arrays, the inputs themselves too", () => {
+  const lon = Float64Array.of(118, 119.5, 200, NaN), lat = Float64Array.of(40, 41, 40, 40);
+  const fresh = vq.lbToXy(50, lon, lat);
+  const x = new Float64Array(4).fill(7), y = new Float64Array(4).fill(7);
+  const r = vq.lbToXy(50, lon, lat, { out: [x, y] });
+  assert.ok(r.x === x && r.y === y);
+  assert.deepEqual([x, y], [fresh.x, fresh.y]);
+  // In place, crosswise: the eastings over the latitudes, the northings
+  // over the longitudes.
+  const a = lon.slice(), b = lat.slice();
+  vq.lbToXy(50, a, b, { out: [a, b] });
+  assert.deepEqual([a, b], [fresh.x, fresh.y]);
+  const c = lon.slice(), d = lat.slice();
+  vq.lbToXy(50, c, d, { out: [d, c] });
+  assert.deepEqual([d, c], [fresh.x, fresh.y]);
+  const back = vq.xyToLb(50, fresh.x, fresh.y, { out: [a, b] });
+  assert.deepEqual(back, vq.xyToLb(50, fresh.x, fresh.y));
+  // Numbers in, one-point arrays out.
+  const one = vq.lbToXy(50, 118, 40, { out: [new Float64Array(1), new Float64Array(1)] });
+  assert.deepEqual([one.x[0], one.y[0]], [fresh.x[0], fresh.y[0]]);
 });

@@ -19,9 +19,10 @@ const back = inverse(many.x, many.y, {
 });
 const lons: Float64Array = back.lon;
 const plain: number = lbToXy(50, 118, 40).x + xyToLb(50, one.x, one.y).lat;
+const into: Float64Array = lbToXy(50, [118], [40], { out: [new Float64Array(1), new Float64Array(1)] }).y;
 const moved: Float64Array = fromWgs84([37.6], [55.7], { operation: 5044 }).lon;
 const again: number = toWgs84(37.6, 55.7, { datum: "pulkovo-1942" }).lat;
 const codes: number[] = operations().map((op) => op.epsg);
 const kernel: string = batchKernel();
 const zone: number = zoneOfLongitude(118) + zoneOfEasting(20585396);
-console.log(northings, heights, heightsOnly, lons, plain, moved, again, codes, kernel, zone);
+console.log(northings, heights, heightsOnly, lons, plain, into, moved, again, codes, kernel, zone);
