@@ -134,8 +134,8 @@ class Run {
           lanes.offset[j] = ZoneOffset(lanes.zone[j]);
         }
       }
-      const bool in_place = apart && count == kBlock;
-      if (in_place) {
+      const bool direct = apart && count == kBlock;
+      if (direct) {
         block_(lanes.offset, a + start, b + start, r1_ + start, r2_ + start,
                lanes.undecided);
       } else {
@@ -155,7 +155,7 @@ class Run {
       for (int j = 0; j < count; ++j) {
         if (!lanes.undecided[j]) continue;
         lanes.index[j] = start + j;
-        if (in_place) {
+        if (direct) {
           lanes.in1[j] = a[start + j];
           lanes.in2[j] = b[start + j];
         }
