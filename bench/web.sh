@@ -3,7 +3,7 @@
 # against each native batch kernel this processor runs, on the same
 # points (bench/web.mjs, bench/kernels.cpp).  The machine's speed drifts
 # by a fifth between runs, so the two sides take turns, ROUNDS times
-# (default 3), and each figure is its best round: ratios of figures from
+# (default 5), and each figure is its best round: ratios of figures from
 # different moments would measure the drift.
 #   bench/web.sh [build-dir]        (default: build, with VORQUEN_BUILD_WEB)
 set -euo pipefail
@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 source bench/common.sh
 measured
 BUILD=${1:-build}
-ROUNDS=${ROUNDS:-3}
+ROUNDS=${ROUNDS:-5}
 require node python3 "$BUILD/bin/vorquen-kernel-bench"
 test -d "$BUILD/web/harness/node_modules/proj4" ||
   npm ci --no-audit --no-fund --prefix "$BUILD/web/harness" > /dev/null
