@@ -76,8 +76,23 @@ _ArrayIn = Union[npt.NDArray[Any], Sequence[Any]]
 # The results are named tuples at run time; here generic classes with the
 # same fields, which type checkers before mypy 1.2 can take attributes and
 # methods from whatever their type arguments (generic NamedTuples they
-# cannot).  Unpacking gives Any.
-class ForwardResult(Generic[_Coordinates, _ZoneResult]):
+# cannot).  Unpacking gives Any.  Their shared methods come from the same
+# private bases as at run time (vorquen._results), the tuple's own with
+# them.
+class _Result:
+    def to_frame(self) -> Any: ...
+    def __iter__(self) -> Iterator[Any]: ...
+    def __getitem__(self, index: int) -> Any: ...
+    def __len__(self) -> int: ...
+
+# forward()'s fields by the names of the map's axes.
+class _MapAxes(_Result, Generic[_Coordinates]):
+    @property
+    def northing(self) -> _Coordinates: ...  # x
+    @property
+    def easting(self) -> _Coordinates: ...  # y
+
+class ForwardResult(_MapAxes[_Coordinates], Generic[_Coordinates, _ZoneResult]):
     _fields: Tuple[str, str, str]
     __match_args__ = ("x", "y", "zone")
     def __new__(_cls, x: _Coordinates, y: _Coordinates,
@@ -88,16 +103,8 @@ class ForwardResult(Generic[_Coordinates, _ZoneResult]):
     def y(self) -> _Coordinates: ...  # float64: zone-prefixed easting in metres
     @property
     def zone(self) -> _ZoneResult: ...  # int32: 0 where a point was refused
-    @property
-    def northing(self) -> _Coordinates: ...
-    @property
-    def easting(self) -> _Coordinates: ...
-    def to_frame(self) -> Any: ...
-    def __iter__(self) -> Iterator[Any]: ...
-    def __getitem__(self, index: int) -> Any: ...
-    def __len__(self) -> int: ...
 
-class InverseResult(Generic[_Coordinates, _ZoneResult]):
+class InverseResult(_Result, Generic[_Coordinates, _ZoneResult]):
     _fields: Tuple[str, str, str]
     __match_args__ = ("lon", "lat", "zone")
     def __new__(_cls, lon: _Coordinates, lat: _Coordinates,
@@ -108,13 +115,9 @@ class InverseResult(Generic[_Coordinates, _ZoneResult]):
     def lat(self) -> _Coordinates: ...  # float64: decimal degrees north
     @property
     def zone(self) -> _ZoneResult: ...  # int32: 0 where a point was refused
-    def to_frame(self) -> Any: ...
-    def __iter__(self) -> Iterator[Any]: ...
-    def __getitem__(self, index: int) -> Any: ...
-    def __len__(self) -> int: ...
 
 # With heights (given with a datum step): a fourth field.
-class ForwardResultWithHeight(Generic[_Coordinates, _ZoneResult]):
+class ForwardResultWithHeight(_MapAxes[_Coordinates], Generic[_Coordinates, _ZoneResult]):
     _fields: Tuple[str, str, str, str]
     __match_args__ = ("x", "y", "zone", "height")
     def __new__(_cls, x: _Coordinates, y: _Coordinates, zone: _ZoneResult,
@@ -127,16 +130,8 @@ class ForwardResultWithHeight(Generic[_Coordinates, _ZoneResult]):
     def zone(self) -> _ZoneResult: ...
     @property
     def height(self) -> _Coordinates: ...  # float64: metres above the Krassovsky ellipsoid
-    @property
-    def northing(self) -> _Coordinates: ...
-    @property
-    def easting(self) -> _Coordinates: ...
-    def to_frame(self) -> Any: ...
-    def __iter__(self) -> Iterator[Any]: ...
-    def __getitem__(self, index: int) -> Any: ...
-    def __len__(self) -> int: ...
 
-class InverseResultWithHeight(Generic[_Coordinates, _ZoneResult]):
+class InverseResultWithHeight(_Result, Generic[_Coordinates, _ZoneResult]):
     _fields: Tuple[str, str, str, str]
     __match_args__ = ("lon", "lat", "zone", "height")
     def __new__(_cls, lon: _Coordinates, lat: _Coordinates, zone: _ZoneResult,
@@ -149,10 +144,6 @@ class InverseResultWithHeight(Generic[_Coordinates, _ZoneResult]):
     def zone(self) -> _ZoneResult: ...
     @property
     def height(self) -> _Coordinates: ...  # float64: metres above WGS 84
-    def to_frame(self) -> Any: ...
-    def __iter__(self) -> Iterator[Any]: ...
-    def __getitem__(self, index: int) -> Any: ...
-    def __len__(self) -> int: ...
 
 # Zones: one for every point, or any that broadcasts with the points.
 _OneZone = Optional[Union[int, np.integer[Any]]]
