@@ -267,25 +267,37 @@ export function makeVorquen(M) {
     return { out, array };
   }
 
-  // The error naming the first refused point (a refused point's results
-  // are NaN; a point with NaN input is missing, not refused) and why.
-  function check(fn, names, checked, z, perPoint, r, r1) {
-    const at = (v, i) => (typeof v === "number" ? v : v[i]);
+  // The first refused point: its index and inputs, or null.  A refused
+  // point's results are NaN; a point with NaN input is missing, not
+  // refused.
+  function firstRefused(checked, r1) {
     for (let i = 0; i < r1.length; ++i) {
       if (!Number.isNaN(r1[i])) continue;
-      const values = checked.map((v) => at(v, i));
-      if (values.some(Number.isNaN)) continue;
-      const zone = z === null ? null : z[perPoint ? i : 0];
-      const step = r.step ? M._malloc(80) : 0;
-      if (step) M.HEAPF64.set(r.step, step / 8);
-      const why = M.UTF8ToString(M._vwExplain(fn === "forward" ? 1 : 0,
-        values[0], values[1], zone === null ? 0 : 1, zone === null ? 0 : zone,
-        r.maxOffset, r.withoutPrefix ? 1 : 0, step, values.length === 3 ? values[2] : 0));
-      M._free(step);
-      const named = values.map((v, k) => `${names[k]}=${repr(v)}`).join(", ");
-      const given = zone === null ? "" : ` in zone ${zone}`;
-      throw new RangeError(`${fn}(): point ${i} (${named})${given}: ${why}`);
+      const values = checked.map((v) => (typeof v === "number" ? v : v[i]));
+      if (!values.some(Number.isNaN)) return { i, values };
     }
+    return null;
+  }
+
+  // A point's inputs as errcheck names them: "lon=118.0, lat=40.0".
+  function named(names, values) {
+    return values.map((v, k) => `${names[k]}=${repr(v)}`).join(", ");
+  }
+
+  // The error naming the first refused point and why.
+  function check(fn, names, checked, z, perPoint, r, r1) {
+    const refused = firstRefused(checked, r1);
+    if (refused === null) return;
+    const { i, values } = refused;
+    const zone = z === null ? null : z[perPoint ? i : 0];
+    const step = r.step ? M._malloc(80) : 0;
+    if (step) M.HEAPF64.set(r.step, step / 8);
+    const why = M.UTF8ToString(M._vwExplain(fn === "forward" ? 1 : 0,
+      values[0], values[1], zone === null ? 0 : 1, zone === null ? 0 : zone,
+      r.maxOffset, r.withoutPrefix ? 1 : 0, step, values.length === 3 ? values[2] : 0));
+    M._free(step);
+    const given = zone === null ? "" : ` in zone ${zone}`;
+    throw new RangeError(`${fn}(): point ${i} (${named(names, values)})${given}: ${why}`);
   }
 
   function result(fields, { out, array }) {
@@ -332,14 +344,10 @@ export function makeVorquen(M) {
       M._vwDatum(toWgs84 ? 1 : 0, k, stepAt, at(0), at(1), withHeight ? at(2) : 0,
         at(c), at(c + 1), withHeight ? at(c + 2) : 0);
     });
-    if (errcheck) {
-      for (let i = 0; i < n; ++i) {
-        const v = checked.map((c) => (typeof c === "number" ? c : c[i]));
-        if (!Number.isNaN(out[0][i]) || v.some(Number.isNaN)) continue;
-        const named = v.map((x, k) => `${names[k]}=${repr(x)}`).join(", ");
-        throw new RangeError(`${fn}(): point ${i} (${named}): outside the operation's ` +
-          "area of use, not finite or beyond a pole");
-      }
+    const refused = errcheck ? firstRefused(checked, out[0]) : null;
+    if (refused !== null) {
+      throw new RangeError(`${fn}(): point ${refused.i} (${named(names, refused.values)}): ` +
+        "outside the operation's area of use, not finite or beyond a pole");
     }
     return result(["lon", "lat", "height"], { out, array });
   }

@@ -67,6 +67,12 @@ test("the datum step: defaults, conventions, areas and heights", () => {
   assert.throws(() => vq.forward(37.6, 55.7, { height: 10 }),
     { message: /height needs a datum step/ });
   assert.ok(vq.operations().some((op) => op.epsg === 5044 && op.accuracy === 3));
+  // The datum step alone: errcheck names the first point outside the area;
+  // a missing point is not one.
+  assert.throws(() => vq.fromWgs84([NaN, 37.6, 116.4], [55.7, 55.7, 39.9],
+    { datum: "pulkovo-1942", errcheck: true }),
+  { name: "RangeError", message: "fromWgs84(): point 2 (lon=116.4, lat=39.9): outside the " +
+    "operation's area of use, not finite or beyond a pole" });
 });
 
 test("arguments: types, ranges, unknown options", () => {
