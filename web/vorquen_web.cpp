@@ -58,6 +58,15 @@ Step StepAt(const double* numbers) {
   return {step.has_value(), step};
 }
 
+// The zone rules' limits from the package's max_offset and
+// easting_without_prefix.
+rules::Limits LimitsOf(double max_offset, int without_prefix) {
+  rules::Limits limits;
+  limits.max_offset = max_offset;
+  limits.easting_without_prefix = without_prefix != 0;
+  return limits;
+}
+
 }  // namespace
 
 extern "C" {
@@ -76,9 +85,7 @@ EMSCRIPTEN_KEEPALIVE void vwConvert(int forward, std::size_t n, const double* a,
                                     double* r1, double* r2,
                                     std::int32_t* zone_out, double* h_out) {
   const Step step = StepAt(numbers);
-  rules::Limits limits;
-  limits.max_offset = max_offset;
-  limits.easting_without_prefix = without_prefix != 0;
+  const rules::Limits limits = LimitsOf(max_offset, without_prefix);
   const std::ptrdiff_t stride = zone_per_point ? 1 : 0;
   Refusal refusal[rules::kBatchChunk];
   for (std::size_t start = 0; start < n; start += rules::kBatchChunk) {
@@ -116,9 +123,7 @@ EMSCRIPTEN_KEEPALIVE const char* vwExplain(int forward, double a, double b,
                                            int without_prefix,
                                            const double* numbers, double h) {
   const Step step = StepAt(numbers);
-  rules::Limits limits;
-  limits.max_offset = max_offset;
-  limits.easting_without_prefix = without_prefix != 0;
+  const rules::Limits limits = LimitsOf(max_offset, without_prefix);
   const std::optional<std::int32_t> z =
       has_zone ? std::optional<std::int32_t>(zone) : std::nullopt;
   if (!step.valid) return Message("not a datum step");
