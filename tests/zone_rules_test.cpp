@@ -206,7 +206,7 @@ TEST(ZoneRules, AcceptedPointsAreTheLibrarysBits) {
   std::uniform_real_distribution<double> offset(-4.5, 4.5), lat(-90, 90);
   std::uniform_int_distribution<std::int32_t> zones(1, 60);
   int accepted = 0;
-  for (int i = 0; i < 100000; ++i) {
+  for (int i = 0; i < 200000; ++i) {
     const std::int32_t zone = zones(random);
     const double L0 = 6.0 * (zone - 30) - 3;
     // On a grid of 2^-36 degrees, so that L + 720 is exact.
