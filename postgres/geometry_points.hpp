@@ -179,12 +179,18 @@ class GeometryPoints {
       return Fail(what);
     }
     if (zone != 0 && zone_ != 0 && zone != zone_) {
-      char what[160];
+      // The given zone may be the SRID's own in the Pulkovo 1942 and
+      // Beijing 1954 count (28407 is their zone 7).
+      const std::string numbering =
+          rules::ZoneOfPulkovoNumber(zone_) == zone
+              ? "; " + rules::message::PulkovoNumbering(zone_)
+              : "";
+      char what[240];
       std::snprintf(what, sizeof what,
                     "zone %d contradicts SRID %d, which is "
-                    "zone %d",
+                    "zone %d%s",
                     static_cast<int>(zone_), static_cast<int>(srid),
-                    static_cast<int>(zone));
+                    static_cast<int>(zone), numbering.c_str());
       return Fail(what);
     }
     if (zone != 0) zone_ = zone;

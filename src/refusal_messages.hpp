@@ -139,11 +139,19 @@ inline std::string HomeZone(double L, std::optional<std::int32_t> given) {
   const double wrapped = WrapLongitude(L);
   const std::int32_t home = ZoneOfLongitude(wrapped);
   std::string text = Meridian(wrapped) + " is in zone " + std::to_string(home);
-  if (given && home == *given + 30) {
+  if (given && ZoneOfPulkovoNumber(*given) == home) {
     text += ", which Pulkovo 1942 and Beijing 1954 call zone " +
             std::to_string(*given);
   }
   return text;
+}
+
+// A given zone in the other numbering of the 6° zones: "zone 20 of
+// Pulkovo 1942 and Beijing 1954 is zone 50 here".
+inline std::string PulkovoNumbering(std::int32_t given) {
+  return "zone " + std::to_string(given) +
+         " of Pulkovo 1942 and Beijing 1954 is zone " +
+         std::to_string(ZoneOfPulkovoNumber(given).value_or(0)) + " here";
 }
 
 }  // namespace message
@@ -227,13 +235,24 @@ inline std::string ExplainInverse(double x, double y,
       if (y >= 0 && y < 1000000) {
         text += "; an easting stored without the zone prefix needs " +
                 std::string(names.without_prefix);
-      } else if (named && *named == *zone + 30) {
-        text += "; zone " + std::to_string(*zone) +
-                " of Pulkovo 1942 and Beijing 1954 is zone " +
-                std::to_string(*named) + " here";
+      } else if (named && ZoneOfPulkovoNumber(*zone) == named) {
+        text += "; " + PulkovoNumbering(*zone);
       }
       return text;
     }
+    case Refusal::kZoneWithoutSystems:
+      return "easting " + Number(y) + " read without a zone prefix in " +
+             std::string(names.given_zone) + " " + std::to_string(*zone) +
+             ", where no Pulkovo 1942 or Beijing 1954 system lies (EPSG "
+             "defines none in zones " +
+             std::to_string(kFirstZoneWithoutSystems) + " to " +
+             std::to_string(kLastZoneWithoutSystems) + ", " +
+             Meridian(CentralMeridian(kFirstZoneWithoutSystems) - 3) + " to " +
+             Meridian(CentralMeridian(kLastZoneWithoutSystems) + 3) +
+             "): " + PulkovoNumbering(*zone) + "; for a point of zone " +
+             std::to_string(*zone) + " itself, give the easting with the " +
+             "zone prefix, " + Number(Prefix(*zone) + y) + ", without " +
+             std::string(names.without_prefix);
     case Refusal::kBeyondThePole:
       return "northing " + Number(x) + " lies beyond the pole (|x| > " +
              Number(PoleNorthing()) + ")";

@@ -10,12 +10,16 @@
 //   Inverse: the easting's millions must name the zone (and without a
 //   given zone they must carry a prefix: zone 30's million, the digits of
 //   an easting stored without one, names no zone any Krassovsky-datum
-//   system uses); the result must be a point the forward rules accept in
-//   the same zone (|B| <= 90, within the limit of L0, its easting inside
-//   the zone's million) and whose forward conversion lands within
-//   kMapBackTolerance of the input.  That last check is what catches the
-//   inverse series diverging near the poles.  Longitudes come out in
-//   [-180, 180).
+//   system uses); eastings read without a prefix name no zone, so their
+//   given zone must be one that such a system uses (zones 3..31, 168 W to
+//   6 E, have none: a number there is taken for the Pulkovo 1942 and
+//   Beijing 1954 count, whose zone 7 is zone 37, as a prefixed easting's
+//   millions or a forward point's longitude would show); the result must
+//   be a point the forward rules accept in the same zone (|B| <= 90,
+//   within the limit of L0, its easting inside the zone's million) and
+//   whose forward conversion lands within kMapBackTolerance of the input.
+//   That last check is what catches the inverse series diverging near the
+//   poles.  Longitudes come out in [-180, 180).
 //
 // Glossary (one meaning per name):
 //   zone  1..60, counted like UTM zones;  n = zone - 30, the zone offset
@@ -83,6 +87,30 @@ inline std::optional<std::int32_t> ZoneOfEasting(double y) {
   const double n = FloorDivide(y, 1000000);
   if (!(n >= -29 && n <= 30)) return std::nullopt;
   return static_cast<std::int32_t>(n) + 30;
+}
+
+// The zones of the Krassovsky-datum systems.  EPSG defines transverse
+// Mercator systems on the Krassowsky 1940 ellipsoid (EPSG:7024: Pulkovo
+// 1942 and its realisations, Pulkovo 1995, Beijing 1954, New Beijing,
+// Hanoi 1972, ...) at central meridians from 9 E eastward across 180
+// degrees to 168 W, and at none between: zones 32..60 have their
+// Gauss-Krueger systems (from EPSG:3833 "Pulkovo 1942(58) /
+// Gauss-Kruger zone 2", 9 E), zones 1 and 2 those past 180 degrees
+// (EPSG:28431 and 28432, and EPSG:2521 and 2522 without the prefix, 177 W
+// and 171 W), and zones 3..31 (168 W to 6 E) none (proj.db, EPSG v10.076).
+constexpr std::int32_t kFirstZoneWithoutSystems = 3;
+constexpr std::int32_t kLastZoneWithoutSystems = 31;
+constexpr bool ZoneWithoutSystems(std::int32_t zone) {
+  return zone >= kFirstZoneWithoutSystems && zone <= kLastZoneWithoutSystems;
+}
+
+// The zone here of a zone number as Pulkovo 1942 and Beijing 1954 count
+// them, from 1 at 0..6 E (their zone 20 is zone 50, their 31 and 32, past
+// 180 degrees, zones 1 and 2); none for a number beyond their last, 32.
+constexpr std::int32_t kLastPulkovoZone = 32;
+inline std::optional<std::int32_t> ZoneOfPulkovoNumber(std::int32_t number) {
+  if (number < 1 || number > kLastPulkovoZone) return std::nullopt;
+  return (number + 29) % 60 + 1;
 }
 
 // n, L0 and the prefix of a zone 1..60 (all exact in double).
@@ -193,6 +221,8 @@ enum class Refusal {
   kNoEastingZone,       // inverse: floor(y / 1000000) + 30 outside 1..60
   kEastingOfOtherZone,  // inverse: the millions name another zone
   kNoEastingPrefix,     // inverse without a zone: the millions name zone 30
+  kZoneWithoutSystems,  // inverse without prefix: the given zone has no
+                        // Krassovsky-datum system (ZoneWithoutSystems)
   kBeyondThePole,       // inverse: |x| > the pole's northing
   kNoMapBack,           // inverse: the result is not finite, |B| > 90, or
                         // its forward conversion lands too far away
@@ -293,11 +323,12 @@ inline MapBack MapBackOf(std::int32_t zone, double x, double y, double L,
 }
 
 // The zone whose million holds the eastings written without a prefix
-// (500 000 m on the central meridian).  EPSG defines no Krassovsky-datum
-// system in it (the zone from 6 degrees W to Greenwich), so without a
-// given zone such an easting is taken for a prefix left out, not read as
-// zone 30.
+// (500 000 m on the central meridian).  It is one of the zones without a
+// Krassovsky-datum system (the zone from 6 degrees W to Greenwich), so
+// without a given zone such an easting is taken for a prefix left out,
+// not read as zone 30.
 constexpr std::int32_t kUnprefixedZone = 30;
+static_assert(ZoneWithoutSystems(kUnprefixedZone));
 
 // An inverse point before conversion: the zone (given, or from the
 // easting's millions) and the zone-prefixed easting to convert.
@@ -311,17 +342,29 @@ inline InversePoint CheckInverse(double x, double y,
                                  const Limits& limits) {
   if (!std::isfinite(x) || !std::isfinite(y))
     return {Refusal::kNotFinite, 0, y};
-  // Without a prefix the easting is read as the zone's prefix plus y: the
-  // same double the user would get by adding the prefix first.
-  if (zone && limits.easting_without_prefix) y = Prefix(*zone) + y;
-  if (zone && !EastingInZone(y, *zone))
-    return {Refusal::kEastingOfOtherZone, *zone, y};
-  const std::optional<std::int32_t> named = zone ? zone : ZoneOfEasting(y);
-  if (!named) return {Refusal::kNoEastingZone, 0, y};
-  if (!zone && *named == kUnprefixedZone)
-    return {Refusal::kNoEastingPrefix, *named, y};
-  if (!NorthingWithinPoles(x)) return {Refusal::kBeyondThePole, *named, y};
-  return {Refusal::kNone, *named, y};
+  std::int32_t z;
+  if (zone) {
+    z = *zone;
+    if (limits.easting_without_prefix) {
+      // Nothing in a prefix-less easting names its zone, so the given zone
+      // is all there is to check: one without any Krassovsky-datum system
+      // is taken for a zone number of the Pulkovo 1942 and Beijing 1954
+      // count (their zone 7 is zone 37), which a prefixed easting or the
+      // longitude of a forward point would show to be another zone.
+      if (ZoneWithoutSystems(z)) return {Refusal::kZoneWithoutSystems, z, y};
+      // Without a prefix the easting is read as the zone's prefix plus y:
+      // the same double the user would get by adding the prefix first.
+      y = Prefix(z) + y;
+    }
+    if (!EastingInZone(y, z)) return {Refusal::kEastingOfOtherZone, z, y};
+  } else {
+    const std::optional<std::int32_t> named = ZoneOfEasting(y);
+    if (!named) return {Refusal::kNoEastingZone, 0, y};
+    z = *named;
+    if (z == kUnprefixedZone) return {Refusal::kNoEastingPrefix, z, y};
+  }
+  if (!NorthingWithinPoles(x)) return {Refusal::kBeyondThePole, z, y};
+  return {Refusal::kNone, z, y};
 }
 
 // The checks of an inverse result (L, B) of (x, y) in the zone.

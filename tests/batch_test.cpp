@@ -266,8 +266,7 @@ TEST(ZoneRulesMany, SameAsPointByPoint) {
         for (std::size_t i = 0; i < n; ++i) {
           std::int32_t ez = -1;
           double e1 = -1, e2 = -1;
-          const std::optional<std::int32_t> zi =
-              given ? std::optional<std::int32_t>(zone[i]) : std::nullopt;
+          const std::optional<std::int32_t> zi = rules::ZoneAt(z, 1, i);
           const rules::Refusal expected =
               forward ? rules::Forward(a[i], b[i], zi, limits, &ez, &e1, &e2)
                       : rules::Inverse(c[i], d[i], zi, limits, &ez, &e1, &e2);

@@ -218,6 +218,11 @@ TEST_F(Cli, PointsOutsideTheZonesReachAreBadLines) {
        "beyond the limit of 1\u00b0 (--max-offset)"},
       {"inv --zone 50", "4430086.414,585396.049\n",
        "needs --easting-without-prefix"},
+      {"inv --zone 7 --easting-without-prefix", "6182360.56 413220.00\n",
+       "<stdin>:1: easting 413220 read without a zone prefix in the given "
+       "zone 7, where no Pulkovo 1942 or Beijing 1954 system lies"},
+      {"inv --zone 30 --easting-without-prefix", "6182360.56 413220.00\n",
+       "zone 30 of Pulkovo 1942 and Beijing 1954 is zone 60 here"},
       {"inv", "10002137.4 20500100\n", "the inverse series diverge here"},
   };
   for (const auto& c : cases) {
@@ -233,6 +238,12 @@ TEST_F(Cli, PointsOutsideTheZonesReachAreBadLines) {
       Run("inv --zone 50 --easting-without-prefix", "4430086.414,585396.049\n");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, Inv(50, 4430086.414, 20585396.049, ",") + "\n");
+  // Pulkovo 1942's zone 7 is zone 37; zone 7 itself takes its prefix.
+  EXPECT_EQ(
+      Run("inv --zone 37 --easting-without-prefix", "6182360.56 413220\n").out,
+      Inv(37, 6182360.56, 7413220) + "\n");
+  EXPECT_EQ(Run("inv --zone 7", "6182360.56 -22586780\n").out,
+            Inv(7, 6182360.56, -22586780) + "\n");
 }
 
 TEST_F(Cli, AHeaderThatIsAPointIsABadLine) {

@@ -152,4 +152,56 @@ TEST(ZoneRulesAgainstProj, AcceptedPointsAreGood) {
   }
 }
 
+// The zones the inverse rules refuse for eastings without a prefix are
+// exactly those where PROJ's copy of the EPSG dataset has no Gauss-Krueger
+// system on the Krassowsky 1940 ellipsoid: no transverse Mercator system
+// of that ellipsoid whose central meridian is the zone's.
+TEST(ZoneRulesAgainstProj, ZonesWithoutSystemsAreEpsgs) {
+  PJ_CONTEXT* ctx = proj_context_create();
+  proj_log_level(ctx, PJ_LOG_NONE);
+  bool has_system[61] = {};
+  int systems = 0;
+  PROJ_STRING_LIST codes =
+      proj_get_codes_from_database(ctx, "EPSG", PJ_TYPE_PROJECTED_CRS, 0);
+  ASSERT_NE(codes, nullptr);
+  for (char** code = codes; *code; ++code) {
+    PJ* crs = proj_create_from_database(ctx, "EPSG", *code, PJ_CATEGORY_CRS, 0,
+                                        nullptr);
+    if (!crs) continue;
+    PJ* ellipsoid = proj_get_ellipsoid(ctx, crs);
+    PJ* conversion = proj_crs_get_coordoperation(ctx, crs);
+    const char* method = nullptr;
+    if (ellipsoid && conversion &&
+        std::string(proj_get_id_code(ellipsoid, 0)) == "7024" &&
+        proj_coordoperation_get_method_info(ctx, conversion, nullptr, nullptr,
+                                            &method) &&
+        std::string(method) == "9807") {  // transverse Mercator
+      const int i = proj_coordoperation_get_param_index(
+          ctx, conversion, "Longitude of natural origin");
+      double value = 0, factor = 0;
+      proj_coordoperation_get_param(ctx, conversion, i, nullptr, nullptr,
+                                    nullptr, &value, nullptr, &factor, nullptr,
+                                    nullptr, nullptr, nullptr);
+      // The zone whose central meridian 6n - 3 it is, if any.
+      const double L0 = std::round(value * factor * 180 / M_PI * 1e6) / 1e6;
+      const double n = (L0 + 3) / 6;
+      if (n == std::floor(n)) {
+        const int zone = ((static_cast<int>(n) + 29) % 60 + 60) % 60 + 1;
+        has_system[zone] = true;
+        ++systems;
+      }
+    }
+    proj_destroy(conversion);
+    proj_destroy(ellipsoid);
+    proj_destroy(crs);
+  }
+  proj_string_list_destroy(codes);
+  proj_context_destroy(ctx);
+  EXPECT_GT(systems, 300);
+  for (int zone = 1; zone <= 60; ++zone) {
+    EXPECT_EQ(vorquen::rules::ZoneWithoutSystems(zone), !has_system[zone])
+        << "zone " << zone;
+  }
+}
+
 }  // namespace

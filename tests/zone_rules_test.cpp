@@ -107,6 +107,66 @@ TEST(ZoneRules, HostilePointsAreRefusedForTheirReason) {
       {false, 4430086.414, 585396.049, 50, WithoutPrefix(), Refusal::kNone, ""},
       {false, 4430086.414, 20585396.049, 50, WithoutPrefix(),
        Refusal::kEastingOfOtherZone, "read without a zone prefix"},
+      // Eastings without the prefix name no zone: a given zone where no
+      // Pulkovo 1942 or Beijing 1954 system lies (3..31) is their count's
+      // number, refused both ways as in the forward direction.
+      {false, 6182360.56, 413220, 7, WithoutPrefix(),
+       Refusal::kZoneWithoutSystems,
+       "easting 413220 read without a zone prefix in the given zone 7, where "
+       "no Pulkovo 1942 or Beijing 1954 system lies (EPSG defines none in "
+       "zones 3 to 31, 168\u00b0 W to 6\u00b0 E): zone 7 of Pulkovo 1942 and "
+       "Beijing 1954 is zone 37 here; for a point of zone 7 itself, give the "
+       "easting with the zone prefix, -22586780, without "
+       "--easting-without-prefix"},
+      {true,
+       37.6,
+       55.75,
+       7,
+       {},
+       Refusal::kFarFromZone,
+       "37.6\u00b0 E is in zone 37, which Pulkovo 1942 and Beijing 1954 call "
+       "zone 7"},
+      {false,
+       6182360.56,
+       7413220,
+       7,
+       {},
+       Refusal::kEastingOfOtherZone,
+       "zone 7 of Pulkovo 1942 and Beijing 1954 is zone 37 here"},
+      {false, 6182360.56, 413220, 37, WithoutPrefix(), Refusal::kNone, ""},
+      // Zone 7 itself: its eastings with their prefix.
+      {false, 6182360.56, -22586780, 7, {}, Refusal::kNone, ""},
+      {false, 6182360.56, -22586780, std::nullopt, {}, Refusal::kNone, ""},
+      // Both ends of the zones without systems, and their neighbours.
+      {false, 6e6, 413220, 2, WithoutPrefix(), Refusal::kNone, ""},
+      {false, 6e6, 413220, 3, WithoutPrefix(), Refusal::kZoneWithoutSystems,
+       "zone 3 of Pulkovo 1942 and Beijing 1954 is zone 33 here"},
+      {false, 6e6, 413220, 30, WithoutPrefix(), Refusal::kZoneWithoutSystems,
+       "zone 30 of Pulkovo 1942 and Beijing 1954 is zone 60 here; for a point "
+       "of zone 30 itself, give the easting with the zone prefix, 413220,"},
+      {false, 6e6, 413220, 31, WithoutPrefix(), Refusal::kZoneWithoutSystems,
+       "zone 31 of Pulkovo 1942 and Beijing 1954 is zone 1 here"},
+      {false, 6e6, 413220, 32, WithoutPrefix(), Refusal::kNone, ""},
+      {false, 6e6, 413220, 1, WithoutPrefix(), Refusal::kNone, ""},
+      // Pulkovo 1942's zones past 180 degrees are 31 and 32 in its count.
+      {true,
+       -177,
+       65,
+       31,
+       {},
+       Refusal::kFarFromZone,
+       "177\u00b0 W is in zone 1, which Pulkovo 1942 and Beijing 1954 call "
+       "zone 31"},
+      {true,
+       -171,
+       65,
+       32,
+       {},
+       Refusal::kFarFromZone,
+       "171\u00b0 W is in zone 2, which Pulkovo 1942 and Beijing 1954 call "
+       "zone 32"},
+      {false, NAN, 413220, 7, WithoutPrefix(), Refusal::kNotFinite,
+       "not a number"},
       {false,
        4e6,
        99e6,
@@ -234,8 +294,13 @@ TEST(ZoneRules, AcceptedPointsAreTheLibrarysBits) {
       ASSERT_EQ(iL, eL >= 180 ? eL - 360 : eL < -180 ? eL + 360 : eL);
       ASSERT_EQ(Bits(iB), Bits(rules::OntoThePole(eB))) << x << " " << y;
       const double E = y - rules::Prefix(zone);
-      ASSERT_EQ(rules::Inverse(x, E, zone, WithoutPrefix(), &z, &iL, &iB),
-                Refusal::kNone);
+      const Refusal unprefixed =
+          rules::Inverse(x, E, zone, WithoutPrefix(), &z, &iL, &iB);
+      if (rules::ZoneWithoutSystems(zone)) {
+        ASSERT_EQ(unprefixed, Refusal::kZoneWithoutSystems);
+        continue;
+      }
+      ASSERT_EQ(unprefixed, Refusal::kNone);
       vXYToLB(zone, x, rules::Prefix(zone) + E, &eL, &eB);
       ASSERT_EQ(Bits(iL), Bits(rules::WrapLongitude(eL))) << x << " " << E;
     }
