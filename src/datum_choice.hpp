@@ -8,13 +8,15 @@
 // that datum's.  Parameters of the caller's own need their rotation
 // convention named: there is no default convention, because the same seven
 // numbers in the other one put points tens of metres off, the most common
-// fault in this field.  Going outside the area of use needs an operation,
-// the only kind of step that has an area.
+// fault in this field; and they must be numbers some datum transformation
+// could have (kParameterBounds).  Going outside the area of use needs an
+// operation, the only kind of step that has an area.
 #ifndef VORQUEN_DATUM_CHOICE_HPP
 #define VORQUEN_DATUM_CHOICE_HPP
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,7 +50,74 @@ struct DatumChoice {
   std::string error;  // empty if the options make sense
 };
 
+// --- bounds of parameters of the caller's own
+// ----------------------------------
+
+// What a datum transformation's seven parameters can be: a little more
+// than the largest of any geodetic datum transformation in EPSG's dataset
+// (proj.db, EPSG v10.076: methods 9603, 9606, 9607, 9636, 1031..1066,
+// deprecated entries left out, units by the unit of measure columns).
+// Numbers beyond them belong to no datum: a slip of unit (millimetres for
+// metres, milli-arc-seconds for arc-seconds) or of typing.
+//
+// Translations: the largest is 2623.922 m (tz of EPSG:8835, Fatu Iva 72
+// to RGPF (1)); between two geocentric datums they are a few hundred
+// metres.
+constexpr double kMaxTranslation = 3000;  // metres
+// Rotations: the largest is 76.8019" (ry of EPSG:1964, RGR92 to Reunion
+// 1947 (1)).  The bound is also where the small-angle form of the
+// transformation (datum.hpp) stays a rotation: its matrix I + [r]x
+// stretches a vector across the axis by sqrt(1 + r^2), 1 + 7.5e-8 at
+// 80" (half a metre at the Earth's radius, and the reverse, the
+// transpose, misses the forward's inverse by r^2, a metre), but by a
+// kilometre at a degree, and at 10^6" (4.8 rad) puts the point five
+// Earth radii from the centre.
+constexpr double kMaxRotation = 80;  // arc-seconds
+// Scale differences: the largest is 268.361 ppm (EPSG:8849, IGN72 Nuku
+// Hiva to RGPF (2)); most are below 10 ppm.
+constexpr double kMaxScale = 300;  // parts per million
+
+// The seven parameters TX..DS by name, with their bound and unit.
+struct ParameterBound {
+  std::string_view name;
+  double bound;
+  std::string_view unit;
+};
+inline constexpr std::array<ParameterBound, 7> kParameterBounds = {{
+    {"tx", kMaxTranslation, "m"},
+    {"ty", kMaxTranslation, "m"},
+    {"tz", kMaxTranslation, "m"},
+    {"rx", kMaxRotation, "arc-seconds"},
+    {"ry", kMaxRotation, "arc-seconds"},
+    {"rz", kMaxRotation, "arc-seconds"},
+    {"ds", kMaxScale, "ppm"},
+}};
+
+// The index of the first of the seven parameters beyond its bound (or not
+// a number), none if all are within theirs.
+inline std::optional<std::size_t> ParameterBeyondBound(const double* seven) {
+  for (std::size_t k = 0; k < kParameterBounds.size(); ++k) {
+    if (!(std::fabs(seven[k]) <= kParameterBounds[k].bound)) return k;
+  }
+  return std::nullopt;
+}
+
 namespace message {
+
+// "--helmert rx (number 4 of 7) 1000000 arc-seconds is beyond ±80
+// arc-seconds: ...": the parameter k of the seven, its value and its bound.
+inline std::string BeyondBound(std::string_view option, std::size_t k,
+                               double value) {
+  const ParameterBound& p = kParameterBounds[k];
+  const char* what = k < 3   ? "a shift"
+                     : k < 6 ? "a rotation"
+                             : "a scale difference";
+  return std::string(option) + " " + std::string(p.name) + " (number " +
+         std::to_string(k + 1) + " of 7) " + Number(value) + " " +
+         std::string(p.unit) + " is beyond \u00b1" + Number(p.bound) + " " +
+         std::string(p.unit) + ": " + what +
+         " larger than any datum transformation's (check its unit)";
+}
 
 // The EPSG codes of a datum's operations, as "15918, 15936, ...".
 inline std::string OperationCodes(datum::SourceDatum source) {
@@ -122,6 +191,8 @@ inline DatumChoice ChooseDatumStep(const DatumRequest& request,
       if (!std::isfinite(p))
         return fail(std::string(names.helmert) + " takes finite numbers");
     }
+    if (const std::optional<std::size_t> k = ParameterBeyondBound(v.data()))
+      return fail(message::BeyondBound(names.helmert, *k, v[*k]));
     h.tx = v[0], h.ty = v[1], h.tz = v[2];
     h.rx = v[3], h.ry = v[4], h.rz = v[5], h.ds = v[6];
     choice.step = DatumStep{nullptr, h, false};

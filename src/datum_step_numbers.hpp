@@ -5,7 +5,8 @@
 // those parameters (TX..DS as EPSG gives them), element 8 their convention
 // (0 position vector, 1 coordinate frame) and element 9 whether a named
 // operation goes outside its area of use.  The bindings make them from
-// their arguments with ChooseDatumStep and NumbersOf only.
+// their arguments with ChooseDatumStep and NumbersOf only; StepOf takes
+// back only numbers ChooseDatumStep could have chosen.
 #ifndef VORQUEN_DATUM_STEP_NUMBERS_HPP
 #define VORQUEN_DATUM_STEP_NUMBERS_HPP
 
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <optional>
 
+#include "datum_choice.hpp"
 #include "datum_operations.hpp"
 #include "datum_rules.hpp"
 
@@ -39,9 +41,7 @@ inline std::optional<DatumStep> StepOf(const StepNumbers& n) {
                          : nullptr;
     if (!step.operation) return std::nullopt;
   }
-  for (int i = 1; i <= 7; ++i) {
-    if (!std::isfinite(n[i])) return std::nullopt;
-  }
+  if (ParameterBeyondBound(&n[1])) return std::nullopt;
   step.parameters = {n[1],
                      n[2],
                      n[3],

@@ -702,6 +702,47 @@ TEST_F(Cli, HeightsGoThroughTheDatumStep) {
   }
 }
 
+// Parameters of one's own beyond any datum transformation's are a usage
+// error naming the parameter, its value and its bound; on the bounds they
+// are the C library's step.
+TEST_F(Cli, HelmertParametersBeyondAnyDatumAreUsageErrors) {
+  const struct {
+    const char* helmert;
+    const char* message;
+  } cases[] = {
+      {"1e308,0,0,0,0,0,1e308",
+       "vorquen: --helmert tx (number 1 of 7) 1e+308 m is beyond \u00b13000 m"},
+      {"23.57,-140.95,-79.8,0,-0.35,-0.79,4500",
+       "--helmert ds (number 7 of 7) 4500 ppm is beyond \u00b1300 ppm"},
+      {"0,0,0,1e6,0,0,0", "--helmert rx (number 4 of 7) 1000000 arc-seconds"},
+      {"23.57,-140.95,-79.8,0,-350,-790,-0.22",
+       "--helmert ry (number 5 of 7) -350 arc-seconds is beyond \u00b180"},
+      {"23570,-140950,-79800,0,-0.35,-0.79,-0.22",
+       "--helmert tx (number 1 of 7) 23570 m"},
+  };
+  for (const auto& c : cases) {
+    for (const char* direction : {"fwd", "inv"}) {
+      const Result r = Run(std::string(direction) + " --helmert " + c.helmert +
+                               " --convention position-vector",
+                           "37.6 55.7\n");
+      EXPECT_EQ(r.status, 2) << c.helmert;
+      EXPECT_EQ(r.out, "");
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+  }
+  const vDatumShift edge = {3000, -3000, 3000, 80,
+                            -80,  80,    300,  V_DATUM_POSITION_VECTOR};
+  const double lon = 37.6, lat = 55.7;
+  double plon, plat;
+  vBatchFromWgs84(1, &edge, &lon, &lat, nullptr, &plon, &plat, nullptr);
+  const Result r =
+      Run("fwd --helmert 3000,-3000,3000,80,-80,80,300 --convention "
+          "position-vector",
+          "37.6 55.7\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, Fwd(37, plon, plat) + "\n");
+}
+
 TEST_F(Cli, UsageErrorsExitTwoWithAHint) {
   for (const char* args : {"",
                            "sideways",

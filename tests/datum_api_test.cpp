@@ -3,15 +3,19 @@
 // step itself, and no valid-looking answer for parameters it cannot know.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "datum.hpp"
+#include "datum_choice.hpp"
 #include "datum_rules.hpp"
+#include "datum_step_numbers.hpp"
 #include "datum_table.hpp"
 #include "ulp.hpp"
 #include "vorquen_datum.h"
@@ -192,6 +196,73 @@ TEST(DatumRules, ArraysAreThePointRules) {
     }
     EXPECT_GT(accepted, 10);
     EXPECT_GT(outside, 10);
+  }
+}
+
+// Parameters of the caller's own beyond what any datum transformation
+// uses are refused when given, each named with its value and bound in the
+// surface's spelling; on the bound itself (and EPSG:5044's, which the
+// surfaces' tests use) they are taken, and so is the step's ten-number
+// form of them, while numbers beyond a bound stand for no step.
+TEST(DatumChoice, OwnParametersBeyondAnyDatumAreRefused) {
+  const std::array<double, 7> gost = {23.57, -140.95, -79.8, 0,
+                                      -0.35, -0.79,   -0.22};
+  const struct {
+    std::size_t k;        // which of TX..DS
+    double value;         // put in gost's place
+    const char* message;  // empty: taken
+  } cases[] = {
+      {0, 3000, ""},
+      {1, -3000, ""},
+      {2, std::nextafter(3000.0, 4000.0),
+       "--helmert tz (number 3 of 7) 3000.0000000000005 m is beyond \u00b13000 "
+       "m: a shift larger than any datum transformation's"},
+      {0, 1e308,
+       "--helmert tx (number 1 of 7) 1e+308 m is beyond \u00b13000 m"},
+      {1, -23570, "--helmert ty (number 2 of 7) -23570 m is beyond"},
+      {3, 80, ""},
+      {4, -80, ""},
+      {5, -80.5,
+       "--helmert rz (number 6 of 7) -80.5 arc-seconds is beyond \u00b180 "
+       "arc-seconds: a rotation larger than any datum transformation's"},
+      {3, 1e6, "--helmert rx (number 4 of 7) 1000000 arc-seconds is beyond"},
+      // Milli-arc-seconds for arc-seconds.
+      {4, -350, "--helmert ry (number 5 of 7) -350 arc-seconds"},
+      {6, 300, ""},
+      {6, -300.25,
+       "--helmert ds (number 7 of 7) -300.25 ppm is beyond \u00b1300 ppm: a "
+       "scale difference larger than any datum transformation's"},
+      {6, 1e308, "--helmert ds (number 7 of 7) 1e+308 ppm is beyond"},
+      {6, NAN, "--helmert takes finite numbers"},
+  };
+  for (const auto& c : cases) {
+    std::array<double, 7> seven = gost;
+    seven[c.k] = c.value;
+    for (const char* convention : {"position-vector", "coordinate-frame"}) {
+      rules::DatumRequest request;
+      request.helmert = seven;
+      request.convention = convention;
+      const rules::DatumChoice choice = rules::ChooseDatumStep(
+          request, {"--datum", "--operation", "--helmert", "--convention",
+                    "--outside-area"});
+      const std::string where =
+          "parameter " + std::to_string(c.k) + " = " + std::to_string(c.value);
+      rules::StepNumbers numbers{};
+      for (std::size_t k = 0; k < 7; ++k) numbers[k + 1] = seven[k];
+      EXPECT_EQ(rules::StepOf(numbers).has_value(), *c.message == '\0')
+          << where;
+      if (*c.message == '\0') {
+        EXPECT_EQ(choice.error, "") << where;
+        ASSERT_TRUE(choice.step.has_value()) << where;
+        const rules::StepNumbers chosen = rules::NumbersOf(*choice.step);
+        for (std::size_t k = 1; k <= 7; ++k)
+          EXPECT_EQ(chosen[k], numbers[k]) << where;
+        continue;
+      }
+      EXPECT_FALSE(choice.step.has_value()) << where;
+      EXPECT_EQ(choice.error.find(c.message), 0u)
+          << where << ": " << choice.error;
+    }
   }
 }
 

@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 #include <proj.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <random>
 #include <string>
 
 #include "datum.hpp"
+#include "datum_choice.hpp"
 #include "datum_operations.hpp"
 
 namespace {
@@ -245,6 +247,66 @@ TEST(DatumAgainstProj, NamedOperationsOverTheirAreas) {
     proj_destroy(from_db);
   }
   proj_context_destroy(ctx);
+}
+
+// The bounds on parameters of the caller's own against PROJ's copy of the
+// EPSG dataset: every transformation there with Helmert parameters (EPSG
+// parameter codes 8605..8611, in any unit) is a step ChooseDatumStep
+// takes, in either convention, and each bound lies a little (at most a
+// fifth) above the dataset's largest parameter of its kind.
+TEST(DatumAgainstProj, OwnParameterBoundsAreJustAboveEpsgs) {
+  namespace rules = vorquen::rules;
+  PJ_CONTEXT* ctx = proj_context_create();
+  proj_log_level(ctx, PJ_LOG_NONE);
+  PROJ_STRING_LIST codes =
+      proj_get_codes_from_database(ctx, "EPSG", PJ_TYPE_TRANSFORMATION, 0);
+  ASSERT_NE(codes, nullptr);
+  constexpr double kArcSecond = M_PI / 648000;
+  double largest[7] = {};  // |tx| .. |ds| in m, arc-seconds, ppm
+  int transformations = 0;
+  for (char** code = codes; *code; ++code) {
+    PJ* op = proj_create_from_database(
+        ctx, "EPSG", *code, PJ_CATEGORY_COORDINATE_OPERATION, 0, nullptr);
+    if (!op) continue;
+    std::array<double, 7> seven{};
+    bool helmert = false;
+    for (int i = 0; i < proj_coordoperation_get_param_count(ctx, op); ++i) {
+      const char* parameter = nullptr;
+      double value = 0, factor = 0;
+      proj_coordoperation_get_param(ctx, op, i, nullptr, nullptr, &parameter,
+                                    &value, nullptr, &factor, nullptr, nullptr,
+                                    nullptr, nullptr);
+      const int k = parameter ? std::atoi(parameter) - 8605 : -1;
+      if (k < 0 || k >= 7) continue;
+      // To metres, arc-seconds and parts per million.
+      seven[k] = value * factor / (k < 3 ? 1 : k < 6 ? kArcSecond : 1e-6);
+      largest[k] = std::fmax(largest[k], std::fabs(seven[k]));
+      helmert = true;
+    }
+    proj_destroy(op);
+    if (!helmert) continue;
+    ++transformations;
+    for (const char* convention : {"position-vector", "coordinate-frame"}) {
+      rules::DatumRequest request;
+      request.helmert = seven;
+      request.convention = convention;
+      const rules::DatumChoice choice = rules::ChooseDatumStep(
+          request, {"datum", "operation", "helmert", "convention", "outside"});
+      EXPECT_EQ(choice.error, "") << "EPSG:" << *code;
+    }
+  }
+  proj_string_list_destroy(codes);
+  proj_context_destroy(ctx);
+  EXPECT_GT(transformations, 1000);
+  for (std::size_t k = 0; k < 7; ++k) {
+    const rules::ParameterBound& bound = rules::kParameterBounds[k];
+    const double kind_largest =
+        k < 3   ? std::fmax(largest[0], std::fmax(largest[1], largest[2]))
+        : k < 6 ? std::fmax(largest[3], std::fmax(largest[4], largest[5]))
+                : largest[6];
+    EXPECT_GT(bound.bound, kind_largest) << bound.name;
+    EXPECT_LE(bound.bound, 1.2 * kind_largest) << bound.name;
+  }
 }
 
 TEST(DatumOperations, AreasCrossing180Degrees) {
