@@ -276,6 +276,37 @@ SELECT expect_message('SELECT vorquen_inverse_geometry(''SRID=28420;POINT(205853
   '22023', 'zone 51 contradicts SRID 28420, which is zone 50');
 SELECT expect_message('SELECT vorquen_inverse_geometry(''SRID=28420;POINT(21585396 4430086)''::geometry)',
   '22003', 'names zone 51 in its millions, not the given zone 50');
+-- A zone of the Pulkovo 1942 and Beijing 1954 count (their zone 7 is zone
+-- 37) with eastings without a prefix, which name no zone: refused in every
+-- function that takes a zone, as forward with a point of their zone 7.
+SELECT expect_message(statement, state, words) FROM (VALUES
+  ('SELECT vorquen_inverse(6182360.56, 413220, 7, 4.5, true)', '22003',
+   'easting 413220 read without a zone prefix in the given zone 7, where no Pulkovo 1942 or '
+   'Beijing 1954 system lies (EPSG defines none in zones 3 to 31, 168° W to 6° E): zone 7 of '
+   'Pulkovo 1942 and Beijing 1954 is zone 37 here; for a point of zone 7 itself, give the '
+   'easting with the zone prefix, -22586780, without the easting_without_prefix argument'),
+  ('SELECT vorquen_inverse(6182360.56, 413220, 30, 4.5, true)', '22003',
+   'zone 30 of Pulkovo 1942 and Beijing 1954 is zone 60 here'),
+  ('SELECT vorquen_inverse_geometry(''POINT(413220 6182360.5)''::geometry, 7, 4.5, true)', '22003',
+   'point (413220 6182360.5): easting 413220 read without a zone prefix in the given zone 7'),
+  ('SELECT vorquen_inverse_ewkb(ST_AsEWKB(''POINT(413220 6182360.56)''::geometry), 31, 4.5, true)',
+   '22003', 'zone 31 of Pulkovo 1942 and Beijing 1954 is zone 1 here'),
+  ('SELECT vorquen_forward(37.6, 55.75, 7)', '22003',
+   '37.6° E is in zone 37, which Pulkovo 1942 and Beijing 1954 call zone 7'),
+  ('SELECT vorquen_inverse(6182360.56, 7413220, 7)', '22003',
+   'zone 7 of Pulkovo 1942 and Beijing 1954 is zone 37 here'),
+  ('SELECT vorquen_inverse_geometry(''SRID=28407;POINT(7413220 6182360.56)''::geometry, 7)', '22023',
+   'zone 7 contradicts SRID 28407, which is zone 37; zone 7 of Pulkovo 1942 and Beijing 1954 is zone 37 here')
+) AS pulkovo_numbers (statement, state, words);
+DO $$ BEGIN
+  -- Their zone 7 given as zone 37, and zone 7 itself with its prefix.
+  ASSERT (SELECT (i.zone, i.lon, i.lat) = (37, g.lon, g.lat)
+            FROM vorquen_inverse(6182360.56, 413220, 37, 4.5, true) i,
+                 vorquen_xy_to_lb(37, 6182360.56, 7413220) g);
+  ASSERT (SELECT (i.zone, i.lon, i.lat) = (7, g.lon, g.lat)
+            FROM vorquen_inverse(6182360.56, -22586780, 7) i,
+                 vorquen_xy_to_lb(7, 6182360.56, -22586780) g);
+END $$;
 
 -- Nesting as deep as PostGIS builds it: 1000 collections around a
 -- multiline, converted exactly as the multiline alone.

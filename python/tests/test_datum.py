@@ -8,7 +8,7 @@ import numpy as np
 import pytest
 
 import vorquen
-from conftest import same_bits
+from conftest import DatumShift, same_bits
 
 # EPSG:5044's parameters (GOST R 51794-2008), coordinate frame convention.
 GOST = (23.57, -140.95, -79.8, 0.0, -0.35, -0.79, -0.22)
@@ -67,6 +67,36 @@ def test_the_convention_must_be_named_and_is_applied():
     assert np.hypot(wrong.x - right.x, wrong.y - right.y).min() > 10
     with pytest.raises(ValueError, match="helmert needs convention"):
         vorquen.forward(lon, lat, helmert=GOST)
+
+
+# Parameters of one's own beyond any datum transformation's (3000 m, 80
+# arc-seconds, 300 ppm) are refused when given, named with their value and
+# bound; on the bounds they are the C library's step.
+@pytest.mark.parametrize("k,value,words", [
+    (0, 1e308, "helmert tx (number 1 of 7) 1e+308 m is beyond \u00b13000 m: a shift larger"),
+    (2, -3000.5, "helmert tz (number 3 of 7) -3000.5 m is beyond \u00b13000 m"),
+    (3, 1e6, "helmert rx (number 4 of 7) 1000000 arc-seconds is beyond \u00b180 arc-seconds: "
+             "a rotation larger"),
+    (5, -790.0, "helmert rz (number 6 of 7) -790 arc-seconds"),
+    (6, 1e308, "helmert ds (number 7 of 7) 1e+308 ppm is beyond \u00b1300 ppm: a scale"),
+    (6, -4500.0, "helmert ds (number 7 of 7) -4500 ppm"),
+])
+def test_parameters_beyond_any_datum_are_refused(k, value, words):
+    helmert = GOST[:k] + (value,) + GOST[k + 1:]
+    for function in (vorquen.forward, vorquen.inverse):
+        with pytest.raises(ValueError) as raised:
+            function([37.6], [55.7], helmert=helmert, convention="position-vector")
+        assert str(raised.value).startswith(f"{function.__name__}(): {words}")
+
+
+def test_parameters_on_the_bounds_are_the_c_step(cdatum):
+    edge = (3000.0, -3000.0, 3000.0, 80.0, -80.0, 80.0, 300.0)
+    lon, lat = points(37.6, 55.7, n=50, spread=1.0)
+    r = vorquen.forward(lon, lat, helmert=edge, convention="coordinate-frame")
+    L, B = cdatum(DatumShift(*edge, 9607), lon, lat, False)
+    x, y = vorquen.lb_to_xy(37, L, B)
+    assert (r.zone == 37).all()
+    assert same_bits(r.x, x) and same_bits(r.y, y)
 
 
 def test_the_zone_is_that_of_the_krassovsky_longitude():

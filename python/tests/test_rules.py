@@ -5,7 +5,7 @@ import numpy as np
 import pytest
 
 import vorquen
-from conftest import same_bits
+from conftest import call_c, same_bits
 
 
 @pytest.mark.parametrize("lon,zone", [
@@ -115,6 +115,18 @@ def test_every_point_forward_gives_at_a_pole_converts_back(lat):
      r"easting_without_prefix=True or, for a point of zone 30 itself, zone 30"),
     (lambda: vorquen.inverse(4430086.414, 20585396.049, zone=20, errcheck=True),
      "zone 20 of Pulkovo 1942 and Beijing 1954 is zone 50 here"),
+    # Without a prefix nothing in the easting names the zone: their zone 7.
+    (lambda: vorquen.inverse(6182360.56, 413220.0, zone=7, easting_without_prefix=True,
+                             errcheck=True),
+     r"point 0 \(x=6182360.56, y=413220.0\) in zone 7: easting 413220 read without a zone "
+     r"prefix in the given zone 7, where no Pulkovo 1942 or Beijing 1954 system lies .*: "
+     r"zone 7 of Pulkovo 1942 and Beijing 1954 is zone 37 here; for a point of zone 7 "
+     r"itself, give the easting with the zone prefix, -22586780, without "
+     r"easting_without_prefix=True$"),
+    # A zone per point names the right one.
+    (lambda: vorquen.inverse([6182360.56, 6182360.56], [413220.0, 413220.0], zone=[37, 31],
+                             easting_without_prefix=True, errcheck=True),
+     r"point 1 .* in zone 31: .*zone 31 of Pulkovo 1942 and Beijing 1954 is zone 1 here"),
     (lambda: vorquen.inverse(2e7, 20500000.0, errcheck=True),
      "point 0 .*: northing 20000000 lies beyond the pole"),
     (lambda: vorquen.inverse(10002137.4, 20500100.0, errcheck=True),
@@ -123,6 +135,28 @@ def test_every_point_forward_gives_at_a_pole_converts_back(lat):
 def test_errcheck_names_the_point_and_the_reason(call, message):
     with pytest.raises(ValueError, match=message):
         call()
+
+
+# Eastings without a prefix in every zone: refused exactly in the zones no
+# Pulkovo 1942 or Beijing 1954 system uses (3..31: 168 W to 6 E), else the
+# library's point of the prefixed easting; the same for a zone per point.
+ZONES_WITHOUT_SYSTEMS = range(3, 32)
+
+
+def test_eastings_without_prefix_in_every_zone(clib):
+    zones = np.arange(1, 61, dtype=np.int32)
+    x = np.full(60, 6182360.56)
+    E = np.full(60, 413220.0)
+    r = vorquen.inverse(x, E, zone=zones, easting_without_prefix=True)
+    refused = np.isin(zones, ZONES_WITHOUT_SYSTEMS)
+    assert (r.zone == np.where(refused, 0, zones)).all()
+    assert np.isnan(r.lon[refused]).all() and np.isnan(r.lat[refused]).all()
+    lon, lat = call_c(clib.vXYToLB, zones, x, (zones - 30) * 1e6 + E)
+    assert same_bits(r.lon[~refused], lon[~refused]) and same_bits(r.lat[~refused], lat[~refused])
+    for zone in (7, 30, 31):
+        with pytest.raises(ValueError, match=f"in the given zone {zone}, where no Pulkovo"):
+            vorquen.inverse(6182360.56, 413220.0, zone=zone, easting_without_prefix=True,
+                            errcheck=True)
 
 
 def test_options():

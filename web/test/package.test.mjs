@@ -75,6 +75,47 @@ test("the datum step: defaults, conventions, areas and heights", () => {
     "operation's area of use, not finite or beyond a pole" });
 });
 
+test("their zone numbers without a prefix and parameters beyond any datum: the tool's refusals", () => {
+  // Eastings without a prefix name no zone: a zone no Pulkovo 1942 or
+  // Beijing 1954 system uses is their count's (zone 7 is zone 37 here).
+  const zones = Int32Array.of(7, 37, 30, 31, 2, 32);
+  const r = vq.inverse(new Float64Array(6).fill(6182360.56), new Float64Array(6).fill(413220),
+    { zone: zones, easting_without_prefix: true });
+  assert.deepEqual(Array.from(r.zone), [0, 37, 0, 0, 2, 32]);
+  assert.ok(Number.isNaN(r.lon[0]) && Number.isNaN(r.lat[3]));
+  assert.equal(tool("inv", ["6182360.56 413220"], ["--zone", "37", "--easting-without-prefix"]),
+    `${r.lon[1]} ${r.lat[1]}\n`);
+  const cases = [
+    [() => vq.inverse(6182360.56, 413220, { zone: 7, easting_without_prefix: true, errcheck: true }),
+      "inverse(): point 0 (x=6182360.56, y=413220.0) in zone 7: easting 413220 read without a " +
+      "zone prefix in the given zone 7, where no Pulkovo 1942 or Beijing 1954 system lies (EPSG " +
+      "defines none in zones 3 to 31, 168° W to 6° E): zone 7 of Pulkovo 1942 and Beijing 1954 " +
+      "is zone 37 here; for a point of zone 7 itself, give the easting with the zone prefix, " +
+      "-22586780, without easting_without_prefix: true"],
+    // A zone per point names the right point.
+    [() => vq.inverse([6182360.56, 6182360.56], [413220, 413220],
+      { zone: [37, 30], easting_without_prefix: true, errcheck: true }),
+    "inverse(): point 1 (x=6182360.56, y=413220.0) in zone 30: easting 413220 read without a " +
+    "zone prefix in the given zone 30"],
+    [() => vq.forward(37.6, 55.7, { helmert: [1e308, 0, 0, 0, 0, 0, 1e308], convention: "position-vector" }),
+      "forward(): helmert tx (number 1 of 7) 1e+308 m is beyond ±3000 m: a shift larger than any " +
+      "datum transformation's"],
+    [() => vq.inverse(6182360.56, 7413220, { helmert: [0, 0, 0, 1e6, 0, 0, 0], convention: "coordinate-frame" }),
+      "inverse(): helmert rx (number 4 of 7) 1000000 arc-seconds is beyond ±80 arc-seconds: a rotation"],
+    [() => vq.toWgs84(37.6, 55.7, { helmert: [23.57, -140.95, -79.8, 0, -0.35, -0.79, -300.5], convention: "position-vector" }),
+      "toWgs84(): helmert ds (number 7 of 7) -300.5 ppm is beyond ±300 ppm"],
+  ];
+  for (const [call, message] of cases) {
+    assert.throws(call, (error) => error instanceof RangeError && error.message.startsWith(message),
+      message);
+  }
+  // On the bounds: the tool's step.
+  const edge = ["--helmert", "3000,-3000,3000,80,-80,80,300", "--convention", "position-vector"];
+  const own = vq.forward(37.6, 55.7,
+    { helmert: [3000, -3000, 3000, 80, -80, 80, 300], convention: "position-vector" });
+  assert.equal(tool("fwd", ["37.6 55.7"], edge), `${own.x} ${own.y}\n`);
+});
+
 test("arguments: types, ranges, unknown options", () => {
   const cases = [
     [() => vq.forward("118", 40), TypeError, "forward(): lon must be numbers or a Float64Array"],
