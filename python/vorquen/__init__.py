@@ -125,7 +125,10 @@ def forward(lon, lat, zone=None, *, height=None, max_offset=DEFAULT_MAX_OFFSET,
     helmert : sequence of seven floats, optional
         Parameters of your own from the Krassovsky datum to WGS 84: TX, TY,
         TZ (metres), RX, RY, RZ (arc-seconds), DS (parts per million);
-        implies WGS 84 input and needs ``convention``.
+        implies WGS 84 input and needs ``convention``.  A ValueError
+        refuses any beyond those of every datum transformation in EPSG's
+        dataset: translations beyond 3000 m, rotations beyond 80
+        arc-seconds, a scale difference beyond 300 ppm.
     convention : {'position-vector', 'coordinate-frame'}
         The rotations' sign convention of ``helmert`` (EPSG methods 9606
         and 9607).  There is no default: the same seven numbers in the
@@ -194,6 +197,10 @@ def inverse(x, y, zone=None, *, height=None, max_offset=DEFAULT_MAX_OFFSET,
     easting_without_prefix : bool
         With a zone: the eastings carry no zone prefix (500 000 m on the
         central meridian); each is read as if the prefix had been added.
+        Such an easting names no zone, so its zone must be one that a
+        Pulkovo 1942 or Beijing 1954 system uses: in zones 3..31 (168 W
+        to 6 E) it is refused as a number of their count, whose zone 7 is
+        zone 37 here.
     datum, operation, helmert, convention, outside_area
         As for forward(): the results are WGS 84, moved from the datum
         after the zone rules; a result outside the operation's area of use
@@ -203,7 +210,8 @@ def inverse(x, y, zone=None, *, height=None, max_offset=DEFAULT_MAX_OFFSET,
         NaN or NA in); with errcheck=True a ValueError names the first one
         and why.  Refused are: an easting whose millions name no zone 1..60
         or another zone than the given one (or zone 30 when none is
-        given), a result the forward rules would refuse in the same zone,
+        given), an easting without a prefix in zones 3..31, a result the
+        forward rules would refuse in the same zone,
         a northing beyond the pole (|x| > 10 002 137.4992 m), infinite
         input, and a result beyond the limit or more than 2e-7 degrees
         past a pole or that does not convert back to within 5 cm of its

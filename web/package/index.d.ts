@@ -18,7 +18,9 @@ export interface DatumOptions {
   operation?: number;
   /** Parameters of your own from the Krassovsky datum to WGS 84: TX, TY,
    * TZ (metres), RX, RY, RZ (arc-seconds), DS (parts per million); needs
-   * `convention`. */
+   * `convention`.  A RangeError refuses any beyond those of every datum
+   * transformation: translations beyond 3000 m, rotations beyond 80
+   * arc-seconds, a scale difference beyond 300 ppm. */
   helmert?: ArrayLike<number>;
   /** The rotations' sign convention of `helmert` (EPSG methods 9606 and
    * 9607); there is no default. */
@@ -47,7 +49,9 @@ export interface ForwardOptions extends DatumOptions {
 
 export interface InverseOptions extends ForwardOptions {
   /** With a zone: the eastings carry no zone prefix (500 000 m on the
-   * central meridian). */
+   * central meridian).  Such an easting names no zone, so the zone must be
+   * one a Pulkovo 1942 or Beijing 1954 system uses: in zones 3..31 it is
+   * refused as a number of their count (their zone 7 is zone 37 here). */
   easting_without_prefix?: boolean;
 }
 
