@@ -470,14 +470,26 @@ try {
     if (c.watch) assert.ok(reports.length >= 10, reports.join("\n"));
   }
 
-  // A million lines in the worker, the progress bar moving.
-  await open();
+  // A million lines.  Stopped on the way (in chunks of 97 bytes it takes
+  // long enough), nothing is left waiting and the next conversion runs.
   const big = join(work, "million.txt");
   const lines = [];
   for (let i = 0; i < 1000000; ++i) {
     lines.push(`${(114 + (i % 6000) / 1000).toFixed(3)} ${(40 + (i % 1000) / 100).toFixed(2)}`);
   }
   writeFileSync(big, lines.join("\n") + "\n");
+  await setForm({});
+  await useFile(big);
+  await converter.click("#convert");
+  await converter.waitForFunction(() => /^Converting… \d+/.test(document.querySelector("#status").textContent));
+  await converter.click("#stop");
+  assert.equal(await text("#status"), "Stopped");
+  assert.ok(await converter.$eval("#convert", (e) => !e.disabled));
+  assert.ok(await converter.$eval("#results", (e) => e.hidden));
+  await check({ name: "after stopping", paste: "118 40\n", args: ["fwd"] });
+
+  // The million lines in the worker, the progress bar moving.
+  await open();
   await setForm({});
   await useFile(big);
   // Every status the page shows on the way, recorded as it changes.
