@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "lines.hpp"
-#include "messages.hpp"
 
 namespace vorquen::cli {
 

@@ -96,7 +96,7 @@ struct Session {
   cli::Chunk chunk;
   cli::ConvertedChunk result;
   std::size_t lines_before = 0;  // line ends before the chunk
-  std::string message;           // the last error, or a chunk's reason
+  std::string message;           // the last error
 };
 std::unique_ptr<Session> session;
 
