@@ -1,25 +1,13 @@
 #include "inputs.hpp"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
 #include "lines.hpp"
-#include "messages.hpp"
 
 namespace vorquen::cli {
 
 namespace {
-
-std::runtime_error Failure(const char* what, const InputFile& in, int error) {
-  return std::runtime_error(std::string(what) + " " + in.display + ": " +
-                            std::strerror(error));
-}
 
 // Where in [0, whole) the first line longer than max_line starts, or npos.
 // Every line there ends in "\n".  A line is within the limit when a "\n"
@@ -47,41 +35,14 @@ std::size_t FirstOverlong(const std::string& data, std::size_t whole,
 
 }  // namespace
 
-std::vector<InputFile> CheckInputs(const std::vector<std::string>& paths) {
-  std::vector<InputFile> inputs;
-  inputs.reserve(paths.size());
-  for (const std::string& path : paths) {
-    InputFile in{path, path == "-" ? "<stdin>" : Printable(path), -1, {}};
-    struct stat& st = in.status;
-    if (path == "-") {
-      if (::fstat(STDIN_FILENO, &st) != 0) st = {};
-    } else {
-      if (::stat(path.c_str(), &st) != 0)
-        throw Failure("cannot open", in, errno);
-      if (S_ISDIR(st.st_mode)) throw Failure("cannot read", in, EISDIR);
-      if (::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0)
-        throw Failure("cannot open", in, errno);
-      if (S_ISREG(st.st_mode)) in.size = st.st_size;
-    }
-    inputs.push_back(std::move(in));
-  }
-  return inputs;
-}
-
-ChunkReader::ChunkReader(const std::vector<InputFile>& inputs,
-                         const Framing& framing, const Options& options)
-    : inputs_(inputs), framing_(framing), options_(options) {}
+ChunkReader::ChunkReader(ByteSource& source, const Framing& framing,
+                         const Options& options)
+    : source_(source), framing_(framing), options_(options) {}
 
 ChunkReader::~ChunkReader() { Close(); }
 
 void ChunkReader::Open() {
-  const InputFile& in = inputs_[file_];
-  if (in.path == "-") {
-    fd_ = STDIN_FILENO;
-  } else {
-    fd_ = ::open(in.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd_ < 0) throw Failure("cannot open", in, errno);
-  }
+  source_.Open(file_);
   open_ = true;
   eof_ = started_ = in_overlong_ = syntax_decided_ = false;
   syntax_ = DefaultSyntax(options_);
@@ -91,8 +52,7 @@ void ChunkReader::Open() {
 }
 
 void ChunkReader::Close() {
-  if (fd_ > STDIN_FILENO) ::close(fd_);
-  fd_ = -1;
+  if (open_) source_.Close();
   open_ = false;
 }
 
@@ -101,23 +61,23 @@ void ChunkReader::Fill(std::size_t want) {
   pending_.resize(old + want);
   std::size_t got = 0;
   while (got < want) {
-    const ssize_t n = ::read(fd_, &pending_[old + got], want - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
+    std::size_t n = 0;
+    try {
+      n = source_.Read(&pending_[old + got], want - got);
+    } catch (...) {
       pending_.resize(old + got);
-      throw Failure("cannot read", inputs_[file_], error);
+      throw;
     }
     if (n == 0) {
       eof_ = true;
       break;
     }
-    got += static_cast<std::size_t>(n);
+    got += n;
     // The writer has paused (a pipe or terminal with nothing more for
     // now): what came is converted and written at once, not when a
     // chunk's worth has arrived; a host that writes a line and waits for
     // the answer gets it.  Files and busy pipes never stop here.
-    if (got < want && !DataReady()) break;
+    if (got < want && !source_.Ready()) break;
   }
   pending_.resize(old + got);
   bytes_read_ += static_cast<std::int64_t>(got);
@@ -140,7 +100,7 @@ void ChunkReader::CheckEncoding() {
   for (const auto& wide : kWideMarks) {
     if (pending_.compare(0, wide.mark.size(), wide.mark) == 0) {
       throw std::runtime_error(
-          inputs_[file_].display + " is " + wide.name +
+          source_.display(file_) + " is " + wide.name +
           " text (it starts with a " + wide.name +
           " byte-order mark); this tool reads UTF-8: convert it first, as "
           "with iconv -f " +
@@ -225,14 +185,9 @@ bool ChunkReader::OverlongPasses() {
   }
 }
 
-bool ChunkReader::DataReady() const {
-  pollfd p{fd_, POLLIN, 0};
-  return ::poll(&p, 1, 0) != 0;  // readable, at its end, or an error
-}
-
 bool ChunkReader::WouldWait() const {
   return open_ && !eof_ && pending_.find('\n') == std::string::npos &&
-         !DataReady();
+         !source_.Ready();
 }
 
 void ChunkReader::Deliver(Chunk& chunk, Chunk::Kind kind, std::size_t n) {
@@ -280,7 +235,7 @@ void ChunkReader::MarkStartAndHeader(Chunk& chunk) {
 bool ChunkReader::Next(Chunk& chunk) {
   while (true) {
     if (!open_) {
-      if (file_ == inputs_.size()) return false;
+      if (file_ == source_.count()) return false;
       Open();
     }
     if (in_overlong_) {

@@ -1,14 +1,13 @@
-// The input files: checked before the run, opened one at a time when
-// reached, and read as chunks of whole lines.
+// Reading inputs as chunks of whole lines, from a source of their bytes:
+// the tool's files and pipes (input_files.hpp), or the converter page's
+// file read in slices.
 #ifndef VORQUEN_CLI_INPUTS_HPP
 #define VORQUEN_CLI_INPUTS_HPP
 
-#include <sys/stat.h>
-
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "chunk.hpp"
 #include "options.hpp"
@@ -16,19 +15,21 @@
 
 namespace vorquen::cli {
 
-struct InputFile {
-  std::string path;     // as given; "-" is standard input
-  std::string display;  // as messages name it
-  std::int64_t size;    // bytes when it is a regular file, else -1
-  struct stat status;   // what it was when checked
+// The inputs' bytes, one input after another, each opened when reached.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual std::size_t count() const = 0;
+  // An input as messages name it.
+  virtual const std::string& display(std::size_t input) const = 0;
+  // Throw std::runtime_error when the input cannot be opened or read.
+  virtual void Open(std::size_t input) = 0;
+  virtual void Close() = 0;
+  // Up to n bytes of the open input into p; 0 at its end.
+  virtual std::size_t Read(char* p, std::size_t n) = 0;
+  // Whether the open input has bytes (or its end) to read right now.
+  virtual bool Ready() const = 0;
 };
-
-// Checks that every named input exists, is not a directory and is
-// readable, before anything is converted: a user learns of a mistyped name
-// at once, not after an hour.  Nothing is opened here (opening a FIFO
-// would wait for its writer), so any number of inputs works.  Throws
-// std::runtime_error naming the first input that fails.
-std::vector<InputFile> CheckInputs(const std::vector<std::string>& paths);
 
 // How the text is cut into chunks.
 struct Framing {
@@ -47,7 +48,7 @@ struct Framing {
 // --comments, --columns) and --header.
 class ChunkReader {
  public:
-  ChunkReader(const std::vector<InputFile>& inputs, const Framing& framing,
+  ChunkReader(ByteSource& source, const Framing& framing,
               const Options& options);
   ~ChunkReader();
   ChunkReader(const ChunkReader&) = delete;
@@ -80,8 +81,6 @@ class ChunkReader {
   // Whether the over-long line that starts pending_ passes through:
   // decided by its first non-blank character, read ahead for if need be.
   bool OverlongPasses();
-  // Whether the open input has bytes to read (or its end) right now.
-  bool DataReady() const;
   // Reads up to `want` more bytes into pending_; at the end of the file
   // sets eof_ and supplies a missing final line end.
   void Fill(std::size_t want);
@@ -89,13 +88,12 @@ class ChunkReader {
   void Deliver(Chunk& chunk, Chunk::Kind kind, std::size_t n);
   void MarkStartAndHeader(Chunk& chunk);
 
-  const std::vector<InputFile>& inputs_;
+  ByteSource& source_;
   const Framing framing_;
   const Options& options_;
   FieldSyntax syntax_;
   bool syntax_decided_ = false;
   std::size_t file_ = 0;
-  int fd_ = -1;
   bool open_ = false, eof_ = false, started_ = false;
   bool header_pending_ = false, in_overlong_ = false;
   char last_byte_ = '\n';  // of the current file; '\n' before any

@@ -19,10 +19,6 @@ namespace vorquen::cli {
 
 namespace {
 
-// The tool's spelling of the options that the refusal messages suggest.
-constexpr rules::OptionNames kOptionNames{"--max-offset",
-                                          "--easting-without-prefix", "--zone"};
-
 // A line whose fields are fewer than the coordinates (and the height)
 // need: the field missing first.
 std::string MissingField(int count, int a, int b, std::optional<int> h) {
@@ -59,7 +55,8 @@ bool LineConverter::ReadField(std::string_view line, const FieldSyntax& syntax,
   error = "field " + std::to_string(column + 1) + " ";
   if (!options_.decimal_comma && syntax.delimiter != ',' &&
       HasDecimalComma(text)) {
-    error += "has a decimal comma (--decimal-comma reads it)";
+    error += "has a decimal comma (" +
+             std::string(options_.spelling.decimal_comma) + " reads it)";
   } else {
     error += Describe(e);
   }
@@ -111,7 +108,8 @@ bool LineConverter::Read(std::string_view line, const FieldSyntax& syntax,
     return true;
   }
   if (!syntax.comments && StartsWithHash(line))
-    error += "; a comment? --comments passes lines that start with '#'";
+    error += "; a comment? " + std::string(options_.spelling.comments) +
+             " passes lines that start with '#'";
   return false;
 }
 
@@ -192,16 +190,17 @@ std::string LineConverter::Refused(double u, double v, double h) const {
     return options_.direction == Direction::kForward
                ? rules::ExplainForwardFromWgs84(
                      u, v, *options_.datum, options_.zone, options_.limits,
-                     kOptionNames, "--outside-area", h)
+                     options_.spelling.rules, options_.spelling.outside_area, h)
                : rules::ExplainInverseToWgs84(
                      u, v, *options_.datum, options_.zone, options_.limits,
-                     kOptionNames, "--outside-area", h);
+                     options_.spelling.rules, options_.spelling.outside_area,
+                     h);
   }
   return options_.direction == Direction::kForward
              ? rules::ExplainForward(u, v, options_.zone, options_.limits,
-                                     kOptionNames)
+                                     options_.spelling.rules)
              : rules::ExplainInverse(u, v, options_.zone, options_.limits,
-                                     kOptionNames);
+                                     options_.spelling.rules);
 }
 
 void LineConverter::Write(std::string_view line, const CoordinateFields& fields,
@@ -239,8 +238,9 @@ bool LineConverter::Header(std::string_view line, const FieldSyntax& syntax,
           NumberError::kNone) {
     error =
         "the header's coordinate fields are numbers: this looks like a "
-        "point, not a header (--force-header takes it as a header all the "
-        "same)";
+        "point, not a header (" +
+        std::string(options_.spelling.force_header) +
+        " takes it as a header all the same)";
     return false;
   }
   if (options_.keep_header_names) {

@@ -7,6 +7,14 @@
 #include <cstring>
 #include <system_error>
 
+#if !defined(__cpp_lib_to_chars)
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "refusal_messages.hpp"
+#endif
+
 // The digit arithmetic below reads and writes eight digits as one 64-bit
 // word, first digit in the lowest byte.
 #if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
@@ -319,6 +327,105 @@ char* FormatShortestFast(char* out, double v) {
   return WriteFixed(out, best.D, d);
 }
 
+// Doubles from and to text: std::from_chars and std::to_chars where the
+// C++ library has them for doubles.
+#if defined(__cpp_lib_to_chars)
+std::from_chars_result FromChars(const char* first, const char* last,
+                                 double* value) {
+  return std::from_chars(first, last, *value);
+}
+char* ToCharsShortest(char* first, char* last, double v,
+                      std::chars_format format) {
+  return std::to_chars(first, last, v, format).ptr;
+}
+char* ToCharsFixed(char* first, char* last, double v, int decimals) {
+  return std::to_chars(first, last, v, std::chars_format::fixed, decimals).ptr;
+}
+#else
+// For C++ libraries without the floating-point from_chars and to_chars
+// (the WebAssembly build's), the same texts and values by the C library,
+// whose strtod and printf round correctly as they do.
+//
+// from_chars's grammar: a minus sign, digits with at most one point and at
+// least one digit, an exponent only where digits follow its sign; "inf",
+// "infinity", "nan" and "nan(chars)" in any case.  Its result_out_of_range:
+// a value that overflows to infinity or underflows to zero from digits
+// that are not all zeros (a subnormal result is in range).
+std::from_chars_result FromChars(const char* first, const char* last,
+                                 double* value) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const auto word = [&](const char* p, std::string_view w) {
+    if (static_cast<std::size_t>(last - p) < w.size()) return false;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+      if ((p[i] | 0x20) != w[i]) return false;
+    }
+    return true;
+  };
+  const char* p = first + (first != last && *first == '-');
+  const double sign = p == first ? 1.0 : -1.0;
+  if (word(p, "inf")) {
+    *value = sign * HUGE_VAL;
+    return {p + (word(p, "infinity") ? 8 : 3), std::errc()};
+  }
+  if (word(p, "nan")) {
+    const char* end = p + 3;
+    const char* q = end;
+    if (q != last && *q == '(') {
+      ++q;
+      while (q != last &&
+             (digit(*q) || ((*q | 0x20) >= 'a' && (*q | 0x20) <= 'z') ||
+              *q == '_')) {
+        ++q;
+      }
+      if (q != last && *q == ')') end = q + 1;
+    }
+    *value = std::nan("");
+    return {end, std::errc()};
+  }
+  bool any = false, nonzero = false;
+  const auto digits = [&] {
+    for (; p != last && digit(*p); ++p) {
+      any = true;
+      nonzero |= *p != '0';
+    }
+  };
+  digits();
+  if (p != last && *p == '.') {
+    ++p;
+    digits();
+  }
+  if (!any) return {first, std::errc::invalid_argument};
+  const char* end = p;
+  if (p != last && (*p == 'e' || *p == 'E')) {
+    const char* q = p + 1;
+    if (q != last && (*q == '+' || *q == '-')) ++q;
+    if (q != last && digit(*q)) {
+      while (q != last && digit(*q)) ++q;
+      end = q;
+    }
+  }
+  const std::string text(first, end);  // strtod wants the terminating NUL
+  const double read = std::strtod(text.c_str(), nullptr);
+  if (std::isinf(read) || (read == 0 && nonzero))
+    return {end, std::errc::result_out_of_range};
+  *value = read;
+  return {end, std::errc()};
+}
+char* ToCharsShortest(char* first, char* last, double v,
+                      std::chars_format format) {
+  const std::string text = rules::message::ShortestByRoundTrip(
+      v, format == std::chars_format::fixed);
+  const std::size_t n = std::min(text.size(), std::size_t(last - first));
+  std::memcpy(first, text.data(), n);
+  return first + n;
+}
+char* ToCharsFixed(char* first, char* last, double v, int decimals) {
+  const int n = std::snprintf(first, static_cast<std::size_t>(last - first),
+                              "%.*f", decimals, v);
+  return first + std::min(n, static_cast<int>(last - first));
+}
+#endif
+
 }  // namespace
 
 NumberError ParseNumber(std::string_view text, double* value) {
@@ -333,7 +440,7 @@ NumberError ParseNumber(std::string_view text, double* value) {
     }
   }
   if (ParseNumberPrefix(first, last, value) == last) return NumberError::kNone;
-  const auto [end, ec] = std::from_chars(first, last, *value);
+  const auto [end, ec] = FromChars(first, last, value);
   if (ec == std::errc::result_out_of_range) return NumberError::kOutOfRange;
   if (ec != std::errc() || end != last) return NumberError::kNotANumber;
   if (!std::isfinite(*value)) return NumberError::kNotFinite;
@@ -353,15 +460,14 @@ char* FormatNumber(char* first, char* last, double v,
   const double magnitude = std::fabs(v);
   if (magnitude >= kLargestPlain ||
       (!decimals && magnitude < kSmallestPlain && magnitude != 0)) {
-    return std::to_chars(first, last, v, std::chars_format::scientific).ptr;
+    return ToCharsShortest(first, last, v, std::chars_format::scientific);
   }
   if (!decimals) {
     if (char* end = FormatShortestFast(first, v)) return end;
   }
   if (!decimals)
-    return std::to_chars(first, last, v, std::chars_format::fixed).ptr;
-  char* end =
-      std::to_chars(first, last, v, std::chars_format::fixed, *decimals).ptr;
+    return ToCharsShortest(first, last, v, std::chars_format::fixed);
+  char* end = ToCharsFixed(first, last, v, *decimals);
   // A negative number rounded to zero is written without its sign: "-0.000"
   // reads as a point just across the meridian or the equator from the one
   // it is, and means nothing more than 0.000.

@@ -9,11 +9,23 @@
 #include <vector>
 
 #include "datum_rules.hpp"
+#include "refusal_messages.hpp"
 #include "zone_rules.hpp"
 
 namespace vorquen::cli {
 
 enum class Direction { kForward, kInverse };
+
+// How messages name the options they suggest: as the tool spells them; the
+// converter page names its own controls.
+struct OptionSpelling {
+  rules::OptionNames rules{"--max-offset", "--easting-without-prefix",
+                           "--zone"};
+  std::string_view outside_area = "--outside-area";
+  std::string_view decimal_comma = "--decimal-comma";
+  std::string_view comments = "--comments";
+  std::string_view force_header = "--force-header";
+};
 
 struct Options {
   Direction direction = Direction::kForward;
@@ -50,6 +62,7 @@ struct Options {
   // --datum, --operation, --helmert: longitudes and latitudes in WGS 84
   // (fwd input, inv output), moved to the Krassovsky datum by this step.
   std::optional<rules::DatumStep> datum;
+  OptionSpelling spelling;
 };
 
 // What the command line asks for: run with options, or print text (help or

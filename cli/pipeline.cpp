@@ -16,6 +16,7 @@
 #include "chunk.hpp"
 #include "chunk_converter.hpp"
 #include "fatal_signals.hpp"
+#include "input_files.hpp"
 #include "inputs.hpp"
 #include "line_converter.hpp"
 #include "output.hpp"
@@ -173,7 +174,8 @@ bool Convert(const Options& options, const RunSettings& settings,
              const std::vector<InputFile>& inputs, Writer& writer,
              Progress& progress) {
   const LineConverter converter(options);
-  ChunkReader reader(inputs, {settings.chunk_size, settings.max_line}, options);
+  InputFiles files(inputs);
+  ChunkReader reader(files, {settings.chunk_size, settings.max_line}, options);
   // The main thread reads, writes and converts too: threads - 1 more.
   const unsigned workers = options.threads - 1;
   const std::size_t window =

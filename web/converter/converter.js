@@ -1,78 +1,167 @@
-// The converter page: reads the form, hands the text to the worker (made
-// from a blob of the inlined worker source, which also works from
+// The converter page: reads the form into the options of the command-line
+// tool's text engine, hands the file (or the pasted text) to the worker
+// (made from a blob of the inlined worker source, which also works from
 // file://), shows its progress, the first lines of the result with the
-// refused ones marked, each refused line with its reason, and offers the
-// result for download.
+// refused ones marked and each refused line with its reason, decoded in
+// the encoding chosen for showing, and offers the result for download.
+// The page itself never reads the text: the worker's engine does, on the
+// file's bytes.
 (function () {
   "use strict";
   const $ = (id) => document.getElementById(id);
   const PREVIEW_LINES = 200;
+  // The beginning of a chosen file shown in the text box.
+  const SHOWN_BYTES = 1 << 16;
+  // The tool's --decimals: 0 to 17.
+  const MOST_DECIMALS = 17;
+  // Tuning for the tests of the streaming: ?chunk=BYTES read and converted
+  // at a time (the tool's own size otherwise), ?fold=BYTES of the result
+  // gathered before they go into its Blob.
+  const params = new URLSearchParams(location.search);
+  const tuning = { chunkSize: Number(params.get("chunk")) || 0, foldBytes: Number(params.get("fold")) || 0 };
+
   let worker = null;
-  let fileText = null, fileName = "points.txt";
+  let operations = [], defaultMaxOffset = 4.5, widestMaxOffset = 9;
+  let file = null;         // the chosen file, or null for pasted text
+  let shown = null;        // the chosen file's first bytes
+  let last = null;         // the last result, shown again in another encoding
   let resultUrl = null;
 
-  // The worker, started at once: it lists the datum operations for the
-  // form, from the library's own table.
+  const count = (n, what) => `${n} ${what}${n === 1 ? "" : "s"}`;
+
   function startWorker() {
     const blob = new Blob([self.VORQUEN_WORKER_SOURCE], { type: "text/javascript" });
     worker = new Worker(URL.createObjectURL(blob));
-    worker.onmessage = (event) => {
-      if (event.data.type !== "operations") return;
-      const select = $("operation");
-      for (const op of event.data.operations) {
-        const option = document.createElement("option");
-        option.value = String(op.epsg);
-        option.textContent = `EPSG:${op.epsg} ${op.name}, ${op.area} (${op.accuracy} m)`;
-        select.appendChild(option);
-      }
+    worker.onmessage = (event) => received(event.data);
+    worker.onerror = (event) => {
+      event.preventDefault();
+      failed(`the converter stopped: ${event.message}`, true);
     };
     worker.postMessage({ type: "operations" });
   }
-  startWorker();
 
-  // A file's text (UTF-8, as the tool reads it); a file that starts with a
-  // UTF-16 byte-order mark (a spreadsheet's "Unicode text") is refused for
-  // what it is.
-  function readFile(file) {
-    fileName = file.name;
-    file.arrayBuffer().then((buffer) => {
-      const b = new Uint8Array(buffer, 0, Math.min(2, buffer.byteLength));
-      if ((b[0] === 0xff && b[1] === 0xfe) || (b[0] === 0xfe && b[1] === 0xff)) {
-        throw new Error("UTF-16 text (a spreadsheet's \"Unicode text\"): save it as UTF-8 CSV");
-      }
-      // A UTF-8 byte-order mark stays, to be passed through as the tool does.
-      const text = new TextDecoder("utf-8", { ignoreBOM: true }).decode(buffer);
-      fileText = text;
-      $("error").textContent = "";
-      $("text").value = text.length > 100000 ? "" : text;
-      $("status").textContent = `${file.name}: ${text.length} characters read`;
+  function received(m) {
+    if (m.type === "operations") {
+      operations = m.operations;
+      defaultMaxOffset = m.defaultMaxOffset;
+      widestMaxOffset = m.widestMaxOffset;
+      $("max-offset").placeholder = String(defaultMaxOffset);
+      datumChanged();
+    } else if (m.type === "progress") {
+      $("progress").value = m.done / m.total;
+      $("status").textContent = `Converting… ${m.done} of ${m.total} bytes`;
+    } else if (m.type === "error") {
+      failed(m.message, m.fatal);
+    } else {
+      finished();
+      last = m;
+      show();
+    }
+  }
+
+  // The end of a conversion, however it ends.
+  function finished() {
+    $("convert").disabled = false;
+    $("stop").hidden = true;
+    $("progress").hidden = true;
+  }
+
+  // An error: said, and nothing left waiting; a worker that broke is
+  // replaced.
+  function failed(message, fatal) {
+    finished();
+    $("status").textContent = "";
+    $("error").textContent = message;
+    if (fatal) {
+      worker.terminate();
+      startWorker();
+    }
+  }
+
+  // The encoding chosen for showing text (pasted text is UTF-8).
+  function decoder() {
+    return new TextDecoder(file ? $("encoding").value : "utf-8");
+  }
+
+  function showFile() {
+    $("text").value = shown ? decoder().decode(shown) : "";
+  }
+
+  function choose(chosen) {
+    file = chosen;
+    last = null;
+    $("results").hidden = true;
+    $("error").textContent = "";
+    $("text").readOnly = true;
+    $("clear-file").hidden = false;
+    $("status").textContent = `${file.name}: ${file.size} bytes` +
+      (file.size > SHOWN_BYTES ? " (its beginning shown)" : "");
+    file.slice(0, SHOWN_BYTES).arrayBuffer().then((buffer) => {
+      if (file !== chosen) return;
+      shown = new Uint8Array(buffer);
+      showFile();
     }).catch((error) => {
-      fileText = null;
-      $("text").value = "";
-      $("status").textContent = "";
-      $("error").textContent = `${file.name}: ${error.message}`;
+      $("error").textContent = `${chosen.name}: ${error.message}`;
     });
   }
 
-  $("file").addEventListener("change", (e) => { if (e.target.files[0]) readFile(e.target.files[0]); });
+  function paste() {
+    file = shown = null;
+    $("file").value = "";
+    $("text").readOnly = false;
+    $("text").value = "";
+    $("clear-file").hidden = true;
+    $("status").textContent = "";
+  }
+
+  $("file").addEventListener("change", (e) => { if (e.target.files[0]) choose(e.target.files[0]); });
   const drop = $("drop");
   drop.addEventListener("dragover", (e) => { e.preventDefault(); drop.classList.add("over"); });
   drop.addEventListener("dragleave", () => drop.classList.remove("over"));
   drop.addEventListener("drop", (e) => {
     e.preventDefault();
     drop.classList.remove("over");
-    if (e.dataTransfer.files[0]) readFile(e.dataTransfer.files[0]);
+    if (e.dataTransfer.files[0]) choose(e.dataTransfer.files[0]);
   });
-  $("text").addEventListener("input", () => { fileText = null; });
-  // An operation applies only to WGS 84 points.
-  const datumChanged = () => {
-    $("operation").disabled = $("datum").value === "";
-    $("outside").disabled = $("datum").value === "";
-  };
-  $("datum").addEventListener("change", datumChanged);
-  datumChanged();
+  $("clear-file").addEventListener("click", paste);
+  $("encoding").addEventListener("change", () => {
+    if (file) showFile();
+    if (last) show();
+  });
 
-  // The request from the form, or an error message.
+  // The controls that apply only with others: the datum's operations, the
+  // Helmert parameters, heights with a datum step, eastings without the
+  // prefix inverse in a zone.
+  function datumChanged() {
+    const datum = $("datum").value;
+    const select = $("operation");
+    const chosen = select.value;
+    select.replaceChildren(new Option("the datum's default", ""));
+    for (const op of operations.filter((o) => o.datum === datum)) {
+      select.add(new Option(`EPSG:${op.epsg} ${op.name}, ${op.area} (${op.accuracy} m)`,
+        String(op.epsg)));
+    }
+    select.value = chosen;
+    if (select.selectedIndex < 0) select.value = "";
+    const named = datum === "pulkovo-1942" || datum === "beijing-1954";
+    select.disabled = !named;
+    $("outside").disabled = !named;
+    for (const e of document.querySelectorAll(".helmert")) e.hidden = datum !== "helmert";
+    $("height-column").disabled = datum === "";
+  }
+  function prefixChanged() {
+    $("without-prefix").disabled = $("direction").value !== "inverse" || $("zone").value.trim() === "";
+  }
+  $("datum").addEventListener("change", datumChanged);
+  $("direction").addEventListener("change", prefixChanged);
+  $("zone").addEventListener("input", prefixChanged);
+  datumChanged();
+  prefixChanged();
+
+  const used = (id) => !$(id).disabled && $(id).checked;
+
+  // The request from the form, or what is wrong with it, in the words of
+  // its controls.
   function request() {
     const columns = $("columns").value.trim().match(/^(\d+)\s*,\s*(\d+)$/);
     if (!columns || +columns[1] < 1 || +columns[2] < 1 || columns[1] === columns[2]) {
@@ -81,21 +170,58 @@
     const zoneText = $("zone").value.trim();
     const zone = zoneText === "" ? null : Number(zoneText);
     if (zone !== null && !(Number.isInteger(zone) && zone >= 1 && zone <= 60)) {
-      return `Zone: ${zoneText} is not a zone 1..60`;
+      return `Zone: ${zoneText} is not a zone from 1 to 60`;
     }
-    const text = fileText !== null ? fileText : $("text").value;
-    if (text.trim() === "") return "No points: choose a file or paste them";
-    if (text.includes("\u0000")) return "This file is not text (it holds NUL bytes): choose a CSV or text file";
+    const offsetText = $("max-offset").value.trim();
+    const maxOffset = offsetText === "" ? defaultMaxOffset : Number(offsetText);
+    if (!(maxOffset >= 0 && maxOffset <= widestMaxOffset)) {
+      return `Max offset: ${offsetText} is not a number of degrees from 0 to ${widestMaxOffset}`;
+    }
+    const decimalsText = $("decimals").value.trim();
+    const decimals = decimalsText === "" ? null : Number(decimalsText);
+    if (decimals !== null && !(Number.isInteger(decimals) && decimals >= 0 && decimals <= MOST_DECIMALS)) {
+      return `Decimals: ${decimalsText} is not a number from 0 to ${MOST_DECIMALS}`;
+    }
+    const datum = $("datum").value;
+    let helmert = null;
+    if (datum === "helmert") {
+      helmert = $("helmert").value.split(",").map((t) => (t.trim() === "" ? NaN : Number(t)));
+      if (helmert.length !== 7 || helmert.some((v) => !Number.isFinite(v))) {
+        return "Helmert parameters: seven numbers TX, TY, TZ, RX, RY, RZ, DS " +
+          "(metres, arc-seconds, parts per million), separated by commas";
+      }
+    }
+    const heightText = $("height-column").disabled ? "" : $("height-column").value.trim();
+    const heightColumn = heightText === "" ? null : Number(heightText);
+    if (heightColumn !== null && !(Number.isInteger(heightColumn) && heightColumn >= 1)) {
+      return `Height field: ${heightText} is not a field number, as 4`;
+    }
+    if (heightColumn === +columns[1] || heightColumn === +columns[2]) {
+      return `Height field: field ${heightColumn} is a coordinate column`;
+    }
+    if ($("comma").checked && $("delimiter").value === ",") {
+      return "decimal commas with the separator ',': the comma is the decimal sign; " +
+        "choose ';' or tab";
+    }
+    let input = file;
+    if (!input) {
+      if ($("text").value.trim() === "") return "No points: choose a file or paste them";
+      input = new File([new TextEncoder().encode($("text").value)], "the pasted text");
+    }
     return {
-      text,
-      direction: $("direction").value,
-      zone,
-      datum: $("datum").value || null,
-      operation: $("datum").value && $("operation").value ? Number($("operation").value) : null,
-      outside_area: $("datum").value !== "" && $("outside").checked,
-      columns: [columns[1] - 1, columns[2] - 1],
-      header: $("header").value,
-      decimalComma: $("comma").checked,
+      file: input, name: input.name,
+      forward: $("direction").value === "forward",
+      zone, maxOffset, withoutPrefix: used("without-prefix"),
+      datum: datum === "pulkovo-1942" || datum === "beijing-1954" ? datum : null,
+      operation: !$("operation").disabled && $("operation").value ? Number($("operation").value) : null,
+      helmert, convention: datum === "helmert" && $("convention").value ? $("convention").value : null,
+      outsideArea: used("outside"), heightColumn,
+      columns: [+columns[1], +columns[2]],
+      delimiter: $("delimiter").value || null,
+      header: ["no", "yes", "force", "auto"].indexOf($("header").value),
+      keepHeaderNames: $("keep-names").checked,
+      decimalComma: $("comma").checked, comments: $("comments").checked,
+      decimals, ...tuning,
     };
   }
 
@@ -105,13 +231,25 @@
     row.appendChild(td);
   }
 
-  function show(result) {
-    const lines = result.output.split("\n");
-    if (lines.at(-1) === "") lines.pop();  // after the last line end
-    const refusedLines = new Set(result.bad.map((b) => b.line));
+  // The last result: its first lines, its refused lines and the download.
+  function show() {
+    const result = last;
+    const decode = decoder();
+    const bytes = result.preview;
+    const lines = [];
+    for (let start = 0; start < bytes.length && lines.length < PREVIEW_LINES;) {
+      let end = bytes.indexOf(0x0a, start);
+      // A line the preview cut short is left out.
+      if (end < 0 && bytes.length < result.blob.size) break;
+      if (end < 0) end = bytes.length;
+      const cr = end > start && bytes[end - 1] === 0x0d ? 1 : 0;
+      lines.push(decode.decode(bytes.subarray(start, end - cr)));
+      start = end + 1;
+    }
+    const refusedLines = new Set(result.refused.map((b) => b.line));
     const preview = $("preview").tBodies[0];
     preview.replaceChildren();
-    lines.slice(0, PREVIEW_LINES).forEach((line, i) => {
+    lines.forEach((line, i) => {
       const row = preview.insertRow();
       if (refusedLines.has(i + 1)) row.className = "refused";
       cell(row, String(i + 1));
@@ -119,22 +257,25 @@
     });
     const refused = $("refused").tBodies[0];
     refused.replaceChildren();
-    result.bad.slice(0, 1000).forEach((b) => {
+    for (const b of result.refused) {
       const row = refused.insertRow();
       row.className = "refused";
       cell(row, String(b.line));
-      cell(row, b.text);
+      cell(row, decode.decode(b.text.bytes) + (b.text.cut ? "…" : ""));
       cell(row, b.reason);
-    });
-    const count = (n, what) => `${n} ${what}${n === 1 ? "" : "s"}`;
-    $("refused-heading").textContent = `Refused lines: ${result.bad.length}`;
+    }
+    $("refused-heading").textContent = `Refused lines: ${result.refusedCount}` +
+      (result.refusedCount > result.refused.length ? ` (the first ${result.refused.length} listed)` : "");
+    $("header-found").textContent = $("header").value !== "auto" ? ""
+      : result.header ? "Header line (auto): the first line of text, whose coordinate fields are words"
+        : "Header line (auto): none, the first line of text is data";
     if (resultUrl) URL.revokeObjectURL(resultUrl);
-    resultUrl = URL.createObjectURL(new Blob([result.output], { type: "text/plain" }));
+    resultUrl = URL.createObjectURL(result.blob);
     $("download").href = resultUrl;
-    $("download").download = fileName.replace(/(\.\w+)?$/, "-converted$1");
+    $("download").download = (file ? file.name : "points.txt").replace(/(\.\w+)?$/, "-converted$1");
     $("results").hidden = false;
     $("status").textContent =
-      `${count(result.converted, "point")} converted, ${count(result.bad.length, "line")} refused`;
+      `${count(result.points, "point")} converted, ${count(result.refusedCount, "line")} refused`;
   }
 
   $("form").addEventListener("submit", (e) => {
@@ -145,24 +286,20 @@
       $("error").textContent = r;
       return;
     }
+    last = null;
+    $("results").hidden = true;
     $("convert").disabled = true;
+    $("stop").hidden = false;
     $("progress").hidden = false;
     $("progress").value = 0;
     $("status").textContent = "Converting…";
-    worker.onmessage = (event) => {
-      const m = event.data;
-      if (m.type === "progress") {
-        // Reading is the first half of the bar, converting the second.
-        const half = m.phase === "Reading" ? 0 : 0.5;
-        $("progress").value = half + 0.5 * m.done / m.total;
-        $("status").textContent = `${m.phase}… ${m.done} of ${m.total} ${m.unit}`;
-        return;
-      }
-      $("convert").disabled = false;
-      $("progress").hidden = true;
-      if (m.type === "error") $("error").textContent = m.message;
-      else show(m);
-    };
     worker.postMessage(r);
   });
+  $("stop").addEventListener("click", () => {
+    worker.terminate();
+    startWorker();
+    finished();
+    $("status").textContent = "Stopped";
+  });
+  startWorker();
 })();

@@ -5,8 +5,7 @@
 // the choice of a step from the options and every message come from the
 // library's own code in the module (web/vorquen_web.cpp).
 //
-// makeVorquen is the one export; the converter page's worker takes this
-// file without it (see web/CMakeLists.txt).
+// makeVorquen is the one export.
 
 export function makeVorquen(M) {
   const DEFAULT_MAX_OFFSET = M._vwDefaultMaxOffset();

@@ -2,13 +2,19 @@
 //   1. the stored tables through the npm package inside the browser's
 //      WebAssembly engine: 0 differing bits; and the package bundled into
 //      an application by esbuild, as a web application's build bundles it;
-//   2. the converter page opened from file://, used as a new user would:
-//      a sample file chosen through the file input and converted, its
-//      output byte for byte the native tool's, a refused line shown with
-//      its reason; a pasted text with decimal commas; a file that is not
-//      text; a file of a million lines, converted in the worker with the
-//      progress bar moving.
-// VORQUEN_SCREENSHOT=FILE saves a picture of the page after the sample.
+//   2. the converter page opened from file://, used through its form as a
+//      new user would, on a table of files and pasted texts (UTF-8 with a
+//      byte-order mark and CRLF, windows-1251, GBK, headers found and not,
+//      decimal commas, blanks after the commas, a single pasted point, a
+//      DMS line, the datum step with heights, eastings without the zone
+//      prefix, numbers at the edges of reading and writing): each download
+//      byte for byte the native tool's output for the same options, each
+//      refused line the tool's with its reason (in the words of the page's
+//      controls); the same through chunks of 97 bytes; errors that name
+//      the page's controls and leave nothing waiting; a file of a million
+//      lines, converted in the worker with the progress bar moving.
+// VORQUEN_SCREENSHOT=FILE saves a picture of the page after the windows-1251
+// file.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -64,17 +70,40 @@ const browser = await puppeteer.launch({
   args: ["--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage"],
 });
 
-// The native tool's output; exit status 1 (bad lines reported and passed
-// through) included.
+// The native tool's output (bytes), messages and exit status.
 function tool(args, input) {
   try {
-    return execFileSync(process.env.VORQUEN_TOOL, args,
-      { input, stdio: [input === undefined ? "ignore" : "pipe", "pipe", "ignore"] }).toString();
+    const stdout = execFileSync(process.env.VORQUEN_TOOL, args,
+      { input, maxBuffer: 1 << 30, stdio: [input === undefined ? "ignore" : "pipe", "pipe", "pipe"] });
+    return { stdout, stderr: "", status: 0 };
   } catch (error) {
-    if (error.status !== 1) throw error;
-    return error.stdout.toString();
+    if (error.status === null) throw error;
+    return { stdout: error.stdout, stderr: error.stderr.toString(), status: error.status };
   }
 }
+
+// Text in another encoding, by iconv.
+function encoded(text, encoding) {
+  return execFileSync("iconv", ["-f", "UTF-8", "-t", encoding], { input: text });
+}
+
+// The tool's option for each of the page's controls that its messages
+// name.
+const TOOL_SPELLING = [
+  ["\u201cMax offset\u201d", "--max-offset"],
+  ["\u201ceastings without the zone prefix\u201d", "--easting-without-prefix"],
+  ["\u201cZone\u201d", "--zone"],
+  ["\u201coutside its area of use\u201d", "--outside-area"],
+  ["\u201cdecimal commas\u201d", "--decimal-comma"],
+  ["\u201c'#' lines are comments\u201d", "--comments"],
+  ["\u201cHeader line: yes, even of numbers\u201d", "--force-header"],
+  ["\u201cDatum operation\u201d", "--operation"],
+  ["\u201cDatum\u201d", "--datum"],
+  ["\u201cHelmert parameters\u201d", "--helmert"],
+  ["\u201cRotation convention\u201d", "--convention"],
+];
+const inToolWords = (text) =>
+  TOOL_SPELLING.reduce((t, [page, option]) => t.split(page).join(option), text);
 
 function step(name) {
   console.log(`ok - ${name}`);
@@ -111,61 +140,153 @@ try {
     { x: 4430086.4140495695, y: 20585396.04870761, zone: 50 });
   step("the package bundled by esbuild into an application runs in Chromium");
 
-  // 2. The converter page from file://.
+  // 2. The converter page from file://, through its form.
   const converter = await browser.newPage();
   converter.on("pageerror", (error) => { throw error; });
+  const pageUrl = pathToFileURL(join(process.env.VORQUEN_CONVERTER, "index.html")).href;
+  const open = async (query = "") => {
+    await converter.goto(pageUrl + query);
+    await converter.waitForFunction(() => document.querySelector("#max-offset").placeholder === "4.5");
+  };
   await converter.setViewport({ width: 1000, height: 900 });
-  await converter.goto(pathToFileURL(join(process.env.VORQUEN_CONVERTER, "index.html")).href);
-  await converter.waitForFunction(() => document.querySelector("#operation").options.length > 10);
+  await open();
 
+  // Every control as a new page has it, and a case's own settings over it
+  // (in this order: a control's choices may follow an earlier one's).
+  const DEFAULT_FORM = {
+    direction: "forward", zone: "", "without-prefix": false, "max-offset": "", datum: "",
+    operation: "", helmert: "", convention: "", outside: false, "height-column": "",
+    columns: "1,2", delimiter: "", header: "auto", "keep-names": false, comma: false,
+    comments: false, decimals: "", encoding: "utf-8",
+  };
+  const setForm = (values) => converter.evaluate((v) => {
+    for (const [id, value] of Object.entries(v)) {
+      const e = document.getElementById(id);
+      if (e.type === "checkbox") e.checked = value;
+      else e.value = value;
+      const select = e.tagName === "SELECT" || e.type === "checkbox";
+      e.dispatchEvent(new Event(select ? "change" : "input", { bubbles: true }));
+    }
+  }, { ...DEFAULT_FORM, ...values });
+  const useFile = async (path) => {
+    await (await converter.$("#file")).uploadFile(path);
+    await converter.waitForFunction((name) =>
+      document.querySelector("#status").textContent.startsWith(`${name}: `), {}, basename(path));
+  };
+  const usePaste = (text) => converter.evaluate((t) => {
+    const clear = document.querySelector("#clear-file");
+    if (!clear.hidden) clear.click();
+    document.querySelector("#text").value = t;
+  }, text);
   const convert = async () => {
     await converter.click("#convert");
     await converter.waitForFunction(() =>
       !document.querySelector("#convert").disabled &&
       (document.querySelector("#error").textContent !== "" ||
-       !document.querySelector("#results").hidden));
+       !document.querySelector("#results").hidden), { timeout: 120000 });
   };
-  const output = () => converter.evaluate(async () => {
+  const text = (selector) => converter.$eval(selector, (e) => e.textContent);
+  const download = async () => Buffer.from(await converter.evaluate(async () => {
     const a = document.querySelector("#download");
-    // Decoded keeping a byte-order mark, which Response.text() drops.
-    const bytes = await (await fetch(a.href)).arrayBuffer();
-    return new TextDecoder("utf-8", { ignoreBOM: true }).decode(bytes);
-  });
-  const choose = async (path) => {
-    const input = await converter.$("#file");
-    await input.uploadFile(path);
-    await converter.waitForFunction((name) =>
-      document.querySelector("#status").textContent.startsWith(`${name}: `), {}, basename(path));
-  };
+    const bytes = new Uint8Array(await (await fetch(a.href)).arrayBuffer());
+    let s = "";
+    for (let i = 0; i < bytes.length; i += 32768) s += String.fromCharCode(...bytes.subarray(i, i + 32768));
+    return btoa(s);
+  }), "base64");
+  const rows = (table) => converter.$$eval(`#${table} tbody tr`, (r) =>
+    r.map((row) => Array.from(row.cells, (c) => c.textContent)));
 
-  // A survey file as a spreadsheet saves it (a UTF-8 byte-order mark,
-  // CRLF line ends, a quoted name) with a comment, a header and a point far
-  // outside its zone, converted as the tool converts it.
-  const sample = join(work, "survey.csv");
-  writeFileSync(sample, "\ufeff" + [
-    "# control points, Krassovsky 1940",
-    "name,lon,lat,height",
-    "P1,118.0,40.0,52.31",
-    "P2,117.25,39.875,48.02",
-    "\"Far, east\",125.0,41.0,10.0",
-    "P4,116.5,40.125,61.77",
+  // A case: a file (bytes) or a pasted text, the form's settings and the
+  // tool's options for the same.  The download must be the tool's output,
+  // and the refused lines the lines the tool reports, with its reasons.
+  async function check(c) {
+    let path = null;
+    if (c.file !== undefined) {
+      path = join(work, c.name);
+      writeFileSync(path, c.file);
+    }
+    await setForm(c.form || {});
+    if (path) await useFile(path);
+    else await usePaste(c.paste);
+    await convert();
+    assert.equal(await text("#error"), "", c.name);
+    const expected = path ? tool([...c.args, "--keep-going", path])
+      : tool([...c.args, "--keep-going"], Buffer.from(c.paste));
+    const got = await download();
+    assert.ok(got.equals(expected.stdout),
+      `${c.name}: the download differs from the tool's output:\n${got}\n--- the tool's:\n${expected.stdout}`);
+    const refused = await rows("refused");
+    const messages = expected.stderr.split("\n").filter(Boolean);
+    assert.equal(refused.length, messages.length, `${c.name}: ${messages.join("\n")}`);
+    const display = path || "<stdin>";
+    refused.forEach(([line, , reason], i) => {
+      assert.ok(messages[i].startsWith(`vorquen: ${display}:${line}: ${inToolWords(reason)}: `),
+        `${c.name}: the tool's\n${messages[i]}\nthe page's\nline ${line}: ${reason}`);
+    });
+    // The result's lines and the refused lines as the page shows them: the
+    // tool's bytes decoded in the encoding chosen for showing.
+    const shown = new TextDecoder((c.form || {}).encoding || "utf-8").decode(expected.stdout)
+      .split("\n").map((line) => line.replace(/\r$/, ""));
+    const preview = (await rows("preview")).map((row) => row[1]);
+    assert.deepEqual(preview, shown.slice(0, preview.length), c.name);
+    assert.ok(preview.length === Math.min(200, shown.length - 1) || expected.stdout.length > 65536,
+      `${c.name}: ${preview.length} lines shown`);
+    for (const [line, lineText] of refused) {
+      const cut = lineText.endsWith("…") && !shown[line - 1].endsWith("…");
+      assert.ok(cut ? shown[line - 1].startsWith(lineText.slice(0, -2)) : shown[line - 1] === lineText,
+        `${c.name}: line ${line} shown as ${lineText}`);
+    }
+    if (c.status) assert.equal(await text("#status"), c.status, c.name);
+    if (c.then) await c.then(refused);
+    step(`${c.name}: the tool's bytes` + (refused.length ? `, ${refused.length} refused as the tool refuses them` : ""));
+  }
+
+  // A survey file as a spreadsheet saves it (a UTF-8 byte-order mark, CRLF
+  // line ends, a quoted name) with a comment, a header and a point far
+  // outside its zone.
+  await check({
+    name: "survey.csv",
+    file: "\ufeff" + [
+      "# control points, Krassovsky 1940",
+      "name,lon,lat,height",
+      "P1,118.0,40.0,52.31",
+      "P2,117.25,39.875,48.02",
+      "\"Far, east\",125.0,41.0,10.0",
+      "P4,116.5,40.125,61.77",
+      "",
+    ].join("\r\n"),
+    form: { header: "yes", columns: "2,3", zone: "50" },
+    args: ["fwd", "--header", "--columns", "2,3", "--zone", "50"],
+    status: "3 points converted, 1 line refused",
+    then: (refused) => {
+      assert.equal(refused[0][0], "5");
+      assert.equal(refused[0][2], "longitude 125 lies 8° from the central meridian of zone 50 " +
+        "(117° E), beyond the limit of 4.5° (\u201cMax offset\u201d); 125° E is in zone 51");
+    },
+  });
+
+  const cyrillic = encoded([
+    "# Пункты съёмки, Красовский 1940",
+    "Пункт;Долгота;Широта;Высота",
+    "Точка 1;118,0;40,0;52,3",
+    "Точка 2;117,25;39,875;48",
+    "Дальняя;125,0;41,0;10",
     "",
-  ].join("\r\n"));
-  await choose(sample);
-  await converter.select("#header", "yes");
-  await converter.$eval("#columns", (e) => { e.value = ""; });
-  await converter.type("#columns", "2,3");
-  await converter.$eval("#zone", (e) => { e.value = ""; });
-  await converter.type("#zone", "50");
-  await convert();
-  assert.equal(await output(),
-    tool(["fwd", "--keep-going", "--header", "--columns", "2,3", "--zone", "50", sample]));
-  const refused = await converter.$$eval("#refused tbody tr", (rows) =>
-    rows.map((r) => Array.from(r.cells, (c) => c.textContent)));
-  assert.equal(refused.length, 1);
-  assert.equal(refused[0][0], "5");
-  assert.match(refused[0][2], /^longitude 125 lies 8° from the central meridian of zone 50/);
-  step("sample file through the page: the native tool's bytes, the refused line with its reason");
+  ].join("\r\n"), "CP1251");
+  const chinese = encoded("名称,经度,纬度\n北京,116.4,39.9\n丂点,117.0,40.0\n", "GBK");
+  // 丂 is 0x81 0x40 in GBK: its second byte is '@', as many are ASCII.
+  assert.ok(chinese.includes(Buffer.from([0x81, 0x40])));
+  await check({
+    name: "cp1251.csv", file: cyrillic,
+    form: { columns: "2,3", comma: true, zone: "50", encoding: "windows-1251" },
+    args: ["fwd", "--header", "--columns", "2,3", "--decimal-comma", "--zone", "50"],
+    status: "2 points converted, 1 line refused",
+    then: async (refused) => {
+      assert.equal((await rows("preview"))[1][1], "Пункт;x;y;Высота");
+      assert.equal(refused[0][1], "Дальняя;125,0;41,0;10");
+      assert.match(await text("#header-found"), /^Header line \(auto\): the first line/);
+    },
+  });
 
   // On a phone's width the page needs no sideways scrolling.
   await converter.setViewport({ width: 360, height: 740 });
@@ -177,60 +298,215 @@ try {
     await converter.screenshot({ path: process.env.VORQUEN_SCREENSHOT, fullPage: true });
   }
 
-  // Pasted text with decimal commas, semicolon-separated, WGS 84 in.
-  await converter.evaluate(() => { document.querySelector("#file").value = ""; });
-  await converter.$eval("#text", (e) => { e.value = ""; });
-  await converter.type("#text", "Moscow;37,617635;55,755814\nBeijing;116,4;39,9\n");
-  await converter.select("#header", "auto");
-  await converter.$eval("#zone", (e) => { e.value = ""; });
-  await converter.click("#comma");
-  await converter.select("#datum", "pulkovo-1942");
-  await convert();
-  const pasted = await output();
-  assert.equal(pasted, tool(["fwd", "--keep-going", "--decimal-comma", "--columns", "2,3",
-    "--datum", "pulkovo-1942"], "Moscow;37,617635;55,755814\nBeijing;116,4;39,9\n"));
-  const reasons = await converter.$$eval("#refused tbody tr td:last-child", (c) => c.map((x) => x.textContent));
-  assert.match(reasons[0], /^datum step: 116\.4, 39\.9 lies outside the area of use of EPSG:5044/);
-  step("pasted text with decimal commas and the datum step, Beijing refused by the step");
+  const cases = [
+    {
+      name: "gbk.csv", file: chinese,
+      form: { columns: "2,3", encoding: "gbk" },
+      args: ["fwd", "--header", "--columns", "2,3"],
+      then: async () => assert.equal((await rows("preview"))[0][1], "名称,x,y"),
+    },
+    {
+      name: "decimal-commas-unchosen.txt", file: "118,5;40,25\n117,5;39,75\n",
+      args: ["fwd"], status: "0 points converted, 2 lines refused",
+      then: (refused) => assert.match(refused[0][2], /\u201cdecimal commas\u201d reads it/),
+    },
+    {
+      name: "decimal-commas.txt", file: "118,5;40,25\n117,5;39,75\n",
+      form: { comma: true }, args: ["fwd", "--decimal-comma"],
+      status: "2 points converted, 0 lines refused",
+    },
+    {
+      name: "blanks after the commas", paste: "P1, 118.0, 40.0\nP2, 117.5, 39.5\n",
+      form: { columns: "2,3" }, args: ["fwd", "--columns", "2,3"],
+      status: "2 points converted, 0 lines refused",
+    },
+    {
+      name: "a single pasted point", paste: "118 40", args: ["fwd"],
+      status: "1 point converted, 0 lines refused",
+    },
+    {
+      name: "dms.txt", file: "118°30'00\" 40°15'00\"\n118.5 40.25\n", args: ["fwd"],
+      status: "1 point converted, 1 line refused",
+      then: (refused) => assert.equal(refused[0][1], "118°30'00\" 40°15'00\""),
+    },
+    {
+      name: "without-prefix.txt", file: "4430086.4140495695 585396.04870761\n4430086.41 20585396.05\n",
+      form: { direction: "inverse", zone: "50", "without-prefix": true },
+      args: ["inv", "--zone", "50", "--easting-without-prefix"],
+    },
+    {
+      name: "prefix-missing.txt", file: "4430086.4140495695 585396.04870761\n",
+      form: { direction: "inverse", zone: "50" }, args: ["inv", "--zone", "50"],
+      then: (refused) => assert.match(refused[0][2], /\u201ceastings without the zone prefix\u201d/),
+    },
+    {
+      name: "wgs84-heights.csv", file: "Moscow;37,617635;55,755814;150\nBeijing;116,4;39,9;50\n",
+      form: { datum: "pulkovo-1942", columns: "2,3", "height-column": "4", comma: true },
+      args: ["fwd", "--datum", "pulkovo-1942", "--columns", "2,3", "--height-column", "4",
+        "--decimal-comma"],
+      then: (refused) => assert.match(refused[0][2], /\u201coutside its area of use\u201d applies/),
+    },
+    {
+      name: "helmert.txt", file: "37.617635 55.755814\n",
+      form: { datum: "helmert", helmert: "23.57,-140.95,-79.8,0,0.35,0.79,-0.22",
+        convention: "coordinate-frame" },
+      args: ["fwd", "--helmert", "23.57,-140.95,-79.8,0,0.35,0.79,-0.22", "--convention",
+        "coordinate-frame"],
+    },
+    // Numbers the fast reading does not take, results in exponent form and
+    // in plain decimals of every length, numbers that are none.
+    ...[[], ["--decimals", "3"]].map((decimals) => ({
+      name: `numbers${decimals.length ? "-decimals" : ""}.txt`,
+      file: [
+        "118.000000000000000000000001 40.0000000000000000000000001",
+        "1.18e2 4e1", "+118 +40", "118. .4e2", "118 1e-12", "118 1e-8", "118 -1e-9", "117 0",
+        "118 40.000000000000000000000000000000000000000000000000000000000000001e0",
+        "1e400 40", "118 1e-400", "118 nan", "118 inf", "118 0x28", "118 4e", "",
+      ].join("\n"),
+      form: decimals.length ? { decimals: "3" } : {}, args: ["fwd", ...decimals],
+    })),
+    {
+      name: "inverse-numbers.txt",
+      file: "0.000001 20500000.0000001\n1e-9 20500000\n4430086.4140495695 20585396.04870761\n",
+      form: { direction: "inverse" }, args: ["inv"],
+    },
+    {
+      name: "header-of-numbers.txt", file: "1,2\n118,40\n",
+      form: { header: "yes" }, args: ["fwd", "--header"],
+      then: (refused) => assert.match(refused[0][2], /\u201cHeader line: yes, even of numbers\u201d/),
+    },
+    {
+      name: "header-of-numbers-forced.txt", file: "1,2\n118,40\n",
+      form: { header: "force", "keep-names": true },
+      args: ["fwd", "--force-header", "--keep-header-names"],
+    },
+    {
+      name: "hash-lines.csv", file: "#12,118,40\n118,40\n", args: ["fwd"],
+      then: (refused) => assert.match(refused[0][2], /\u201c'#' lines are comments\u201d passes/),
+    },
+    {
+      name: "hash-lines-comments.csv", file: "#12,118,40\n118,40\n",
+      form: { comments: true }, args: ["fwd", "--comments"],
+    },
+    {
+      name: "bars.txt", file: "a|118|40\nb|122|40\n", form: { delimiter: "|", columns: "2,3" },
+      args: ["fwd", "--delimiter", "|", "--columns", "2,3"],
+    },
+    {
+      name: "max-offset.txt", file: "122 40\n", form: { zone: "50", "max-offset": "6" },
+      args: ["fwd", "--zone", "50", "--max-offset", "6"],
+    },
+  ];
+  for (const c of cases) await check(c);
 
-  // A file that is not text.
-  const binary = join(work, "photo.jpg");
-  writeFileSync(binary, Buffer.from([0xff, 0xd8, 0xff, 0xe0, 0, 0x10, 0x4a, 0x46]));
-  await choose(binary);
+  // Errors: said in the words of the page's controls, with nothing left
+  // waiting on "Converting…".
+  const stopped = async () => {
+    assert.equal(await text("#status"), "");
+    assert.ok(await converter.$eval("#results", (e) => e.hidden));
+    assert.ok(await converter.$eval("#progress", (e) => e.hidden));
+  };
+  await setForm({ datum: "beijing-1954" });
+  await usePaste("116.4 39.9\n");
   await convert();
-  assert.match(await converter.$eval("#error", (e) => e.textContent), /not text/);
+  const beijing = tool(["fwd", "--datum", "beijing-1954"], "116.4 39.9\n");
+  assert.equal(beijing.status, 2);
+  const beijingError = await text("#error");
+  assert.match(beijingError, /^\u201cDatum\u201d beijing-1954 has no default operation .* name one with \u201cDatum operation\u201d/);
+  assert.equal(`vorquen: ${inToolWords(beijingError)} (try 'vorquen --help')\n`, beijing.stderr);
+  await stopped();
+  step("Beijing 1954 without an operation: the tool's error, naming the page's controls");
+
   const utf16 = join(work, "unicode.txt");
   writeFileSync(utf16, Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from("118 40\n", "utf16le")]));
-  await (await converter.$("#file")).uploadFile(utf16);
-  await converter.waitForFunction(() => /UTF-16 text/.test(document.querySelector("#error").textContent));
-  step("files that are not UTF-8 text are refused with a message that says what they are");
+  await setForm({});
+  await useFile(utf16);
+  await convert();
+  assert.equal(`vorquen: ${utf16}${(await text("#error")).slice("unicode.txt".length)}\n`,
+    tool(["fwd", utf16]).stderr);
+  await stopped();
+  await setForm({ columns: "2,2" });
+  await convert();
+  assert.match(await text("#error"), /^Coordinate columns: /);
+  step("a UTF-16 file and a wrong form refused with a message that says why");
 
-  // A million lines in the worker, the progress bar moving.
+  // The streaming: chunks of 97 bytes and the result folded into its Blob
+  // every thousand bytes, over files whose lines, comments, header and
+  // long lines fall across every boundary.
+  await open("?chunk=97&fold=1000");
+  const long = (c) => c.repeat(70000);
+  const blanks = ["\ufeff"];
+  for (let i = 0; i < 40; ++i) blanks.push(`# comment ${i}\n`);
+  blanks.push("\n  \t \r\n", "lon lat\r\n");
+  for (let i = 0; i < 3000; ++i) {
+    blanks.push(`${(114 + (i % 600) / 100).toFixed(2)} ${(40 + (i % 100) / 10).toFixed(1)}` +
+      (i % 3 ? "\n" : "\r\n"));
+    if (i === 1000) blanks.push(long("x") + "\n", "#" + long("c") + "\n", long(" ") + "\n");
+  }
+  blanks.push("116 40");  // no line end
+  const preamble = [];
+  for (let i = 0; i < 20; ++i) preamble.push(`# строка ${i}`);
+  preamble.push("Пункт;Долгота;Широта");
+  for (let i = 0; i < 2000; ++i) preamble.push(`Точка ${i};${114 + i % 6},5;${40 + i % 9},25`);
+  for (const c of [
+    { name: "chunked-blanks.txt", file: blanks.join(""), args: ["fwd", "--header"],
+      status: "3001 points converted, 1 line refused", watch: true },
+    { name: "chunked-cp1251.csv", file: encoded(preamble.join("\r\n") + "\r\n", "CP1251"),
+      form: { header: "yes", columns: "2,3", comma: true, encoding: "windows-1251" },
+      args: ["fwd", "--header", "--columns", "2,3", "--decimal-comma"] },
+    { name: "chunked-nothing.txt", file: "\n\n# a\n\n   \n", args: ["fwd"],
+      status: "0 points converted, 0 lines refused" },
+  ]) {
+    // A report for each hundredth of the file converted: chunks of 97
+    // bytes give one for each hundredth outside the long lines, where the
+    // tool's own chunks (half a megabyte) would give none.
+    await converter.evaluate(() => {
+      window.reports = new Set();
+      new MutationObserver(() => window.reports.add(document.querySelector("#status").textContent))
+        .observe(document.querySelector("#status"), { childList: true, characterData: true, subtree: true });
+    });
+    await check(c);
+    const reports = await converter.evaluate(() => [...window.reports].filter((t) => t.startsWith("Converting… ")));
+    if (c.watch) assert.ok(reports.length >= 10, reports.join("\n"));
+  }
+
+  // A million lines.  Stopped on the way (in chunks of 97 bytes it takes
+  // long enough), nothing is left waiting and the next conversion runs.
   const big = join(work, "million.txt");
   const lines = [];
   for (let i = 0; i < 1000000; ++i) {
     lines.push(`${(114 + (i % 6000) / 1000).toFixed(3)} ${(40 + (i % 1000) / 100).toFixed(2)}`);
   }
   writeFileSync(big, lines.join("\n") + "\n");
-  await converter.click("#comma");
-  await converter.select("#datum", "");
-  await converter.$eval("#columns", (e) => { e.value = "1,2"; });
-  await choose(big);
+  await setForm({});
+  await useFile(big);
+  await converter.click("#convert");
+  await converter.waitForFunction(() => /^Converting… \d+/.test(document.querySelector("#status").textContent));
+  await converter.click("#stop");
+  assert.equal(await text("#status"), "Stopped");
+  assert.ok(await converter.$eval("#convert", (e) => !e.disabled));
+  assert.ok(await converter.$eval("#results", (e) => e.hidden));
+  await check({ name: "after stopping", paste: "118 40\n", args: ["fwd"] });
+
+  // The million lines in the worker, the progress bar moving.
+  await open();
+  await setForm({});
+  await useFile(big);
   // Every status the page shows on the way, recorded as it changes.
   await converter.evaluate(() => {
     window.statuses = [];
     new MutationObserver(() => window.statuses.push(document.querySelector("#status").textContent))
       .observe(document.querySelector("#status"), { childList: true, characterData: true, subtree: true });
   });
-  await converter.click("#convert");
-  await converter.waitForFunction(() => !document.querySelector("#convert").disabled,
-    { timeout: 120000 });
-  assert.equal(await converter.$eval("#error", (e) => e.textContent), "");
+  await convert();
+  assert.equal(await text("#error"), "");
   const statuses = await converter.evaluate(() => window.statuses);
-  assert.ok(statuses.some((t) => /^Reading… \d+ of 1000000 lines$/.test(t)), statuses.join("\n"));
-  assert.ok(statuses.some((t) => /^Converting… \d+ of 1000000 points$/.test(t)), statuses.join("\n"));
+  const size = readFileSync(big).length;
+  assert.ok(statuses.some((t) => t.match(/^Converting… (\d+) of (\d+) bytes$/)?.[2] === String(size) &&
+    t !== `Converting… ${size} of ${size} bytes`), statuses.join("\n"));
   assert.equal(statuses.at(-1), "1000000 points converted, 0 lines refused");
-  step("a million lines in the worker, the progress bar moving on the way");
+  assert.ok((await download()).equals(tool(["fwd", big]).stdout));
+  step("a million lines in the worker, the progress bar moving on the way, the tool's bytes");
 } finally {
   await browser.close();
   server.close();
