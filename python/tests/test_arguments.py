@@ -218,6 +218,10 @@ def test_the_signatures_are_the_tables():
                  "convention": "coordinate-frame"},
      {"helmert": (23.57, -140.95, -79.8, 0, -0.35, -0.79, -0.22),
       "convention": "coordinate-frame"}),
+    ("forward", {"helmert": pd.Series([23.57, -140.95, -79.8, 0, -0.35, -0.79, -0.22]),
+                 "convention": "coordinate-frame"},
+     {"helmert": (23.57, -140.95, -79.8, 0, -0.35, -0.79, -0.22),
+      "convention": "coordinate-frame"}),
     ("forward", {"helmert": (np.int8(24), np.uint16(0), np.float32(0.5), Fraction(1, 4), 0, 0, 0),
                  "convention": "position-vector"},
      {"helmert": (24.0, 0.0, 0.5, 0.25, 0.0, 0.0, 0.0), "convention": "position-vector"}),
@@ -241,6 +245,8 @@ def test_numpys_numbers_and_bools_are_the_same_values(call, options, same_as):
      "helmert must be seven numbers"),
     ({"helmert": (1, 2, 3, 4, 5, 6, 1 + 0j), "convention": "position-vector"},
      "helmert[6] must be a number, not (1+0j)"),
+    ({"helmert": pd.Series([1, 2, 3, 4, 5, 6, None], dtype="Float64"),
+      "convention": "position-vector"}, "helmert[6] must be a number, not <NA>"),
 ])
 def test_what_is_not_a_real_number_or_a_bool_is_refused(options, words):
     with pytest.raises(TypeError) as raised:

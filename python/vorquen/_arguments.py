@@ -184,10 +184,11 @@ def datum_step(function, datum, operation, helmert, convention, outside_area):
 def _seven_numbers(function, values):
     """The Helmert parameters as a tuple of seven floats (an integer beyond
     the doubles an infinity, which the rules refuse as not finite), or the
-    TypeError naming what is wrong: not a sequence, another count, or the
-    first value that is not a real number."""
-    if isinstance(values, np.ndarray) and values.ndim == 1:
-        items = list(values)
+    TypeError naming what is wrong: not a sequence (a list, tuple, or an
+    array or Series of one dimension; a set has no order), another count,
+    or the first value that is not a real number."""
+    if hasattr(values, "__array__") and np.ndim(values) == 1:
+        items = list(np.asarray(values))
     elif isinstance(values, collections.abc.Sequence) and not isinstance(values, (str, bytes)):
         items = list(values)
     else:
