@@ -1,12 +1,16 @@
 # The converter's worker as one classic script (the module's glue, the
-# package's functions without their export, the worker's own code), put
-# into worker-source.js as a string the page turns into a blob: a page
-# opened from file:// may start a worker only that way.
+# package's arguments and functions without their exports and import, the
+# worker's own code), put into worker-source.js as a string the page turns
+# into a blob: a page opened from file:// may start a worker only that way.
 file(READ ${GLUE} glue)
+file(READ ${ARGUMENTS} arguments)
 file(READ ${API} api)
 file(READ ${WORKER} worker)
+string(REPLACE "export function makeArguments" "function makeArguments" arguments
+       "${arguments}")
+string(REPLACE "import { makeArguments } from \"./arguments.js\";\n" "" api "${api}")
 string(REPLACE "export function makeVorquen" "function makeVorquen" api "${api}")
-set(source "${glue}\n${api}\n${worker}")
+set(source "${glue}\n${arguments}\n${api}\n${worker}")
 # A JavaScript string literal: backslashes, quotes and line ends escaped.
 string(REPLACE "\\" "\\\\" source "${source}")
 string(REPLACE "\"" "\\\"" source "${source}")
