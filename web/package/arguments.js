@@ -307,15 +307,14 @@ export function makeArguments(M) {
     if (typeof options !== "object" || options === null || Array.isArray(options)) {
       throw new TypeError(`${fn}(): the options must be an object, not ${literal(options)}`);
     }
-    for (const key of Object.getOwnPropertyNames(options)) {
+    const keys = Object.getOwnPropertyNames(options);
+    for (const key of keys) {
       if (!KNOWN[fn].has(key)) {
         throw new TypeError(
           `${fn}(): unknown option ${key} (options: ${OPTIONS[fn].join(", ")})`);
       }
     }
-    for (const name of OPTIONS[fn]) {
-      if (hasOwn(options, name)) given[name] = options[name];
-    }
+    for (const key of keys) given[key] = options[key];
     return given;
   }
 
