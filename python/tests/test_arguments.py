@@ -202,6 +202,22 @@ def test_the_signatures_are_the_tables():
                 assert (default is None) == a["none_is_absent"], a["name"]
 
 
+def test_every_option_refuses_a_value_of_another_kind():
+    # With a datum step, which heights need, so that each refusal is the
+    # option's type.
+    for function in (vorquen.forward, vorquen.inverse):
+        name = function.__name__
+        for a in ARGUMENTS.values():
+            if not a["option"] or name not in a["calls"]:
+                continue
+            wrong = CASES["wrong_of_each_kind"][a["takes"]]
+            with pytest.raises(TypeError) as raised:
+                function(*CASES["points"][name], **{"datum": "pulkovo-1942", a["name"]: wrong})
+            assert str(raised.value) == (
+                f"{name}(): {a['name']} must be {a['expected']}, not {wrong!r}"
+            )
+
+
 # numpy's and Python's other numbers and booleans are the same values as
 # Python's own; what is not a real number or a bool is refused.
 @pytest.mark.parametrize("call,options,same_as", [

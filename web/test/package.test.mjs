@@ -170,6 +170,27 @@ test("the arguments' cases Python's tests run too", () => {
   assert.ok(run > 80, `${run} cases`);
 });
 
+// Every option of the library's table of arguments, of each function that
+// takes it, refuses a value of another kind (with a datum step, which
+// heights need, so that each refusal is the option's type).
+test("every option refuses a value of another kind", async () => {
+  const { default: createModule } = await import(
+    pathToFileURL(join(process.env.VORQUEN_PACKAGE, "vorquen-wasm.mjs")));
+  const M = await createModule();
+  const table = JSON.parse(M.UTF8ToString(M._vwArguments()));
+  const calls = { forward: "forward", inverse: "inverse", toWgs84: "datum alone" };
+  let checked = 0;
+  for (const [fn, call] of Object.entries(calls)) {
+    for (const a of table.arguments.filter((a) => a.option && a.calls.includes(call))) {
+      const wrong = CASES.wrong_of_each_kind[a.takes];
+      assert.throws(() => vq[fn](...CASES.points.forward, { datum: "pulkovo-1942", [a.name]: wrong }),
+        { name: "TypeError", message: `${fn}(): ${a.name} must be ${a.expected}, not ${inspect(wrong)}` });
+      ++checked;
+    }
+  }
+  assert.ok(checked > 20, `${checked} options`);
+});
+
 // Moscow's neighbourhood in zone 37, as WGS 84 and as Gauss-Krüger
 // coordinates.
 function moscow(n) {
