@@ -1,7 +1,8 @@
 // The functions the JavaScript package calls in the WebAssembly module: the
 // zone rules and the datum step over arrays, the words of their refusals,
 // and the choice of a datum step from the package's options, all from the
-// library's own rules (zone_rules.hpp, datum_rules.hpp, datum_choice.hpp).
+// library's own rules (zone_rules.hpp, datum_rules.hpp, datum_choice.hpp),
+// and the table of the package's arguments (argument_rules.hpp).
 // This file adds only the conversion of arguments: arrays in the module's
 // memory, NaN and zone 0 for a refused point, strings for messages.
 #include <emscripten/emscripten.h>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "argument_rules.hpp"
 #include "batch_kernel.hpp"
 #include "datum_choice.hpp"
 #include "datum_step_numbers.hpp"
@@ -141,15 +143,19 @@ EMSCRIPTEN_KEEPALIVE const char* vwExplain(int forward, double a, double b,
 // The datum step the options ask for, by the rule every surface shares:
 // its ten numbers to numbers_out and *has_step 1, or *has_step 0 where no
 // option asks for one; the error's words where the options make no step
-// ("" otherwise).  datum and convention null where not given, operation
-// NaN where not given, helmert null or seven numbers.
+// ("" otherwise).  datum and convention null where not given, else their
+// UTF-8 bytes, datum_size and convention_size of them (a NUL among them is
+// one of the bytes, which names nothing); operation NaN where not given,
+// helmert null or seven numbers.
 EMSCRIPTEN_KEEPALIVE const char* vwChooseStep(
-    const char* datum, double operation, const double* helmert,
-    const char* convention, int outside_area, double* numbers_out,
-    int* has_step) {
+    const char* datum, std::size_t datum_size, double operation,
+    const double* helmert, const char* convention, std::size_t convention_size,
+    int outside_area, double* numbers_out, int* has_step) {
   rules::DatumRequest request;
-  if (datum) request.datum = std::string_view(datum);
-  if (convention) request.convention = std::string_view(convention);
+  if (datum) request.datum = std::string_view(datum, datum_size);
+  if (convention) {
+    request.convention = std::string_view(convention, convention_size);
+  }
   if (!std::isnan(operation)) {
     // An integer beyond what a code can be names no operation (0).
     request.operation =
@@ -246,6 +252,12 @@ EMSCRIPTEN_KEEPALIVE const char* vwOperations() {
             "}";
   }
   return Message(json + "]");
+}
+
+// The arguments' table and the words of their refusals, as JSON
+// (argument_rules.hpp).
+EMSCRIPTEN_KEEPALIVE const char* vwArguments() {
+  return Message(rules::arguments::TableJson());
 }
 
 // The limits of max_offset: the default and the widest, degrees.

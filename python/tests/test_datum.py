@@ -234,22 +234,15 @@ def test_every_container_gives_the_bits_of_arrays(kind):
     assert same_bits(values(back.lat), want.lat) and same_bits(values(back.height), want.height)
 
 
+# The arguments' types and the words of ChooseDatumStep are also in the
+# cases both packages run (test_arguments.py); here those that Python
+# spells its own way (outside_area=True) and the rule's other refusals.
 @pytest.mark.parametrize("kwargs,error,words", [
-    ({"datum": "wgs84"}, ValueError, "datum takes pulkovo-1942 or beijing-1954"),
-    ({"datum": 4284}, TypeError, "datum must be 'pulkovo-1942' or 'beijing-1954', not 4284"),
     ({"datum": "beijing-1954"}, ValueError,
      "datum beijing-1954 has no default operation (EPSG defines only regional ones): "
      "name one with operation (15918"),
-    ({"operation": 4326}, ValueError, "operation takes the EPSG code of a transformation"),
-    ({"operation": 2**70}, ValueError, "operation takes the EPSG code"),
-    ({"operation": 5044.0}, TypeError, "operation must be an EPSG code (int)"),
-    ({"operation": True}, TypeError, "operation must be an EPSG code (int)"),
     ({"operation": 15918, "datum": "pulkovo-1942"}, ValueError,
      "operation 15918 transforms another datum than datum"),
-    ({"helmert": GOST[:3], "convention": "position-vector"}, TypeError,
-     "helmert must be seven numbers"),
-    ({"helmert": GOST[:6] + (math.nan,), "convention": "position-vector"}, ValueError,
-     "helmert takes finite numbers"),
     ({"helmert": GOST, "convention": "frame"}, ValueError,
      "convention takes position-vector or coordinate-frame"),
     ({"convention": "coordinate-frame"}, ValueError, "helmert needs convention"),
@@ -258,11 +251,11 @@ def test_every_container_gives_the_bits_of_arrays(kind):
     ({"outside_area": True}, ValueError, "outside_area=True needs an operation"),
     ({"helmert": GOST, "convention": "coordinate-frame", "outside_area": True}, ValueError,
      "outside_area=True needs an operation"),
-    ({"datum": "pulkovo-1942", "outside_area": 1}, TypeError, "outside_area must be a bool"),
     ({"height": [150.0]}, ValueError,
      "height= needs a datum step (datum=, operation= or helmert=)"),
     ({"height": ["150"], "datum": "pulkovo-1942"}, TypeError,
      "height must be real numbers"),
+    ({"datum": "pulkovo-\udc80"}, ValueError, "datum takes pulkovo-1942 or beijing-1954"),
 ])
 def test_arguments_that_make_no_step(kwargs, error, words):
     for function in (vorquen.forward, vorquen.inverse):

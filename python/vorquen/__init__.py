@@ -107,8 +107,9 @@ def forward(lon, lat, zone=None, *, height=None, max_offset=DEFAULT_MAX_OFFSET,
         two-dimensional operations) and no height comes out.  A height
         that is not finite refuses its point.
     max_offset : float
-        Degrees of longitude (0..9) from the zone's central meridian
-        beyond which a point is refused.  The default, 4.5, keeps the
+        A real number (int, float, numpy's; not a str or bool): degrees of
+        longitude (0..9) from the zone's central meridian beyond which a
+        point is refused.  The default, 4.5, keeps the
         series within 2 mm of the exact projection.  Whatever the limit, a
         point whose easting would lie 500 000 m or more from the central
         meridian is refused (its millions would name another zone).
@@ -134,9 +135,11 @@ def forward(lon, lat, zone=None, *, height=None, max_offset=DEFAULT_MAX_OFFSET,
         and 9607).  There is no default: the same seven numbers in the
         other convention put points tens of metres off.
     outside_area : bool
-        Apply a named operation outside its area of use (EPSG's bounding
-        box) too.  By default a point outside is refused, and errcheck's
-        message names the area and the operations that cover the point.
+        True or False (numpy.bool_ too; 1 is a TypeError, as for every
+        boolean option).  Apply a named operation outside its area of use
+        (EPSG's bounding box) too.  By default a point outside is refused,
+        and errcheck's message names the area and the operations that
+        cover the point.
     errcheck : bool
         Refused points (beyond the limit, latitude beyond +-90, infinite
         input, outside the operation's area) give NaN and zone 0 by default, as do missing ones (NaN or
@@ -162,7 +165,7 @@ def forward(lon, lat, zone=None, *, height=None, max_offset=DEFAULT_MAX_OFFSET,
     array([50, 51], dtype=int32)
     """
     rules = _FORWARD.rules(zone, max_offset, False, datum, operation, helmert,
-                           convention, outside_area, height)
+                           convention, outside_area, height, errcheck)
     values = (lon, lat) if height is None else (lon, lat, height)
     result = _FORWARD.scalars(values, zone, rules, errcheck)
     if result is not None:
@@ -228,7 +231,7 @@ def inverse(x, y, zone=None, *, height=None, max_offset=DEFAULT_MAX_OFFSET,
         forward().
     """
     rules = _INVERSE.rules(zone, max_offset, easting_without_prefix, datum, operation,
-                           helmert, convention, outside_area, height)
+                           helmert, convention, outside_area, height, errcheck)
     values = (x, y) if height is None else (x, y, height)
     result = _INVERSE.scalars(values, zone, rules, errcheck)
     if result is not None:

@@ -1,6 +1,14 @@
 """The rules for the arguments of every function of the package, and the
 one style of their errors: ``<function>(): <argument> ...``.
 
+What each argument takes and the words of its refusals come from the
+library's table (src/argument_rules.hpp, here ``_vorquen._ARGUMENTS``),
+which the npm package reads too: the same option means the same in both
+and is refused in the same words, the value written as Python's repr.
+Strictly: a boolean is a bool or numpy.bool_ (not 1, not "yes"), a number
+an int, float or other real number (not a bool, not a string), a string
+a str.
+
 Zones: integers of any integer type (Python int, numpy signed or unsigned,
 pandas nullable ``Int*``), 1..60 for forward() and inverse(); a bool or a
 float zone is a TypeError, a zone out of range a ValueError.  The ufuncs
@@ -8,9 +16,66 @@ lb_to_xy and xy_to_lb apply the same types in their loops (any int32 zone
 is theirs: they are the C functions).
 """
 
+import json
+import math
+import numbers
+import collections.abc
+
 import numpy as np
 
-from ._vorquen import DEFAULT_MAX_OFFSET, WIDEST_MAX_OFFSET, _datum_step
+from ._vorquen import _ARGUMENTS, DEFAULT_MAX_OFFSET, _datum_step
+
+_TABLE = json.loads(_ARGUMENTS)
+# The arguments by name: what each takes ("takes"), the words "must be
+# ..." ("expected", "element" for one value of an array), the range of a
+# number ("low", "high", "range"), the calls that take it ("calls") and
+# whether None stands for the option left out ("none_is_absent").
+ARGUMENTS = {argument["name"]: argument for argument in _TABLE["arguments"]}
+_WORDS = _TABLE["words"]
+
+
+def must_be(function, name, value):
+    """The words of a TypeError: <name> must be <expected>, not <value>
+    (value already written as the message shows it)."""
+    return _WORDS["must_be"].format(
+        function=function, name=name, expected=ARGUMENTS[name]["expected"], value=value
+    )
+
+
+def _element_must_be(function, name, index, value):
+    return _WORDS["element_must_be"].format(
+        function=function, name=name, index=index, element=ARGUMENTS[name]["element"],
+        value=repr(value),
+    )
+
+
+def _outside(function, name, value):
+    return _WORDS["outside"].format(
+        function=function, name=name, value=value, range=ARGUMENTS[name]["range"]
+    )
+
+
+def _is_bool(value):
+    return isinstance(value, (bool, np.bool_))
+
+
+def _scalar(value):
+    """Whether value is one Python or numpy value, which messages write as
+    its repr (arrays and other containers by their dtype)."""
+    return value is None or isinstance(
+        value, (str, bytes, bool, int, float, complex, np.generic)
+    )
+
+
+def _real(value):
+    """A real number (not a bool) as a float, an integer beyond the
+    doubles as the infinity of its sign; None for any other value."""
+    if _is_bool(value) or not isinstance(value, numbers.Real):
+        return None
+    try:
+        return float(value)
+    except OverflowError:
+        return math.inf if value > 0 else -math.inf
 
 
 def is_dask(value):
@@ -18,10 +83,11 @@ def is_dask(value):
     return hasattr(value, "__dask_graph__")
 
 
+_ZONES = ARGUMENTS["zone"]
+
+
 def _zone_type_error(function, what):
-    return TypeError(
-        f"{function}(): zone must be an integer 1..60 or an array of them, not {what}"
-    )
+    return TypeError(must_be(function, "zone", what))
 
 
 def _checked_zone_block(block, function):
@@ -32,22 +98,22 @@ def _checked_zone_block(block, function):
 def _checked_zones(function, zones):
     """Integer zones as int32, or a ValueError naming the first outside
     1..60."""
-    bad = (zones < 1) | (zones > 60)
+    bad = (zones < _ZONES["low"]) | (zones > _ZONES["high"])
     if np.any(bad):
         first = zones.ravel()[np.flatnonzero(bad)[0]]
-        raise ValueError(f"{function}(): zone {first} is outside 1..60")
+        raise ValueError(_outside(function, "zone", int(first)))
     return zones.astype(np.int32)
 
 
 def zone_values(function, zone):
     """A given zone argument as int32 zones 1..60 (a numpy scalar or array,
     or a lazy dask array checked chunk by chunk when computed)."""
-    if isinstance(zone, (bool, np.bool_)):
-        raise _zone_type_error(function, "a bool")
-    if isinstance(zone, int):
-        if not 1 <= zone <= 60:
-            raise ValueError(f"{function}(): zone {zone} is outside 1..60")
+    if isinstance(zone, int) and not _is_bool(zone):
+        if not _ZONES["low"] <= zone <= _ZONES["high"]:
+            raise ValueError(_outside(function, "zone", zone))
         return np.int32(zone)
+    if _scalar(zone) and not isinstance(zone, np.integer):
+        raise _zone_type_error(function, repr(zone))
     dtype = getattr(zone, "dtype", None)
     if is_dask(zone):
         if np.dtype(dtype).kind not in "iu":
@@ -62,28 +128,30 @@ def zone_values(function, zone):
 
 
 def max_offset_value(function, max_offset):
-    """The limit in degrees as a float, 0..WIDEST_MAX_OFFSET, or an error."""
+    """The limit in degrees as a float, within the table's range, or an
+    error."""
     if max_offset is DEFAULT_MAX_OFFSET:
         return max_offset
-    if isinstance(max_offset, (bool, np.bool_)):
-        raise TypeError(f"{function}(): max_offset must be a number of degrees, not a bool")
-    try:
-        m = float(max_offset)
-    except (TypeError, ValueError):
-        raise TypeError(
-            f"{function}(): max_offset must be a number of degrees, not {max_offset!r}"
-        ) from None
-    if not 0 <= m <= WIDEST_MAX_OFFSET:
-        raise ValueError(
-            f"{function}(): max_offset {max_offset!r} is outside 0..{WIDEST_MAX_OFFSET:g} degrees"
-        )
+    m = _real(max_offset)
+    if m is None:
+        raise TypeError(must_be(function, "max_offset", repr(max_offset)))
+    limit = ARGUMENTS["max_offset"]
+    if not limit["low"] <= m <= limit["high"]:
+        raise ValueError(_outside(function, "max_offset", repr(m)))
     return m
 
 
-def _text(function, name, value, expected):
+def flag_value(function, name, value):
+    """A boolean option as a bool: True or False, numpy's too."""
+    if not _is_bool(value):
+        raise TypeError(must_be(function, name, repr(value)))
+    return bool(value)
+
+
+def _text(function, name, value):
     if value is None or isinstance(value, str):
         return value
-    raise TypeError(f"{function}(): {name} must be {expected}, not {value!r}")
+    raise TypeError(must_be(function, name, repr(value)))
 
 
 def datum_step(function, datum, operation, helmert, convention, outside_area):
@@ -95,45 +163,45 @@ def datum_step(function, datum, operation, helmert, convention, outside_area):
     helmert: seven real numbers TX, TY, TZ (metres), RX, RY, RZ
     (arc-seconds), DS (parts per million); convention: "position-vector" or
     "coordinate-frame"; outside_area: a bool."""
-    datum = _text(function, "datum", datum, "'pulkovo-1942' or 'beijing-1954'")
-    convention = _text(
-        function, "convention", convention, "'position-vector' or 'coordinate-frame'"
-    )
+    datum = _text(function, "datum", datum)
+    convention = _text(function, "convention", convention)
     if operation is not None and (
-        isinstance(operation, (bool, np.bool_)) or not isinstance(operation, (int, np.integer))
+        _is_bool(operation) or not isinstance(operation, (int, np.integer))
     ):
-        raise TypeError(f"{function}(): operation must be an EPSG code (int), not {operation!r}")
+        raise TypeError(must_be(function, "operation", repr(operation)))
     if helmert is not None:
-        values = None if isinstance(helmert, (str, bytes)) else _seven_numbers(helmert)
-        if values is None:
-            raise TypeError(
-                f"{function}(): helmert must be seven numbers TX, TY, TZ, RX, RY, RZ, "
-                f"DS (metres, arc-seconds, parts per million), not {helmert!r}"
-            )
-        helmert = values
-    if not isinstance(outside_area, (bool, np.bool_)):
-        raise TypeError(f"{function}(): outside_area must be a bool, not {outside_area!r}")
+        helmert = _seven_numbers(function, helmert)
+    outside_area = flag_value(function, "outside_area", outside_area)
     try:
         return _datum_step(
             datum, None if operation is None else int(operation), helmert, convention,
-            bool(outside_area),
+            outside_area,
         )
     except ValueError as error:
         raise ValueError(f"{function}(): {error}") from None
 
 
-def _seven_numbers(values):
-    """Seven real numbers (not bools) as a tuple of floats, or None."""
-    try:
+def _seven_numbers(function, values):
+    """The Helmert parameters as a tuple of seven floats (an integer beyond
+    the doubles an infinity, which the rules refuse as not finite), or the
+    TypeError naming what is wrong: not a sequence (a list, tuple, or an
+    array or Series of one dimension; a set has no order), another count,
+    or the first value that is not a real number."""
+    if hasattr(values, "__array__") and np.ndim(values) == 1:
+        items = list(np.asarray(values))
+    elif isinstance(values, collections.abc.Sequence) and not isinstance(values, (str, bytes)):
         items = list(values)
-    except TypeError:
-        return None
-    if len(items) != 7 or any(
-        isinstance(v, (bool, np.bool_)) or not isinstance(v, (int, float, np.integer, np.floating))
-        for v in items
-    ):
-        return None
-    return tuple(float(v) for v in items)
+    else:
+        raise TypeError(must_be(function, "helmert", repr(values)))
+    if len(items) != 7:
+        raise TypeError(
+            must_be(function, "helmert", _WORDS["count_of_values"].format(count=len(items)))
+        )
+    numbers_ = tuple(_real(v) for v in items)
+    for index, (item, number) in enumerate(zip(items, numbers_)):
+        if number is None:
+            raise TypeError(_element_must_be(function, "helmert", index, item))
+    return numbers_
 
 
 def _real_dtype(value):
@@ -142,7 +210,7 @@ def _real_dtype(value):
     xarray data; None where it has no real-number dtype."""
     dtype = getattr(value, "dtype", None)
     if dtype is None:
-        if isinstance(value, (bool, np.bool_)):
+        if _is_bool(value):
             return None
         try:
             dtype = np.asarray(value).dtype
@@ -153,11 +221,13 @@ def _real_dtype(value):
 
 
 def _what(value):
+    """A refused coordinate argument as the message names it: one value by
+    its repr, an array or container by its dtype."""
+    if _scalar(value):
+        return repr(value)
     dtype = getattr(value, "dtype", None)
     if dtype is not None:
         return f"{dtype} values"
-    if isinstance(value, (bool, np.bool_)):
-        return "a bool"
     try:
         return f"{np.asarray(value).dtype} values"
     except (TypeError, ValueError):
@@ -189,10 +259,7 @@ def coordinates(function, names, values):
                 f"{kind}: pass one of its columns"
             )
         if _real_dtype(value) is None:
-            raise TypeError(
-                f"{function}(): {name} must be real numbers (integers or floats), "
-                f"not {_what(value)}"
-            )
+            raise TypeError(must_be(function, name, _what(value)))
         modules.add(type(value).__module__.split(".")[0])
         checked.append(value)
     if {"xarray", "pandas"} <= modules:

@@ -7,7 +7,14 @@ from collections import namedtuple
 import numpy as np
 
 from . import _containers
-from ._arguments import coordinates, datum_step, is_dask, max_offset_value, zone_values
+from ._arguments import (
+    coordinates,
+    datum_step,
+    flag_value,
+    is_dask,
+    max_offset_value,
+    zone_values,
+)
 from ._results import (
     ForwardResult,
     ForwardResultWithHeight,
@@ -44,9 +51,12 @@ class Direction:
         return self.results[len(values)](*outputs)
 
     def rules(self, zone, max_offset, without_prefix, datum, operation, helmert,
-              convention, outside_area, height):
-        """The call's Rules from its arguments, or the error they make."""
+              convention, outside_area, height, errcheck):
+        """The call's Rules from its arguments, or the error they make
+        (errcheck is checked here, and used by the caller)."""
         m = max_offset_value(self.name, max_offset)
+        without_prefix = flag_value(self.name, "easting_without_prefix", without_prefix)
+        flag_value(self.name, "errcheck", errcheck)
         if zone is None and without_prefix:
             raise ValueError(f"{self.name}(): easting_without_prefix=True needs a zone")
         step = datum_step(self.name, datum, operation, helmert, convention, outside_area)

@@ -33,6 +33,7 @@
 #include <string>
 #include <type_traits>
 
+#include "argument_rules.hpp"
 #include "batch_kernel.hpp"
 #include "datum_choice.hpp"
 #include "datum_step_numbers.hpp"
@@ -481,15 +482,29 @@ PyObject* Refusal_(PyObject*, PyObject* args) {
                                      static_cast<Py_ssize_t>(why.size()));
 }
 
-// A str argument, or none for None.
-bool ReadText(PyObject* object, std::optional<std::string_view>* text) {
-  if (object == Py_None) return true;
-  Py_ssize_t size;
-  const char* data = PyUnicode_AsUTF8AndSize(object, &size);
-  if (!data) return false;
-  *text = std::string_view(data, static_cast<std::size_t>(size));
-  return true;
-}
+// A str argument as its UTF-8 bytes, or none for None.  A lone surrogate
+// becomes the bytes it would be (as JavaScript's strings reach the web
+// glue), so that such a name is refused as one that names nothing rather
+// than raising an encoding error.
+class Text {
+ public:
+  Text() = default;
+  Text(const Text&) = delete;
+  Text& operator=(const Text&) = delete;
+  ~Text() { Py_XDECREF(bytes_); }
+  bool Read(PyObject* object, std::optional<std::string_view>* text) {
+    if (object == Py_None) return true;
+    bytes_ = PyUnicode_AsEncodedString(object, "utf-8", "surrogatepass");
+    if (!bytes_) return false;
+    *text =
+        std::string_view(PyBytes_AS_STRING(bytes_),
+                         static_cast<std::size_t>(PyBytes_GET_SIZE(bytes_)));
+    return true;
+  }
+
+ private:
+  PyObject* bytes_ = nullptr;
+};
 
 // _datum_step(datum, operation, helmert, convention, outside_area) -> the
 // step's ten numbers, or None where no argument asks for a step; a
@@ -505,8 +520,9 @@ PyObject* DatumStep_(PyObject*, PyObject* args) {
   }
   vorquen::rules::DatumRequest request;
   request.outside_area = outside_area;
-  if (!ReadText(datum, &request.datum) ||
-      !ReadText(convention, &request.convention)) {
+  Text datum_text, convention_text;
+  if (!datum_text.Read(datum, &request.datum) ||
+      !convention_text.Read(convention, &request.convention)) {
     return nullptr;
   }
   if (operation != Py_None) {
@@ -567,8 +583,12 @@ PyMODINIT_FUNC PyInit__vorquen(void) {
   import_umath();
   PyObject* module = PyModule_Create(&kModule);
   if (!module) return nullptr;
-  // The zone rules' limits, from their one definition, and the version.
+  // The zone rules' limits, from their one definition, the arguments'
+  // table (argument_rules.hpp) and the version.
   if (PyModule_AddStringConstant(module, "__version__", VORQUEN_VERSION) < 0 ||
+      PyModule_AddStringConstant(
+          module, "_ARGUMENTS",
+          vorquen::rules::arguments::TableJson().c_str()) < 0 ||
       PyModule_AddObject(
           module, "DEFAULT_MAX_OFFSET",
           PyFloat_FromDouble(vorquen::rules::kDefaultMaxOffset)) < 0 ||

@@ -7,6 +7,7 @@ import numpy as np
 __version__: str
 DEFAULT_MAX_OFFSET: float
 WIDEST_MAX_OFFSET: float
+_ARGUMENTS: str
 
 lb_to_xy: np.ufunc
 xy_to_lb: np.ufunc

@@ -1,11 +1,12 @@
 // The package's functions over the WebAssembly module: the conversion of
-// arguments (numbers, Float64Arrays and other arrays of numbers, the
-// options object), of results (NaN and zone 0 for a refused point, or an
-// exception with errcheck) and of errors.  The zone rules, the datum step,
-// the choice of a step from the options and every message come from the
+// results (NaN and zone 0 for a refused point, or an exception with
+// errcheck) and the points' way through the module in chunks; the
+// arguments are read by arguments.js.  The zone rules, the datum step, the
+// choice of a step from the options and every message come from the
 // library's own code in the module (web/vorquen_web.cpp).
 //
 // makeVorquen is the one export.
+import { makeArguments } from "./arguments.js";
 
 export function makeVorquen(M) {
   const DEFAULT_MAX_OFFSET = M._vwDefaultMaxOffset();
@@ -16,200 +17,10 @@ export function makeVorquen(M) {
   // point, and the buffers stay this small whatever the input's size.
   const CHUNK = 1 << 11;
 
-  // A number as Python's repr writes a float, so that messages read as
-  // Python's: "200.0", "1e-07", "inf".
-  function repr(v) {
-    if (Number.isNaN(v)) return "nan";
-    if (!Number.isFinite(v)) return v > 0 ? "inf" : "-inf";
-    if (v === 0) return Object.is(v, -0) ? "-0.0" : "0.0";
-    const [mantissa, exponentText] = v.toExponential().split("e");
-    const exponent = Number(exponentText);
-    if (exponent < -4 || exponent >= 16) {
-      const magnitude = String(Math.abs(exponent)).padStart(2, "0");
-      return `${mantissa}e${exponent < 0 ? "-" : "+"}${magnitude}`;
-    }
-    const text = String(v);
-    return text.includes(".") ? text : `${text}.0`;
-  }
-
-  // What a value is, for type errors.
-  function what(v) {
-    if (v === null) return "null";
-    if (Array.isArray(v)) return "an array holding non-numbers";
-    if (ArrayBuffer.isView(v)) return `a ${v.constructor.name}`;
-    if (typeof v === "object") return `a ${v.constructor ? v.constructor.name : "object"}`;
-    return `${typeof v} ${JSON.stringify(v)}`;
-  }
-
-  // A coordinate argument: a number, or a Float64Array (other typed arrays
-  // and arrays of numbers are copied into one).
-  function coordinate(fn, name, v) {
-    if (typeof v === "number" || v instanceof Float64Array) return v;
-    const plain = Array.isArray(v) && v.every((x) => typeof x === "number");
-    const typed =
-      ArrayBuffer.isView(v) && !(v instanceof DataView) &&
-      !(v instanceof BigInt64Array) && !(v instanceof BigUint64Array);
-    if (plain || typed) return Float64Array.from(v);
-    throw new TypeError(
-      `${fn}(): ${name} must be numbers or a Float64Array, not ${what(v)}`);
-  }
-
-  // The coordinates as arrays of one length n (a number stands for every
-  // point), and whether any was an array.
-  function coordinates(fn, names, values) {
-    const checked = values.map((v, i) => coordinate(fn, names[i], v));
-    let n = 1, array = false, first = null;
-    checked.forEach((v, i) => {
-      if (typeof v === "number") return;
-      if (array && v.length !== n) {
-        throw new RangeError(
-          `${fn}(): ${first} and ${names[i]} have different lengths ` +
-          `(${n} and ${v.length})`);
-      }
-      array = true;
-      n = v.length;
-      first = first || names[i];
-    });
-    return { checked, n, array };
-  }
-
-  function zoneError(fn, v) {
-    return new TypeError(
-      `${fn}(): zone must be an integer 1..60 or an array of them, not ${what(v)}`);
-  }
-
-  // The zone option: none (automatic), one zone, or one per point.
-  function zones(fn, zone, n) {
-    if (zone === undefined || zone === null) return null;
-    const check = (z) => {
-      if (typeof z !== "number" || !Number.isInteger(z)) throw zoneError(fn, zone);
-      if (z < 1 || z > 60) throw new RangeError(`${fn}(): zone ${z} is outside 1..60`);
-      return z;
-    };
-    if (typeof zone === "number") return Int32Array.of(check(zone));
-    if (!(Array.isArray(zone) || (ArrayBuffer.isView(zone) && !(zone instanceof DataView)))) {
-      throw zoneError(fn, zone);
-    }
-    if (zone.length !== n) {
-      throw new RangeError(
-        `${fn}(): zone has ${zone.length} values for ${n} points`);
-    }
-    return Int32Array.from(zone, (z) => check(typeof z === "bigint" ? Number(z) : z));
-  }
-
-  function maxOffset(fn, m) {
-    if (m === undefined) return DEFAULT_MAX_OFFSET;
-    if (typeof m !== "number") {
-      throw new TypeError(`${fn}(): max_offset must be a number of degrees, not ${what(m)}`);
-    }
-    if (!(m >= 0 && m <= WIDEST_MAX_OFFSET)) {
-      throw new RangeError(
-        `${fn}(): max_offset ${repr(m)} is outside 0..${WIDEST_MAX_OFFSET} degrees`);
-    }
-    return m;
-  }
-
-  function flag(fn, name, v) {
-    if (v === undefined) return false;
-    if (typeof v !== "boolean") throw new TypeError(`${fn}(): ${name} must be a boolean, not ${what(v)}`);
-    return v;
-  }
-
-  // A string into the module's memory (freed by the caller), or 0.
-  function text(s) {
-    if (s === undefined || s === null) return 0;
-    const size = M.lengthBytesUTF8(s) + 1;
-    const p = M._malloc(size);
-    M.stringToUTF8(s, p, size);
-    return p;
-  }
-
-  // The datum step's ten numbers for these options (null: no step), by the
-  // rule every surface shares, or its error.
-  function datumStep(fn, o) {
-    for (const name of ["datum", "convention"]) {
-      if (o[name] !== undefined && typeof o[name] !== "string") {
-        throw new TypeError(`${fn}(): ${name} must be a string, not ${what(o[name])}`);
-      }
-    }
-    if (o.operation !== undefined && !Number.isInteger(o.operation)) {
-      throw new TypeError(
-        `${fn}(): operation must be an EPSG code (an integer), not ${what(o.operation)}`);
-    }
-    let helmert = null;
-    if (o.helmert !== undefined) {
-      const seven = (Array.isArray(o.helmert) || ArrayBuffer.isView(o.helmert)) &&
-        o.helmert.length === 7 && Array.from(o.helmert).every((x) => typeof x === "number");
-      if (!seven) {
-        throw new TypeError(
-          `${fn}(): helmert must be seven numbers TX, TY, TZ, RX, RY, RZ, DS ` +
-          `(metres, arc-seconds, parts per million), not ${what(o.helmert)}`);
-      }
-      helmert = Float64Array.from(o.helmert);
-    }
-    const outside = flag(fn, "outside_area", o.outside_area);
-    const datum = text(o.datum), convention = text(o.convention);
-    const numbers = M._malloc(8 * 10 + 8 * 7 + 4);
-    const helmertAt = numbers + 80, hasStep = numbers + 136;
-    if (helmert) M.HEAPF64.set(helmert, helmertAt / 8);
-    const error = M.UTF8ToString(M._vwChooseStep(
-      datum, o.operation === undefined ? NaN : o.operation,
-      helmert ? helmertAt : 0, convention, outside ? 1 : 0, numbers, hasStep));
-    const step = M.HEAP32[hasStep / 4]
-      ? M.HEAPF64.slice(numbers / 8, numbers / 8 + 10) : null;
-    M._free(numbers);
-    M._free(datum);
-    M._free(convention);
-    if (error) throw new RangeError(`${fn}(): ${error}`);
-    return step;
-  }
-
-  // Each function's options.
-  const DATUM_OPTIONS = ["datum", "operation", "helmert", "convention", "outside_area"];
-  const OPTIONS = {
-    forward: ["zone", "height", "max_offset", ...DATUM_OPTIONS, "errcheck"],
-    inverse: ["zone", "height", "max_offset", "easting_without_prefix", ...DATUM_OPTIONS,
-      "errcheck"],
-    fromWgs84: ["height", ...DATUM_OPTIONS, "errcheck"],
-    toWgs84: ["height", ...DATUM_OPTIONS, "errcheck"],
-    lbToXy: ["out"],
-    xyToLb: ["out"],
-  };
-
-  // The options argument of fn: an object (none: {}) of its options only.
-  function optionsOf(fn, options) {
-    if (options === undefined) return {};
-    if (typeof options !== "object" || options === null || Array.isArray(options)) {
-      throw new TypeError(`${fn}(): the options must be an object, not ${what(options)}`);
-    }
-    for (const key of Object.keys(options)) {
-      if (!OPTIONS[fn].includes(key)) {
-        throw new TypeError(
-          `${fn}(): unknown option ${key} (options: ${OPTIONS[fn].join(", ")})`);
-      }
-    }
-    return options;
-  }
-
-  // The call's rules from its options, or the error they make.
-  function rules(fn, given) {
-    const options = optionsOf(fn, given);
-    const r = {
-      maxOffset: maxOffset(fn, options.max_offset),
-      withoutPrefix: flag(fn, "easting_without_prefix", options.easting_without_prefix),
-      errcheck: flag(fn, "errcheck", options.errcheck),
-      step: datumStep(fn, options),
-    };
-    if (r.withoutPrefix && (options.zone === undefined || options.zone === null)) {
-      throw new RangeError(`${fn}(): easting_without_prefix: true needs a zone`);
-    }
-    if (options.height !== undefined && r.step === null) {
-      throw new RangeError(
-        `${fn}(): height needs a datum step (datum, operation or helmert): ` +
-        "only the datum step moves heights");
-    }
-    return r;
-  }
+  const {
+    repr, literal, optionsOf, rules, datumStep, flag, coordinateInputs, zones, gathered,
+    outArrays, outViews,
+  } = makeArguments(M);
 
   // The points through the module in chunks: each chunk's inputs copied
   // into arrays of doubles in the module's memory (a number fills its
@@ -241,28 +52,30 @@ export function makeVorquen(M) {
     }
   }
 
-  // The zone rules over the points: the fields' arrays.
-  function convert(fn, names, values, zone, r) {
+  // The zone rules over the points: the fields' arrays.  z: null, or the
+  // zones (zones()).
+  function convert(fn, names, { checked, n, array }, z, r) {
     const forward = fn === "forward";
-    const { checked, n, array } = coordinates(fn, names, values);
-    const z = zones(fn, zone, n);
+    if (z !== null && z.perPoint && z.zones.length !== n) {
+      throw new RangeError(`${fn}(): zone has ${z.zones.length} values for ${n} points`);
+    }
+    const zone = z === null ? null : z.zones, perPoint = z !== null && z.perPoint;
     const withHeight = checked.length === 3;
     const out = [new Float64Array(n), new Float64Array(n), new Int32Array(n)];
     if (withHeight) out.push(new Float64Array(n));
-    const perPoint = z !== null && z.length === n && !(z.length === 1 && typeof zone === "number");
     const c = checked.length;
     // After the arrays: the step's ten doubles, then the chunk's zones.
     chunked(checked, n, out, 80 + 4 * Math.min(n, CHUNK), (k, at, start) => {
       const stepAt = at(c + out.length), zoneIn = stepAt + 80;
       if (r.step) M.HEAPF64.set(r.step, stepAt / 8);
-      if (perPoint) M.HEAP32.set(z.subarray(start, start + k), zoneIn / 4);
-      else if (z !== null) M.HEAP32[zoneIn / 4] = z[0];
+      if (perPoint) M.HEAP32.set(zone.subarray(start, start + k), zoneIn / 4);
+      else if (zone !== null) M.HEAP32[zoneIn / 4] = zone[0];
       M._vwConvert(forward ? 1 : 0, k, at(0), at(1), withHeight ? at(2) : 0,
-        z === null ? 0 : zoneIn, perPoint ? 1 : 0, r.maxOffset,
+        zone === null ? 0 : zoneIn, perPoint ? 1 : 0, r.maxOffset,
         r.withoutPrefix ? 1 : 0, r.step ? stepAt : 0, at(c), at(c + 1), at(c + 2),
         withHeight ? at(c + 3) : 0);
     });
-    if (r.errcheck) check(fn, names, checked, z, perPoint, r, out[0]);
+    if (r.errcheck) check(fn, names, checked, zone, perPoint, r, out[0]);
     return { out, array };
   }
 
@@ -307,32 +120,31 @@ export function makeVorquen(M) {
     return r;
   }
 
-  // The coordinates' names and values, the height third where given.
-  function coordinateInputs(names, a, b, height) {
-    return height === undefined
-      ? { names, values: [a, b] }
-      : { names: [...names, "height"], values: [a, b, height] };
-  }
-
-  // forward() and inverse(): the zone rules in one direction.
-  function zoneRules(fn, inputs, fields, a, b, options = {}) {
-    const r = rules(fn, options);
-    const { names, values } = coordinateInputs(inputs, a, b, options.height);
-    return result([...fields, "zone", "height"], convert(fn, names, values, options.zone, r));
+  // forward() and inverse(): the zone rules in one direction.  The
+  // options first (every getter), then the coordinates and zones (any
+  // array's elements), then, with none of the caller's code left to run,
+  // the Float64Arrays' lengths and memory.
+  function zoneRules(fn, inputs, fields, a, b, given) {
+    const o = optionsOf(fn, given);
+    const r = rules(fn, o);
+    const { names, args } = coordinateInputs(fn, inputs, a, b, o.height);
+    const z = zones(fn, o.zone);
+    const points = gathered(fn, names, args);
+    return result([...fields, "zone", "height"], convert(fn, names, points, z, r));
   }
 
   // The datum step alone, to or from WGS 84, by the same options and
   // rules: a point outside a named operation's area is NaN (or, with
   // errcheck, a RangeError).
   function datumOnly(fn, toWgs84, lon, lat, given) {
-    const options = optionsOf(fn, given);
-    const step = datumStep(fn, options);
+    const o = optionsOf(fn, given);
+    const step = datumStep(fn, o);
     if (step === null) {
       throw new RangeError(`${fn}(): needs a datum step (datum, operation or helmert)`);
     }
-    const errcheck = flag(fn, "errcheck", options.errcheck);
-    const { names, values } = coordinateInputs(["lon", "lat"], lon, lat, options.height);
-    const { checked, n, array } = coordinates(fn, names, values);
+    const errcheck = flag(fn, "errcheck", o.errcheck);
+    const { names, args } = coordinateInputs(fn, ["lon", "lat"], lon, lat, o.height);
+    const { checked, n, array } = gathered(fn, names, args);
     const withHeight = checked.length === 3;
     const out = [new Float64Array(n), new Float64Array(n)];
     if (withHeight) out.push(new Float64Array(n));
@@ -351,43 +163,27 @@ export function makeVorquen(M) {
     return result(["lon", "lat", "height"], { out, array });
   }
 
-  // The out option of the plain functions: two Float64Arrays of n points
-  // each that take the results (the inputs themselves for a conversion in
-  // place), or null for new arrays.
-  function outArrays(fn, fields, options, n) {
-    const { out } = optionsOf(fn, options);
-    if (out === undefined) return null;
-    if (!Array.isArray(out) || out.length !== 2 ||
-        !out.every((o) => o instanceof Float64Array)) {
-      throw new TypeError(`${fn}(): out must be two Float64Arrays (${fields.join(", ")}), ` +
-        `not ${what(out)}`);
-    }
-    out.forEach((o, i) => {
-      if (o.length !== n) {
-        throw new RangeError(`${fn}(): out's ${fields[i]} has ${o.length} values for ${n} points`);
-      }
-    });
-    return out;
-  }
-
   // vLBToXY and vXYToLB themselves, over numbers or arrays: nothing is
   // checked (any 32-bit zone is theirs), as in C.  With out, the results
   // go into the caller's arrays, as numpy's out= does: no new arrays to
   // allocate (whose first writes cost more than the conversion in some
-  // browsers).
-  function plain(fn, forward, fields, zone, a, b, options) {
+  // browsers).  The arguments are read as zoneRules() reads them.
+  function plain(fn, forward, fields, zone, a, b, given) {
+    const o = optionsOf(fn, given);
     if (!Number.isInteger(zone) || zone < -(2 ** 31) || zone >= 2 ** 31) {
-      throw new TypeError(`${fn}(): zone must be a 32-bit integer, not ${what(zone)}`);
+      throw new TypeError(`${fn}(): zone must be a 32-bit integer, not ${literal(zone)}`);
     }
-    const names = forward ? ["lon", "lat"] : ["x", "y"];
-    const { checked, n, array } = coordinates(fn, names, [a, b]);
-    const given = outArrays(fn, fields, options, n);
-    const out = given || [new Float64Array(n), new Float64Array(n)];
-    chunked(checked, n, out, 4, (k, at) => {
+    const { names, args } = coordinateInputs(fn, forward ? ["lon", "lat"] : ["x", "y"], a, b);
+    const outs = outArrays(fn, fields, o.out);
+    const { checked, n, array } = gathered(fn, names, args);
+    const { views, inputs } = outs === null
+      ? { views: [new Float64Array(n), new Float64Array(n)], inputs: checked }
+      : outViews(fn, fields, outs, n, checked);
+    chunked(inputs, n, views, 4, (k, at) => {
       M.HEAP32[at(4) / 4] = zone;
       M._vwPlain(forward ? 1 : 0, k, at(4), 0, at(0), at(1), at(2), at(3));
     });
-    return result(fields, { out, array: array || given !== null });
+    return result(fields, { out: outs || views, array: array || outs !== null });
   }
 
   // EPSG's operations the datum step knows, with their areas of use

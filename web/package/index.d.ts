@@ -7,7 +7,11 @@
  * arrays of numbers are copied into a Float64Array). */
 export type Coordinates = number | Float64Array | ArrayLike<number>;
 
-/** The datum step's options: the points are WGS 84 where any is given. */
+/** The datum step's options: the points are WGS 84 where any is given.
+ * Every option is strict, as Python's is (a boolean is true or false, a
+ * number a number, never a string or a BigInt); only the object's own
+ * properties are options, and null leaves out those whose Python default
+ * is None (zone, height, datum, operation, helmert, convention). */
 export interface DatumOptions {
   /** Pulkovo 1942 takes EPSG:5044 unless `operation` names another;
    * Beijing 1954 has no default (EPSG gives only regional operations). */
@@ -92,7 +96,9 @@ export function inverse(x: Coordinates, y: Coordinates,
 
 /** Where lbToXy and xyToLb write: two Float64Arrays with one value per
  * point (the inputs themselves, either way round, for a conversion in
- * place), which the result then holds; without out, new arrays. */
+ * place), which the result then holds; without out, new arrays.  They may
+ * lie over the inputs in any way (the results are those of separate
+ * arrays), but not over each other (a RangeError). */
 export interface PlainOptions {
   out?: [Float64Array, Float64Array];
 }

@@ -1,11 +1,15 @@
 // The npm package's functions: the zone rules with the tool's and
 // Python's messages, numbers and Float64Arrays alike, the datum step's
-// options and refusals, heights, errcheck, and the argument errors.
+// options and refusals, heights, errcheck, the argument errors (the cases
+// Python's tests run too), and arrays that share memory or change under
+// the call.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
 import { pathToFileURL } from "node:url";
+import { inspect } from "node:util";
 
 const vq = await import(pathToFileURL(join(process.env.VORQUEN_PACKAGE, "index.js")));
 
@@ -118,17 +122,17 @@ test("their zone numbers without a prefix and parameters beyond any datum: the t
 
 test("arguments: types, ranges, unknown options", () => {
   const cases = [
-    [() => vq.forward("118", 40), TypeError, "forward(): lon must be numbers or a Float64Array"],
     [() => vq.forward([118, 119], [40]), RangeError, "forward(): lon and lat have different lengths (2 and 1)"],
-    [() => vq.forward(118, 40, { zone: 61 }), RangeError, "forward(): zone 61 is outside 1..60"],
-    [() => vq.forward(118, 40, { zone: 50.5 }), TypeError, "forward(): zone must be an integer 1..60"],
-    [() => vq.forward(118, 40, { max_offset: 10 }), RangeError, "forward(): max_offset 10.0 is outside 0..9 degrees"],
+    [() => vq.forward([118, 119], [40, 41], { zone: [50, 50.5] }), TypeError, "forward(): zone[1] must be an integer 1..60, not 50.5"],
+    [() => vq.forward([118], [40], { zone: BigInt64Array.of(50n) }), TypeError, "forward(): zone must be an integer 1..60 or an array of them, not a BigInt64Array"],
+    [() => vq.forward([118, 119], [40, 41], { zone: [50] }), RangeError, "forward(): zone has 1 values for 2 points"],
     [() => vq.forward(118, 40, { maxOffset: 5 }), TypeError, "forward(): unknown option maxOffset"],
     [() => vq.inverse(1, 2, { easting_without_prefix: true }), RangeError, "inverse(): easting_without_prefix: true needs a zone"],
-    [() => vq.forward(118, 40, { operation: 4326 }), RangeError, "forward(): operation takes the EPSG code of a transformation"],
+    [() => vq.forward(118, 40, []), TypeError, "forward(): the options must be an object, not an array"],
     [() => vq.toWgs84(37, 55, { zone: 7 }), TypeError, "toWgs84(): unknown option zone"],
-    [() => vq.lbToXy(50, [118], [40], { out: [new Float64Array(1)] }), TypeError, "lbToXy(): out must be two Float64Arrays (x, y)"],
-    [() => vq.lbToXy(50, [118], [40], { out: [[0], [0]] }), TypeError, "lbToXy(): out must be two Float64Arrays"],
+    [() => vq.lbToXy(50, [118], [40], { out: [new Float64Array(1)] }), TypeError, "lbToXy(): out must be two Float64Arrays (x, y), not a sequence of 1"],
+    [() => vq.lbToXy(50, [118], [40], { out: [new Float64Array(1), [0]] }), TypeError, "lbToXy(): out[1] (y) must be a Float64Array, not an array"],
+    [() => vq.lbToXy(50n, [118], [40]), TypeError, "lbToXy(): zone must be a 32-bit integer, not 50n"],
     [() => vq.xyToLb(50, [1, 2], [3, 4], { out: [new Float64Array(2), new Float64Array(3)] }), RangeError, "xyToLb(): out's lat has 3 values for 2 points"],
     [() => vq.lbToXy(50, 118, 40, { zone: 50 }), TypeError, "lbToXy(): unknown option zone (options: out)"],
   ];
@@ -158,4 +162,280 @@ test("the plain functions write into out arrays, the inputs themselves too", () 
   // Numbers in, one-point arrays out.
   const one = vq.lbToXy(50, 118, 40, { out: [new Float64Array(1), new Float64Array(1)] });
   assert.deepEqual([one.x[0], one.y[0]], [fresh.x[0], fresh.y[0]]);
+});
+
+// Whether two arrays hold the same bits.
+function sameBits(a, b) {
+  const bytes = (v) => new Uint8Array(v.buffer, v.byteOffset, v.byteLength);
+  return a.length === b.length && Buffer.compare(bytes(a), bytes(b)) === 0;
+}
+
+// Whether two results have the same fields with the same bits (a number
+// as one point).
+function sameResults(a, b) {
+  const values = (v) => Float64Array.from(typeof v === "number" ? [v] : v);
+  return Object.keys(a).join() === Object.keys(b).join() &&
+    Object.keys(a).every((f) => sameBits(values(a[f]), values(b[f])));
+}
+
+// The arguments' cases of both packages (python/tests/test_arguments.py
+// runs them too): the same options refused in the same words, or
+// accepted.
+const CASES = JSON.parse(readFileSync(join(process.env.VORQUEN_DATA, "argument_cases.json"), "utf8"));
+
+function decoded(v) {
+  if (Array.isArray(v)) return v.map(decoded);
+  if (v !== null && typeof v === "object") return v.$ === "nan" ? NaN : BigInt(v.digits);
+  return v;
+}
+const decodedOptions = (o) => Object.fromEntries(Object.entries(o).map(([k, v]) => [k, decoded(v)]));
+
+test("the arguments' cases Python's tests run too", () => {
+  let run = 0;
+  for (const c of CASES.cases.filter((c) => (c.only || "node") === "node")) {
+    const call = vq[c.call];
+    const points = decoded(c.points || CASES.points[c.call]);
+    const options = decodedOptions(c.options);
+    const label = `${c.call}(${inspect(points)}, ${inspect(options)})`;
+    if (c.refused) {
+      assert.throws(() => call(...points, options), {
+        name: c.refused === "type" ? "TypeError" : "RangeError",
+        message: c.message.replace("{shown}", inspect(decoded(c.shown))),
+      }, label);
+    } else {
+      const r = call(...points, options);
+      if (c.same_as) assert.ok(sameResults(r, call(...points, decodedOptions(c.same_as))), label);
+    }
+    ++run;
+  }
+  assert.ok(run > 80, `${run} cases`);
+});
+
+// Every option of the library's table of arguments, of each function that
+// takes it, refuses a value of another kind (with a datum step, which
+// heights need, so that each refusal is the option's type).
+test("every option refuses a value of another kind", async () => {
+  const { default: createModule } = await import(
+    pathToFileURL(join(process.env.VORQUEN_PACKAGE, "vorquen-wasm.mjs")));
+  const M = await createModule();
+  const table = JSON.parse(M.UTF8ToString(M._vwArguments()));
+  const calls = { forward: "forward", inverse: "inverse", toWgs84: "datum alone" };
+  let checked = 0;
+  for (const [fn, call] of Object.entries(calls)) {
+    for (const a of table.arguments.filter((a) => a.option && a.calls.includes(call))) {
+      const wrong = CASES.wrong_of_each_kind[a.takes];
+      assert.throws(() => vq[fn](...CASES.points.forward, { datum: "pulkovo-1942", [a.name]: wrong }),
+        { name: "TypeError", message: `${fn}(): ${a.name} must be ${a.expected}, not ${inspect(wrong)}` });
+      ++checked;
+    }
+  }
+  assert.ok(checked > 20, `${checked} options`);
+});
+
+// Moscow's neighbourhood in zone 37, as WGS 84 and as Gauss-Krüger
+// coordinates.
+function moscow(n) {
+  const lon = new Float64Array(n), lat = new Float64Array(n);
+  for (let i = 0; i < n; ++i) {
+    lon[i] = 36 + 3 * ((i * 0.618034) % 1);
+    lat[i] = 54 + 3 * ((i * 0.414214) % 1);
+  }
+  const { x, y } = vq.lbToXy(37, lon, lat);
+  return { lon, lat, x, y };
+}
+
+// lbToXy and xyToLb with their inputs and outputs at offsets (elements)
+// into one buffer, over more than two of the package's chunks of 2048
+// points, against the same call on separate arrays.
+test("out arrays over the inputs: every layout gives what separate arrays give", () => {
+  const n = 5000, margin = 4096, P = n + 2 * margin;
+  const A = margin, B = P + margin, FREE = 2 * P + margin;
+  const layouts = [];
+  for (const s of [0, 1, -1, 2, -2, 3, -3, 2047, -2047, 2048, -2048, 2049, -2049]) {
+    layouts.push(
+      [`x over a shifted ${s}`, { x: A + s, y: FREE }],
+      [`y over a shifted ${s}`, { x: FREE, y: A + s }],
+      [`x over b shifted ${s}`, { x: B + s, y: FREE }],
+      [`y over b shifted ${s}`, { x: FREE, y: B + s }],
+      [`x over a and y over b, shifted ${s}`, { x: A + s, y: B + s }],
+      [`x over b and y over a, shifted ${s}`, { x: B + s, y: A + s }],
+      [`b over a shifted ${s}, x over a`, { b: A + s, x: A, y: FREE }]);
+  }
+  // Out arrays side by side, sharing no memory.
+  layouts.push(["y just after x", { x: FREE, y: FREE + n }], ["y just before x", { x: FREE + n, y: FREE }]);
+  const points = moscow(n + 2 * margin);
+  for (const [fn, a, b] of [["lbToXy", points.lon, points.lat], ["xyToLb", points.x, points.y]]) {
+    for (const [name, layout] of layouts) {
+      const memory = new Float64Array(4 * P).fill(7);
+      memory.set(a, A - margin);
+      memory.set(b, B - margin);
+      const at = (offset) => new Float64Array(memory.buffer, 8 * offset, n);
+      const { a: ia = A, b: ib = B, x: ox, y: oy } = layout;
+      const [u, v, x, y] = [at(ia), at(ib), at(ox), at(oy)];
+      const want = vq[fn](37, u.slice(), v.slice());
+      const fields = Object.keys(want);
+      const r = vq[fn](37, u, v, { out: [x, y] });
+      assert.ok(r[fields[0]] === x && r[fields[1]] === y, name);
+      assert.ok(sameBits(x, want[fields[0]]) && sameBits(y, want[fields[1]]), `${fn}: ${name}`);
+    }
+  }
+  // Out arrays that share memory cannot both hold their results.
+  const memory = new Float64Array(3 * n);
+  const at = (offset) => new Float64Array(memory.buffer, 8 * offset, n);
+  for (const s of [0, 1, -1, n - 1, 1 - n]) {
+    assert.throws(() => vq.lbToXy(37, points.lon.subarray(0, n), points.lat.subarray(0, n),
+      { out: [at(n), at(n + s)] }),
+    { name: "RangeError", message: "lbToXy(): out's x and y share memory: each needs its own for its results" });
+  }
+});
+
+test("inputs over one another: heights, latitudes and longitudes sharing memory", () => {
+  const n = 3000, margin = 2100, { lon, lat } = moscow(n + 2 * margin);
+  const options = (height) => ({ datum: "pulkovo-1942", outside_area: true, height });
+  for (const s of [0, 1, -1, 2048, -2048]) {
+    for (const [name, layout] of [["lat over lon", { lat: "lon" }], ["height over lat", { height: "lat" }],
+      ["height over lon", { height: "lon" }]]) {
+      const memory = new Float64Array(3 * (n + 2 * margin));
+      const base = { lon: margin, lat: n + 3 * margin, height: 2 * n + 5 * margin };
+      memory.set(lon, base.lon - margin);
+      memory.set(lat, base.lat - margin);
+      memory.fill(150, base.height - margin);
+      const offset = (f) => (layout[f] ? base[layout[f]] + s : base[f]);
+      const [u, v, h] = ["lon", "lat", "height"].map((f) => new Float64Array(memory.buffer, 8 * offset(f), n));
+      const want = vq.forward(u.slice(), v.slice(), options(h.slice()));
+      assert.ok(sameResults(vq.forward(u, v, options(h)), want), `forward: ${name} shifted ${s}`);
+      const back = vq.inverse(want.x, want.y, options(want.height));
+      assert.ok(sameResults(vq.inverse(want.x, want.y, options(want.height)), back));
+    }
+  }
+});
+
+// A getter among the options that resizes or detaches a coordinate's
+// buffer runs before any length is taken: the call sees the arrays as the
+// getter left them, or refuses them.
+test("options' getters that shrink or detach the arrays' buffers", () => {
+  const { lon, lat, x, y } = moscow(4);
+  const calls = {
+    forward: [(a, b, o) => vq.forward(a, b, o), lon, lat, "lon"],
+    inverse: [(a, b, o) => vq.inverse(a, b, o), x, y, "x"],
+    lbToXy: [(a, b, o) => vq.lbToXy(37, a, b, o), lon, lat, "lon"],
+    xyToLb: [(a, b, o) => vq.xyToLb(37, a, b, o), x, y, "x"],
+    toWgs84: [(a, b, o) => vq.toWgs84(a, b, o), lon, lat, "lon"],
+  };
+  const getters = [["forward", "zone", 37], ["forward", "errcheck", false], ["forward", "max_offset", 4.5],
+    ["inverse", "easting_without_prefix", false], ["inverse", "height", undefined],
+    ["lbToXy", "out", undefined], ["xyToLb", "out", undefined], ["toWgs84", "datum", "pulkovo-1942"]];
+  const tracking = (values) => {
+    const buffer = new ArrayBuffer(values.byteLength, { maxByteLength: values.byteLength });
+    const array = new Float64Array(buffer);
+    array.set(values);
+    return array;
+  };
+  const withGetter = (fn, name, value, act) => {
+    let reads = 0;
+    const options = fn === "toWgs84" ? {} : { datum: undefined };
+    if (fn === "lbToXy" || fn === "xyToLb") delete options.datum;
+    Object.defineProperty(options, name, { enumerable: true, get: () => (++reads, act(), value) });
+    return { options, reads: () => reads };
+  };
+  for (const [fn, name, value] of getters) {
+    const [call, a, b, first] = calls[fn];
+    const plainOptions = value === undefined ? {} : { [name]: value };
+    // Both arrays shrunk to two points: the two points' results.
+    const [u, v] = [tracking(a), tracking(b)];
+    const shrink = withGetter(fn, name, value, () => [u, v].forEach((t) => t.buffer.resize(16)));
+    const r = call(u, v, shrink.options);
+    assert.ok(sameResults(r, call(a.slice(0, 2), b.slice(0, 2), plainOptions)), `${fn} ${name}`);
+    assert.equal(shrink.reads(), 1, `${fn} reads ${name} once`);
+    // One shrunk: the lengths differ.
+    const [w, z] = [tracking(a), tracking(b)];
+    const one = withGetter(fn, name, value, () => w.buffer.resize(16));
+    assert.throws(() => call(w, z, one.options), { name: "RangeError",
+      message: `${fn}(): ${first} and ${fn === "forward" || fn === "lbToXy" || fn === "toWgs84" ? "lat" : "y"} ` +
+        "have different lengths (2 and 4)" });
+    // Detached, or shrunk below the end of an array of fixed length.
+    const refused = `${fn}(): ${first} must be real numbers (integers or floats), not a Float64Array ` +
+      "whose buffer is detached or too short";
+    const d = a.slice();
+    const detach = withGetter(fn, name, value, () => structuredClone(d.buffer, { transfer: [d.buffer] }));
+    assert.throws(() => call(d, b, detach.options), { name: "TypeError", message: refused });
+    const fixed = new Float64Array(tracking(Float64Array.of(0, ...a)).buffer, 8, a.length);
+    const cut = withGetter(fn, name, value, () => fixed.buffer.resize(24));
+    assert.throws(() => call(fixed, b, cut.options), { name: "TypeError", message: refused });
+  }
+  // An out array its getter detaches.
+  const gone = new Float64Array(4);
+  structuredClone(gone.buffer, { transfer: [gone.buffer] });
+  assert.throws(() => vq.lbToXy(37, lon, lat, { out: [new Float64Array(4), gone] }), { name: "TypeError",
+    message: "lbToXy(): out[1] (y) must be a Float64Array, not a Float64Array whose buffer is detached or too short" });
+});
+
+test("a detached array is refused, never taken for an empty one", () => {
+  const detached = (type) => {
+    const array = new type(3);
+    structuredClone(array.buffer, { transfer: [array.buffer] });
+    return array;
+  };
+  const cases = [
+    [() => vq.forward(detached(Float64Array), detached(Float64Array)), "forward(): lon must be real numbers (integers or floats), not a Float64Array whose buffer is detached or too short"],
+    [() => vq.forward([37.6], detached(Float32Array)), "forward(): lat must be real numbers (integers or floats), not a Float32Array whose buffer is detached or too short"],
+    [() => vq.forward([37.6], [55.7], { zone: detached(Int32Array) }), "forward(): zone must be an integer 1..60 or an array of them, not an Int32Array whose buffer is detached or too short"],
+    [() => vq.toWgs84(37.6, 55.7, { datum: "pulkovo-1942", height: detached(Float64Array) }), "toWgs84(): height must be real numbers (integers or floats), not a Float64Array whose buffer is detached or too short"],
+    [() => vq.forward(37.6, 55.7, { helmert: detached(Float64Array), convention: "position-vector" }), "forward(): helmert must be seven numbers TX, TY, TZ, RX, RY, RZ, DS (metres, arc-seconds, parts per million), not a Float64Array whose buffer is detached or too short"],
+  ];
+  for (const [call, message] of cases) assert.throws(call, { name: "TypeError", message });
+  // An empty array is no error: no points.
+  assert.equal(vq.forward(new Float64Array(0), new Float64Array(0)).x.length, 0);
+});
+
+test("holes and undefined alike: refused, naming the element", () => {
+  const three = [37.6, 37.7, 37.8];
+  const cases = [
+    [(v) => vq.forward(v, [55.7, 55.7, 55.7]), three, "forward(): lon[1] must be a number, not undefined"],
+    [(v) => vq.xyToLb(37, [6e6, 6e6, 6e6], v), [7.4e6, 7.4e6, 7.4e6], "xyToLb(): y[1] must be a number, not undefined"],
+    [(v) => vq.forward(three, [55.7, 55.7, 55.7], { zone: v }), [37, 37, 37], "forward(): zone[1] must be an integer 1..60, not undefined"],
+    [(v) => vq.fromWgs84(three, [55.7, 55.7, 55.7], { datum: "pulkovo-1942", height: v }), [1, 2, 3], "fromWgs84(): height[1] must be a number, not undefined"],
+    [(v) => vq.forward(37.6, 55.7, { helmert: v, convention: "position-vector" }), [23.57, -140.95, -79.8, 0, -0.35, -0.79, -0.22], "forward(): helmert[1] must be a number, not undefined"],
+  ];
+  for (const [call, values, message] of cases) {
+    const sparse = values.slice();
+    delete sparse[1];
+    const undef = values.slice();
+    undef[1] = undefined;
+    assert.throws(() => call(sparse), { name: "TypeError", message });
+    assert.throws(() => call(undef), { name: "TypeError", message });
+    // An array's own elements are its values: never one inherited.
+    Array.prototype[1] = values[1];
+    try {
+      assert.throws(() => call(sparse), { name: "TypeError", message });
+    } finally {
+      delete Array.prototype[1];
+    }
+    call(values);
+  }
+});
+
+test("only an options object's own properties are options, each read once", () => {
+  Object.prototype.errcheck = true;
+  Object.prototype.zone = 61;
+  try {
+    assert.equal(vq.forward([37.6], [95]).zone[0], 0);
+    assert.equal(vq.forward(37.6, 55.7, Object.create({ zone: 61, max_offset: "4" })).zone, 37);
+  } finally {
+    delete Object.prototype.errcheck;
+    delete Object.prototype.zone;
+  }
+  // An own property that is not enumerable is one.
+  const hidden = Object.defineProperty({}, "zone", { value: 61 });
+  assert.throws(() => vq.forward(37.6, 55.7, hidden), { name: "RangeError", message: "forward(): zone 61 is outside 1..60" });
+  const reads = {};
+  const options = {};
+  for (const [name, value] of Object.entries({ zone: 37, height: 150, max_offset: 4.5,
+    datum: "pulkovo-1942", operation: 5044, helmert: null, convention: null, outside_area: false,
+    errcheck: false })) {
+    Object.defineProperty(options, name, { enumerable: true, get: () => ((reads[name] = (reads[name] || 0) + 1), value) });
+  }
+  vq.forward([37.6], [55.7], options);
+  assert.deepEqual(Object.values(reads), Object.keys(reads).map(() => 1));
+  assert.equal(Object.keys(reads).length, 9);
 });
