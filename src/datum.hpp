@@ -125,6 +125,17 @@ VORQUEN_ALWAYS_INLINE inline double ToDegrees(double radians) {
   return d.hi + d.lo;
 }
 
+// A longitude beyond +-180 degrees brought into [-180, 180] before it
+// becomes radians, exactly: remainder() by 360 is exact (IEEE 754 defines
+// it so), while the product with pi/180 rounds a large longitude's
+// fraction of a turn away (395824185999397.6, which is 37.625 plus whole
+// turns, would come out 998 m off).  Longitudes within +-180, NaN and
+// infinities are left as they are: the bits of every ordinary point stay.
+inline double ReducedLongitude(double lon) {
+  if (std::fabs(lon) <= 180 || !std::isfinite(lon)) return lon;
+  return std::remainder(lon, 360.0);
+}
+
 // X, Y, Z from the sine and cosine of phi and lam and the height h.
 VORQUEN_ALWAYS_INLINE inline Geocentric GeocentricOf(const Ellipsoid& e,
                                                      double sin_phi,
