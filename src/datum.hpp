@@ -21,10 +21,12 @@
 // cosine formed with one square root, so that only the final latitude needs
 // the arctangent; then
 //   h = p cos phi + Z sin phi - a sqrt(1 - e2 sin^2 phi).
-// For points within 10 km of the ellipsoid the latitude in degrees is
-// within 3 ulp of the exact one, and within 1 ulp for 99 % of them (the
-// tests measure it against MPFR): far below a micrometre; the steps assume a
-// point far from the centre (|p| above e2 a, about 43 km).
+// For points within 100 km of the ellipsoid (the heights the rules take,
+// rules::kHeightLimit) the latitude in degrees is within 3 ulp of the exact
+// one, and within 1 ulp for 99 % of them, and the height within 3 nm (the
+// tests measure it against MPFR): far below a micrometre; the same holds
+// from -2000 km to +1000 km.  The steps assume a point far from the centre
+// (|p| above e2 a, about 43 km): deeper than 4000 km they fail.
 //
 // The Helmert transformation (EPSG methods 9606, 9607 and, with no
 // rotation and scale, 9603), in its small-angle form as EPSG defines it:
