@@ -257,13 +257,13 @@ TEST(DatumRules, TheInverseTestsTheAreaOnItsWgs84Result) {
 
 // --- the refusal's advice
 
-// The EPSG codes a message names, in the part before `end` (npos: all).
+// The EPSG codes a message names before `end` (npos: in all of it).
 std::set<int> CodesNamed(const std::string& text, std::size_t end) {
-  const std::string part = text.substr(0, end);
+  const std::string head = text.substr(0, end);
   std::set<int> codes;
-  for (std::size_t at = part.find("EPSG:"); at != std::string::npos;
-       at = part.find("EPSG:", at + 1)) {
-    codes.insert(std::atoi(part.c_str() + at + 5));
+  for (std::size_t at = head.find("EPSG:"); at != std::string::npos;
+       at = head.find("EPSG:", at + 1)) {
+    codes.insert(std::atoi(head.c_str() + at + 5));
   }
   return codes;
 }
