@@ -34,8 +34,12 @@
  *
  * Nothing is checked here, as in vorquen.h: a point outside the
  * operation's area of use is transformed all the same (vDatumCovers()
- * tells, and the tool and the bindings refuse such points); NaN and
- * infinities propagate; a vDatumShift with an unknown method gives NaN.
+ * tells, and the tool and the bindings refuse such points), and so is a
+ * height of any size (they refuse those beyond 100 km of the ellipsoid);
+ * NaN and infinities propagate; a vDatumShift with an unknown method gives
+ * NaN.  A longitude beyond +-180 degrees is first reduced by whole turns,
+ * exactly (remainder(), which IEEE 754 defines exactly, the one function
+ * of the platform's mathematical library used).
  * Arrays: n points; an output may be the same array as an input;
  * otherwise arrays must not overlap.  Nothing is allocated; the functions
  * are thread safe.
@@ -96,11 +100,13 @@ VORQUEN_BATCH_API int vDatumOperation(int32_t epsg, vDatumShift *shift);
 
 /**
  * Whether a point lies in the area of use of an EPSG transformation (the
- * bounding box EPSG gives, which may cross 180 degrees).
+ * bounding box EPSG gives, in WGS 84, which may cross 180 degrees).  The
+ * tool and the bindings test it on the WGS 84 side both ways: on the
+ * input to the datum, on the result from it.
  *
  * @param epsg the EPSG code of the transformation.
- * @param lon longitude, degrees, in [-180, 180].
- * @param lat latitude, degrees.
+ * @param lon WGS 84 longitude, degrees, in [-180, 180].
+ * @param lat WGS 84 latitude, degrees.
  * @return 1 inside (edges included), 0 outside or for an unknown code.
  */
 VORQUEN_BATCH_API int vDatumCovers(int32_t epsg, double lon, double lat);

@@ -1,11 +1,26 @@
 // The message for a refused vertex of a geometry (geometry_points.hpp).
 #include "geometry_points.hpp"
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "refusal_messages.hpp"
 
 namespace vorquen::postgres {
+
+namespace {
+
+// A vertex's coordinate as %.17g prints it, NaN as "nan" whatever its sign
+// bit (glibc would print "-nan").
+std::string Coordinate(double v) {
+  if (std::isnan(v)) return "nan";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+}  // namespace
 
 bool GeometryPoints::Refuse(rules::Refusal refusal, double X, double Y,
                             double Z) {
@@ -25,8 +40,8 @@ bool GeometryPoints::Refuse(rules::Refusal refusal, double X, double Y,
       : forward_ ? rules::ExplainForward(X, Y, zone, limits_, names)
                  : rules::ExplainInverse(Y, E, zone, limits_, names);
   char what[sizeof error_];
-  std::snprintf(what, sizeof what, "point (%.17g %.17g): %s", X, Y,
-                why.c_str());
+  std::snprintf(what, sizeof what, "point (%s %s): %s", Coordinate(X).c_str(),
+                Coordinate(Y).c_str(), why.c_str());
   return Fail(what, rules::SqlState(refusal));
 }
 

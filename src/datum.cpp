@@ -9,7 +9,7 @@ namespace vorquen::datum {
 
 Geocentric ToGeocentric(const Ellipsoid& e, const Geodetic& g) {
   const SineCosine phi = SinCos(g.lat * kRadiansPerDegree);
-  const SineCosine lam = SinCos(g.lon * kRadiansPerDegree);
+  const SineCosine lam = SinCos(ReducedLongitude(g.lon) * kRadiansPerDegree);
   return GeocentricOf(e, phi.sin, phi.cos, lam.sin, lam.cos, g.h);
 }
 

@@ -21,10 +21,12 @@
 // cosine formed with one square root, so that only the final latitude needs
 // the arctangent; then
 //   h = p cos phi + Z sin phi - a sqrt(1 - e2 sin^2 phi).
-// For points within 10 km of the ellipsoid the latitude in degrees is
-// within 3 ulp of the exact one, and within 1 ulp for 99 % of them (the
-// tests measure it against MPFR): far below a micrometre; the steps assume a
-// point far from the centre (|p| above e2 a, about 43 km).
+// For points within 100 km of the ellipsoid (the heights the rules take,
+// rules::kHeightLimit) the latitude in degrees is within 3 ulp of the exact
+// one, and within 1 ulp for 99 % of them, and the height within 3 nm (the
+// tests measure it against MPFR): far below a micrometre; the same holds
+// from -2000 km to +1000 km.  The steps assume a point far from the centre
+// (|p| above e2 a, about 43 km): deeper than 4000 km they fail.
 //
 // The Helmert transformation (EPSG methods 9606, 9607 and, with no
 // rotation and scale, 9603), in its small-angle form as EPSG defines it:
@@ -123,6 +125,17 @@ inline constexpr DoubleDouble kDegreesPerRadian =
 VORQUEN_ALWAYS_INLINE inline double ToDegrees(double radians) {
   const DoubleDouble d = Times(kDegreesPerRadian, radians);
   return d.hi + d.lo;
+}
+
+// A longitude beyond +-180 degrees brought into [-180, 180] before it
+// becomes radians, exactly: remainder() by 360 is exact (IEEE 754 defines
+// it so), while the product with pi/180 rounds a large longitude's
+// fraction of a turn away (395824185999397.6, which is 37.625 plus whole
+// turns, would come out 998 m off).  Longitudes within +-180, NaN and
+// infinities are left as they are: the bits of every ordinary point stay.
+inline double ReducedLongitude(double lon) {
+  if (std::fabs(lon) <= 180 || !std::isfinite(lon)) return lon;
+  return std::remainder(lon, 360.0);
 }
 
 // X, Y, Z from the sine and cosine of phi and lam and the height h.

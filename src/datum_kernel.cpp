@@ -9,8 +9,10 @@
 // their fast paths (lanes.hpp), whose results are defined by correct
 // rounding, so a lane whose rounding tests pass has the one right answer.
 // Lanes whose tests fail, whose arguments are out of the ordinary (NaN,
-// infinities, the poles' zero arctangent arguments) or whose results are
-// NaN are undecided and converted again by the per-point functions.
+// infinities, longitudes beyond +-180 degrees, which the per-point
+// functions reduce first, the poles' zero arctangent arguments) or whose
+// results are NaN are undecided and converted again by the per-point
+// functions.
 //
 // Symbols: as in datum.hpp.
 #include <cmath>
@@ -59,8 +61,9 @@ void DatumLanes(const datum::Helmert& t, const datum::Ellipsoid& from,
     } else {
       h_out[j] = 0;
     }
-    undecided[j] =
-        1 - (phi.decided & lam.decided & L.decided & B.decided & numbers);
+    const Flag within_turn = std::fabs(lon[j]) <= 180 ? 1 : 0;
+    undecided[j] = 1 - (phi.decided & lam.decided & L.decided & B.decided &
+                        numbers & within_turn);
   }
 }
 

@@ -78,8 +78,11 @@ inline std::string ShortestByRoundTrip(double v, bool fixed) {
   return out;
 }
 
-// The same by std::to_chars where the C++ library has it for doubles.
+// The same by std::to_chars where the C++ library has it for doubles; NaN
+// as "nan" whatever its sign bit (which the arithmetic that made it sets
+// at random, and which a message has no use for).
 inline std::string Shortest(double v, bool fixed) {
+  if (std::isnan(v)) return "nan";
 #if defined(__cpp_lib_to_chars)
   char text[400];
   const auto format =

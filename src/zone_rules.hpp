@@ -228,6 +228,8 @@ enum class Refusal {
                         // its forward conversion lands too far away
   kOutsideArea,         // the datum step: outside its operation's area of
                         // use (datum_rules.hpp)
+  kHeightOutOfRange,    // the datum step: a height beyond kHeightLimit
+                        // (datum_rules.hpp)
 };
 
 // The SQLSTATE of a refusal: "invalid parameter value" for a value that is

@@ -630,14 +630,32 @@ TEST_F(Cli, DatumStepFromAndToWgs84) {
   vXYToLB(37, x, y, &L, &B);
   vBatchToWgs84(1, &gost, &L, &B, nullptr, &wlon, &wlat, nullptr);
   EXPECT_EQ(back.out, ToCharsText(wlon) + " " + ToCharsText(wlat) + "\n");
-  // Refusals name their step; --outside-area applies the operation all the
-  // same; the wrong convention moves the point by tens of metres.
+  // Refusals name their step and never advise what converts the wrong
+  // point (a latitude-first pair is to be swapped, not taken elsewhere);
+  // --outside-area applies the operation all the same; heights beyond the
+  // step's limit are refused by it.
   const struct {
     const char* args;
     std::string in;
     int status;
     const char* message;
+    const char* absent = nullptr;  // nor is this in the message
   } cases[] = {
+      {"fwd --operation 5044", "55.755917 37.617806\n", 1,
+       "datum step: 55.755917, 37.617806 lies outside the area of use of "
+       "EPSG:5044 (Russian Federation - onshore), but 37.617806, 55.755917 "
+       "lies inside it: the longitude and latitude may be swapped",
+       "EPSG:15865"},
+      {"fwd --operation 5044", "55.755917 37.617806\n", 1, "swap them first",
+       "--outside-area"},
+      {"fwd --operation 1290", "55.755917 37.617806\n", 1,
+       "were the longitude and latitude swapped (latitude first), 37.617806, "
+       "55.755917 would be covered by EPSG:5044, EPSG:1267, EPSG:15865"},
+      {"inv --operation 5044 --height-column 3", "6190000 7410000 1e300\n", 1,
+       "datum step: height 1e+300 is outside -100000..100000 m", "nan"},
+      {"fwd --datum pulkovo-1942 --height-column 3", "37.6 55.7 -2e5\n", 1,
+       "datum step: height -200000 is outside -100000..100000 m"},
+      {"fwd --datum pulkovo-1942 --height-column 3", "37.6 55.7 1e5\n", 0, ""},
       {"fwd --datum pulkovo-1942", "116.4 39.9\n", 1,
        "datum step: 116.4, 39.9 lies outside the area of use of EPSG:5044 "
        "(Russian Federation - onshore); operations that cover it: EPSG:15865"},
@@ -646,7 +664,8 @@ TEST_F(Cli, DatumStepFromAndToWgs84) {
       {"fwd --datum pulkovo-1942 --zone 50", "37.6 55.75\n", 1,
        "projection, after the datum step to 37.60"},
       {"inv --datum pulkovo-1942", "4430086.414 20585396.049\n", 1,
-       "datum step: 118.000000"},
+       "datum step: the WGS 84 result 118.00067910845642, 40.00030372899526 "
+       "lies outside"},
       {"inv --operation 15918", "4430086.414 20585396.049\n", 1,
        "outside the area of use of EPSG:15918 (China - Ordos basin); no EPSG "
        "operation of this datum covers it"},
@@ -656,7 +675,25 @@ TEST_F(Cli, DatumStepFromAndToWgs84) {
     const Result r = Run(c.args, c.in);
     EXPECT_EQ(r.status, c.status) << c.args << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << r.err;
+    if (c.absent) {
+      EXPECT_EQ(r.err.find(c.absent), std::string::npos) << c.args << r.err;
+    }
+    EXPECT_EQ(r.out.find("nan"), std::string::npos) << c.args << r.out;
   }
+  // The forward output from just inside EPSG:5044's southern edge (41.19 N
+  // in WGS 84, south of it on Pulkovo 1942) converts back.
+  const Result edge = Run("fwd --operation 5044", "130 41.1901\n");
+  ASSERT_EQ(edge.status, 0) << edge.err;
+  const Result edge_back = Run("inv --operation 5044", edge.out);
+  EXPECT_EQ(edge_back.status, 0) << edge_back.err;
+  EXPECT_EQ(edge_back.out.rfind("130.0000000", 0), 0u) << edge_back.out;
+  // A longitude of many turns is its longitude in [-180, 180], exactly.
+  const Result turns = Run("fwd --operation 5044 --height-column 3",
+                           "395824185999397.6 55.75 150\n");
+  EXPECT_EQ(turns.status, 0) << turns.err;
+  EXPECT_EQ(
+      turns.out,
+      Run("fwd --operation 5044 --height-column 3", "37.625 55.75 150\n").out);
 }
 
 // --height-column: the field's ellipsoidal height goes into the datum step

@@ -7,14 +7,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "datum.hpp"
 #include "datum_choice.hpp"
-#include "datum_rules.hpp"
 #include "datum_step_numbers.hpp"
 #include "datum_table.hpp"
 #include "ulp.hpp"
@@ -144,60 +141,6 @@ TEST(DatumTable, StoredOutputsToTheBit) {
 namespace {
 
 namespace rules = vorquen::rules;
-
-// The rules over arrays give each point what the per-point rules give:
-// accepted points to the bit, refusals for the same reason (the area, the
-// zone rules, NaN), with and without a given zone.
-TEST(DatumRules, ArraysAreThePointRules) {
-  rules::DatumStep step{vorquen::datum::FindOperation(5044), {}, false};
-  std::mt19937_64 random(4284);
-  std::uniform_real_distribution<double> lon(10, 190), lat(30, 90.5);
-  const std::size_t n = rules::kBatchChunk;
-  std::vector<double> a(n), b(n), x(n), y(n);
-  std::vector<rules::Refusal> refusal(n);
-  std::vector<std::int32_t> zone(n);
-  for (const std::optional<std::int32_t> given :
-       {std::optional<std::int32_t>{}, std::optional<std::int32_t>{37}}) {
-    for (std::size_t i = 0; i < n; ++i) {
-      a[i] = i % 97 == 0 ? NAN : lon(random);
-      b[i] = lat(random);
-    }
-    const std::int32_t* z = given ? &*given : nullptr;
-    rules::ForwardFromWgs84Many(n, a.data(), b.data(), step, z, 0, {},
-                                refusal.data(), zone.data(), x.data(),
-                                y.data());
-    int accepted = 0, outside = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      std::int32_t pz;
-      double px = 0, py = 0;
-      const rules::Refusal r =
-          rules::ForwardFromWgs84(a[i], b[i], step, given, {}, &pz, &px, &py);
-      ASSERT_EQ(refusal[i], r) << a[i] << " " << b[i];
-      if (r != rules::Refusal::kNone) {
-        outside += r == rules::Refusal::kOutsideArea;
-        continue;
-      }
-      ++accepted;
-      ASSERT_EQ(Bits(x[i]), Bits(px));
-      ASSERT_EQ(Bits(y[i]), Bits(py));
-      // And back.
-      std::vector<double> bx = {x[i]}, by = {y[i]};
-      double l2 = 0, b2 = 0, l1 = 0, b1 = 0;
-      std::int32_t z1, z2;
-      rules::Refusal many;
-      rules::InverseToWgs84Many(1, bx.data(), by.data(), step, z, 0, {}, &many,
-                                &z1, &l1, &b1);
-      ASSERT_EQ(many, rules::InverseToWgs84(x[i], y[i], step, given, {}, &z2,
-                                            &l2, &b2));
-      if (many == rules::Refusal::kNone) {
-        ASSERT_EQ(Bits(l1), Bits(l2));
-        ASSERT_EQ(Bits(b1), Bits(b2));
-      }
-    }
-    EXPECT_GT(accepted, 10);
-    EXPECT_GT(outside, 10);
-  }
-}
 
 // Parameters of the caller's own beyond what any datum transformation
 // uses are refused when given, each named with its value and bound in the

@@ -17,6 +17,7 @@
 #include "datum.hpp"
 #include "datum_operations.hpp"
 #include "kernels.hpp"
+#include "points.hpp"
 #include "ulp.hpp"
 
 namespace {
@@ -35,15 +36,6 @@ std::vector<datum::Helmert> Shifts() {
       {-200, 300, 150, 10, -20, 30, 50, datum::Convention::kPositionVector});
   return shifts;
 }
-
-struct Points {
-  std::vector<double> lon, lat, h;
-  void Add(double a, double b, double c) {
-    lon.push_back(a);
-    lat.push_back(b);
-    h.push_back(c);
-  }
-};
 
 // Both directions, with heights and without (height 0 in), through the
 // kernel and through the per-point functions; the first difference fails.
@@ -116,6 +108,44 @@ TEST_P(DatumBatch, SpecialValuesInEveryLane) {
         }
       }
       ExpectSameAsPerPoint(*GetParam(), t, p);
+    }
+  }
+}
+
+// A longitude of many turns is reduced exactly before its sine and cosine:
+// the bits of the longitude in [-180, 180] (worked out in exact integer
+// arithmetic), in every lane, both directions.
+TEST_P(DatumBatch, LongitudesOfManyTurnsAreReducedExactly) {
+  const struct {
+    double lon, reduced;
+  } cases[] = {
+      {395824185999397.6, 37.625},  // 37.625 + 1099511627776 turns
+      {180.5, -179.5},
+      {-540, 180},  // -1.5 turns: remainder() rounds the quotient to even
+      {12345678901234.566, 154.56640625},
+      {1152921504606846976.0, 136},     // 2^60
+      {-1180591620717411303424.0, 56},  // -2^70
+      {1e300, 0},
+      {std::numeric_limits<double>::max(), 128},
+  };
+  for (const bool to_wgs84 : {true, false}) {
+    Points turns, reduced;
+    for (int j = 0; j < 2 * batch::kBlock + 1; ++j) {
+      const auto& c = cases[j % (sizeof cases / sizeof cases[0])];
+      turns.Add(c.lon, 50 + j * 0.25, j * 10.0);
+      reduced.Add(c.reduced, 50 + j * 0.25, j * 10.0);
+    }
+    const std::size_t n = turns.lon.size();
+    std::vector<double> lon(n), lat(n), h(n);
+    (to_wgs84 ? batch::ToWgs84 : batch::FromWgs84)(
+        *GetParam(), Shifts()[0], n, turns.lon.data(), turns.lat.data(),
+        turns.h.data(), lon.data(), lat.data(), h.data());
+    for (std::size_t i = 0; i < n; ++i) {
+      const datum::Geodetic e = (to_wgs84 ? datum::ToWgs84 : datum::FromWgs84)(
+          Shifts()[0], {reduced.lon[i], reduced.lat[i], reduced.h[i]}, true);
+      ASSERT_TRUE(Bits(lon[i]) == Bits(e.lon) && Bits(lat[i]) == Bits(e.lat) &&
+                  Bits(h[i]) == Bits(e.h))
+          << turns.lon[i];
     }
   }
 }

@@ -1,7 +1,9 @@
 // The iteration-free geocentric-to-geodetic conversion against the exact
-// latitude: for geocentric points (exact doubles) near the earth, the
-// latitude that Bowring's formula reaches when iterated to convergence at
-// 256 bits, then rounded to degrees.  The conversion is within 2 ulp of it.
+// latitude and height: for geocentric points (exact doubles) at every
+// height the datum step takes, the latitude that Bowring's formula reaches
+// when iterated to convergence at 256 bits, then rounded to degrees, and
+// the height of that latitude.  The conversion is within 3 ulp and 10 nm
+// of them.
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
@@ -15,6 +17,7 @@
 #include "datum.hpp"
 #include "datum_operations.hpp"
 #include "datum_reference.hpp"
+#include "datum_rules.hpp"
 #include "datum_table.hpp"
 #include "ulp.hpp"
 
@@ -23,11 +26,15 @@ namespace {
 namespace datum = vorquen::datum;
 
 // The exact geodetic latitude of (X, Y, Z) on ellipsoid e, in degrees,
-// rounded once: tan beta = (1 - f) tan phi and Bowring's step iterated
-// until it no longer moves, each step at 256 bits.
-double ExactLatitude(const datum::Ellipsoid& e, const datum::Geocentric& c) {
-  mpfr_t a, f, b, e2, ep2, p, z, sb, cb, num, den, r, t, phi;
-  mpfr_inits2(256, a, f, b, e2, ep2, p, z, sb, cb, num, den, r, t, phi,
+// and height, in metres, each rounded once: tan beta = (1 - f) tan phi and
+// Bowring's step iterated until it no longer moves, each step at 256 bits;
+// h = p cos phi + Z sin phi - a sqrt(1 - e2 sin^2 phi) of that phi.
+struct Exact {
+  double lat, h;
+};
+Exact ExactGeodetic(const datum::Ellipsoid& e, const datum::Geocentric& c) {
+  mpfr_t a, f, b, e2, ep2, p, z, sb, cb, num, den, r, t, phi, h;
+  mpfr_inits2(256, a, f, b, e2, ep2, p, z, sb, cb, num, den, r, t, phi, h,
               static_cast<mpfr_ptr>(nullptr));
   mpfr_set_d(a, e.a, MPFR_RNDN);
   // f, b, e2, ep2 from a and 1/f exactly as EPSG defines them.
@@ -61,30 +68,49 @@ double ExactLatitude(const datum::Ellipsoid& e, const datum::Geocentric& c) {
     mpfr_ui_sub(t, 1, f, MPFR_RNDN);
     mpfr_mul(num, num, t, MPFR_RNDN);
   }
+  // h from sin phi and cos phi (cb, sb reused).
+  mpfr_sin_cos(sb, cb, phi, MPFR_RNDN);
+  mpfr_mul(h, p, cb, MPFR_RNDN);
+  mpfr_mul(t, z, sb, MPFR_RNDN);
+  mpfr_add(h, h, t, MPFR_RNDN);
+  mpfr_sqr(t, sb, MPFR_RNDN);
+  mpfr_mul(t, t, e2, MPFR_RNDN);
+  mpfr_ui_sub(t, 1, t, MPFR_RNDN);
+  mpfr_sqrt(t, t, MPFR_RNDN);
+  mpfr_mul(t, t, a, MPFR_RNDN);
+  mpfr_sub(h, h, t, MPFR_RNDN);
   mpfr_const_pi(t, MPFR_RNDN);
   mpfr_mul_ui(phi, phi, 180, MPFR_RNDN);
   mpfr_div(phi, phi, t, MPFR_RNDN);
-  const double v = mpfr_get_d(phi, MPFR_RNDN);
-  mpfr_clears(a, f, b, e2, ep2, p, z, sb, cb, num, den, r, t, phi,
+  const Exact v{mpfr_get_d(phi, MPFR_RNDN), mpfr_get_d(h, MPFR_RNDN)};
+  mpfr_clears(a, f, b, e2, ep2, p, z, sb, cb, num, den, r, t, phi, h,
               static_cast<mpfr_ptr>(nullptr));
   return v;
 }
 
+// Half the points within 10 km of the ellipsoid, where the data lie, half
+// at every height the datum step takes (rules::kHeightLimit).
 TEST(DatumAgainstMpfr, LatitudeWithinThreeUlpOfTheExactOne) {
   std::mt19937_64 random(1942);
   std::uniform_real_distribution<double> lon(-180, 180), lat(-90, 90),
-      height(-10000, 10000);
+      near(-10000, 10000),
+      any(-vorquen::rules::kHeightLimit, vorquen::rules::kHeightLimit);
   for (const datum::Ellipsoid* e : {&datum::kWgs84, &datum::kKrassowsky}) {
     std::uint64_t worst = 0;
+    double worst_h = 0;
     for (int i = 0; i < 40000; ++i) {
+      const double h = i % 2 ? near(random) : any(random);
       const datum::Geocentric c =
-          datum::ToGeocentric(*e, {lon(random), lat(random), height(random)});
-      const double got = datum::ToGeodetic(*e, c).lat;
-      worst = std::max(worst, UlpDistance(got, ExactLatitude(*e, c)));
+          datum::ToGeocentric(*e, {lon(random), lat(random), h});
+      const datum::Geodetic got = datum::ToGeodetic(*e, c);
+      const Exact exact = ExactGeodetic(*e, c);
+      worst = std::max(worst, UlpDistance(got.lat, exact.lat));
+      worst_h = std::max(worst_h, std::fabs(got.h - exact.h));
     }
     EXPECT_LE(worst, 3u) << e->a;
-    std::printf("ellipsoid a = %.0f: latitude within %llu ulp\n", e->a,
-                static_cast<unsigned long long>(worst));
+    EXPECT_LE(worst_h, 1e-8) << e->a;
+    std::printf("ellipsoid a = %.0f: latitude within %llu ulp, height %.2g m\n",
+                e->a, static_cast<unsigned long long>(worst), worst_h);
   }
 }
 

@@ -39,7 +39,10 @@ double Degrees(double radians) {
 
 datum::Geocentric Geocentric(const datum::Ellipsoid& e,
                              const datum::Geodetic& g) {
-  const double phi = g.lat * kRadiansPerDegree, lam = g.lon * kRadiansPerDegree;
+  // A longitude beyond +-180 degrees is first reduced by whole turns, exactly.
+  const double lon =
+      std::fabs(g.lon) <= 180 ? g.lon : std::remainder(g.lon, 360.0);
+  const double phi = g.lat * kRadiansPerDegree, lam = lon * kRadiansPerDegree;
   const double sphi = mpfr_reference::Sin(phi), cphi = mpfr_reference::Cos(phi);
   const double N = e.a / std::sqrt(1 - e.e2 * (sphi * sphi));
   const double horizontal = (N + g.h) * cphi;

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
@@ -437,6 +438,29 @@ TEST(Messages, NumbersWithoutToCharsAreToCharsText) {
           << std::hexfloat << v << (fixed ? " fixed" : " scientific");
     }
   }
+}
+
+// NaN is "nan" in every message, whatever its sign bit (glibc's printf
+// and std::to_chars would write "-nan" for a negative one).
+TEST(Messages, NanIsNanWhateverItsSign) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const OptionNames names{"--max-offset", "--easting-without-prefix", "--zone"};
+  const struct {
+    std::string text, want;
+  } cases[] = {
+      {message::Number(nan), "nan"},
+      {message::Number(-nan), "nan"},
+      {message::Number(std::copysign(nan, -1.0)), "nan"},
+      {ExplainForward(-nan, 40, std::nullopt, {}, names),
+       "longitude nan is not a number"},
+      {ExplainForward(118, -nan, 50, {}, names),
+       "latitude nan is not a number"},
+      {ExplainInverse(-nan, 20585396, std::nullopt, {}, names),
+       "northing nan is not a number"},
+      {ExplainInverse(4430086, -nan, 50, {}, names),
+       "easting nan is not a number"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.text, c.want);
 }
 
 }  // namespace

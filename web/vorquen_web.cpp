@@ -181,29 +181,45 @@ EMSCRIPTEN_KEEPALIVE const char* vwChooseStep(
 
 // The datum step alone, to WGS 84 (to_wgs84 1) or from it, by the step of
 // ten numbers, for n points with heights h (null: height 0) and results
-// to lon_out, lat_out and h_out (null: no height).  A point the step
-// refuses (outside a named operation's area, a height that is not finite)
-// or does not take (NaN, infinite, beyond a pole) gives NaN.  Longitudes
-// in (-180, 180], as the arctangent gives them.
+// to lon_out, lat_out and h_out (null: no height), by the rules' own
+// DatumStepMany.  A point the step refuses (outside a named operation's
+// area, a height beyond its limit or not finite) or does not take (NaN,
+// infinite, beyond a pole) gives NaN.  Longitudes in (-180, 180], as the
+// arctangent gives them.
 EMSCRIPTEN_KEEPALIVE void vwDatum(int to_wgs84, std::size_t n,
                                   const double* numbers, const double* lon,
                                   const double* lat, const double* h,
                                   double* lon_out, double* lat_out,
                                   double* h_out) {
   const Step step = StepAt(numbers);
-  if (step.step) {
-    (to_wgs84 ? vorquen::datum::ToWgs84Many : vorquen::datum::FromWgs84Many)(
-        step.step->helmert(), n, lon, lat, h, lon_out, lat_out, h_out);
+  Refusal refusal[rules::kBatchChunk];
+  for (std::size_t start = 0; start < n; start += rules::kBatchChunk) {
+    const std::size_t k =
+        n - start < rules::kBatchChunk ? n - start : rules::kBatchChunk;
+    double* ho = h_out ? h_out + start : nullptr;
+    if (step.step) {
+      rules::DatumStepMany(to_wgs84 != 0, *step.step, k, lon + start,
+                           lat + start, h ? h + start : nullptr, refusal,
+                           lon_out + start, lat_out + start, ho);
+    }
+    for (std::size_t i = 0; i < k; ++i) {
+      if (step.step && refusal[i] == Refusal::kNone) continue;
+      lon_out[start + i] = lat_out[start + i] = kNaN;
+      if (ho) ho[i] = kNaN;
+    }
   }
-  for (std::size_t i = 0; i < n; ++i) {
-    const bool refused =
-        !step.step || rules::LeftToTheZoneRules(lon[i], lat[i]) ||
-        rules::DatumStepRefusal(*step.step, lon[i], lat[i], h ? h[i] : 0) !=
-            Refusal::kNone;
-    if (!refused) continue;
-    lon_out[i] = lat_out[i] = kNaN;
-    if (h_out) h_out[i] = kNaN;
-  }
+}
+
+// Why the datum step alone of ten numbers refuses the point (lon, lat) at
+// height h, in the words every surface uses; "" if it takes it.
+EMSCRIPTEN_KEEPALIVE const char* vwExplainDatum(int to_wgs84,
+                                                const double* numbers,
+                                                double lon, double lat,
+                                                double h) {
+  const Step step = StepAt(numbers);
+  if (!step.step) return Message("not a datum step");
+  return Message(rules::ExplainDatumStep(to_wgs84 != 0, *step.step, lon, lat, h,
+                                         kOutsideArea));
 }
 
 // The plain conversions over arrays (vLBToXY, vXYToLB point by point, in

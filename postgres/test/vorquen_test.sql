@@ -397,13 +397,26 @@ BEGIN
        = ST_AsEWKB(vorquen_transform('SRID=4326;POINT(37.6 55.7)'::geometry, 28407));
   ASSERT ST_SRID(vorquen_transform('SRID=4326;POINT(109 38)'::geometry, 21419, 15918)) = 21419;
   ASSERT ST_SRID(vorquen_transform('SRID=4326;POINT(118 40)'::geometry, 28420, 5044, true)) = 28420;
+  -- The area tested on the WGS 84 side both ways: from just inside EPSG:5044's
+  -- southern edge (41.19 N, south of it on Pulkovo 1942) there and back.
+  ASSERT abs(ST_Y(vorquen_transform(vorquen_transform('SRID=4326;POINT(130 41.1901)'::geometry, 28422), 4326)) - 41.1901) < 1e-7;
+  -- A longitude of many turns (37.625 plus 1099511627776 of them) exactly.
+  ASSERT ST_AsEWKB(vorquen_transform('SRID=4326;POINT Z (395824185999397.6 55.75 150)'::geometry, 28407))
+       = ST_AsEWKB(vorquen_transform('SRID=4326;POINT Z (37.625 55.75 150)'::geometry, 28407));
 END $$;
 SELECT expect_message(statement, state, words) FROM (VALUES
   ('SELECT vorquen_transform(''SRID=4326;POINT(118 40)''::geometry, 28420)', '22003',
    'point (118 40): datum step: 118, 40 lies outside the area of use of EPSG:5044 (Russian Federation - onshore); operations that cover it: EPSG:15865'),
   ('SELECT vorquen_transform(''SRID=4326;POINT(37.6 55.7)''::geometry, 28420)', '22003', 'projection, after the datum step to 37.60'),
   ('SELECT vorquen_transform(''SRID=4326;POINT Z (37.6 55.7 NaN)''::geometry, 28407)', '22023', 'datum step: height nan is not a finite number'),
-  ('SELECT vorquen_transform(''SRID=28420;POINT(20585396.049 4430086.414)''::geometry, 4326)', '22003', 'datum step: 118.00000000471103, 40.000000051754036 lies outside'),
+  ('SELECT vorquen_transform(''SRID=28420;POINT(20585396.049 4430086.414)''::geometry, 4326)', '22003', 'datum step: the WGS 84 result 118.00067910845642, 40.00030372899526 lies outside'),
+  -- Latitude first, as web maps copy a point: to be swapped, no other operation.
+  ('SELECT vorquen_transform(''SRID=4326;POINT(55.755917 37.617806)''::geometry, 28407)', '22003',
+   'datum step: 55.755917, 37.617806 lies outside the area of use of EPSG:5044 (Russian Federation - onshore), but 37.617806, 55.755917 lies inside it: the longitude and latitude may be swapped (latitude first, as web maps copy points); swap them first'),
+  -- Heights beyond the datum step's limit, both ways, and a NaN of either sign as nan.
+  ('SELECT vorquen_transform(''SRID=4326;POINT Z (37.6 55.7 1e300)''::geometry, 28407)', '22003', 'datum step: height 1e+300 is outside -100000..100000 m'),
+  ('SELECT vorquen_transform(''SRID=28407;POINT Z (7410000 6190000 -2e5)''::geometry, 4326)', '22003', 'datum step: height -200000 is outside -100000..100000 m'),
+  ('SELECT vorquen_transform(''0101000020e6100000000000000000f8ff9a99999999d94b40''::geometry, 28407)', '22023', 'point (nan 55.700000000000003): longitude nan is not a number'),
   ('SELECT vorquen_transform(''SRID=4326;POINT(109 38)''::geometry, 21419)', '22023', 'the datum of the SRID beijing-1954 has no default operation (EPSG defines only regional ones): name one with operation (15918'),
   ('SELECT vorquen_transform(''SRID=4326;POINT(109 38)''::geometry, 21419, 5044)', '22023', 'operation 5044 transforms another datum than the datum of the SRID'),
   ('SELECT vorquen_transform(''SRID=4326;POINT(37.6 55.7)''::geometry, 28407, 4326)', '22023', 'operation takes the EPSG code of a transformation to WGS 84'),

@@ -120,7 +120,11 @@ def test_the_zone_is_that_of_the_krassovsky_longitude():
      "projection, after the datum step to 37.60"),
     (vorquen.forward, 37.6, 95.0, {"datum": "pulkovo-1942"}, "latitude"),
     (vorquen.inverse, 4430086.414, 20585396.049, {"datum": "pulkovo-1942"},
-     "datum step: 118.00000000471103, 40.000000051754036 lies outside"),
+     "datum step: the WGS 84 result 118.00067910845642, 40.00030372899526 lies outside"),
+    (vorquen.forward, 37.6, 55.7, {"datum": "pulkovo-1942", "height": 1e300},
+     "datum step: height 1e+300 is outside -100000..100000 m"),
+    (vorquen.inverse, 6190000.0, 7410000.0, {"datum": "pulkovo-1942", "height": -2e5},
+     "datum step: height -200000 is outside -100000..100000 m"),
     (vorquen.inverse, 1000.0, 99000000.0, {"datum": "pulkovo-1942"},
      "projection: easting"),
 ])
@@ -130,6 +134,47 @@ def test_refusals_name_the_step(function, a, b, kwargs, words):
     with pytest.raises(ValueError) as error:
         function(a, b, errcheck=True, **kwargs)
     assert words in str(error.value)
+
+
+# A latitude-first pair (as web maps copy it) whose swap lies in the
+# operation's area is to be swapped: no other operation, nor outside_area,
+# is offered for it (either would convert the wrong point).
+@pytest.mark.parametrize("a,b,operation,words,absent", [
+    (55.755917, 37.617806, 5044,
+     "datum step: 55.755917, 37.617806 lies outside the area of use of EPSG:5044 "
+     "(Russian Federation - onshore), but 37.617806, 55.755917 lies inside it: the "
+     "longitude and latitude may be swapped (latitude first, as web maps copy "
+     "points); swap them first", ("EPSG:15865", "outside_area")),
+    (43.2389, 76.8897, 1291, "may be swapped", ("EPSG:5044", "outside_area")),
+    (55.755917, 37.617806, 1290,
+     "were the longitude and latitude swapped (latitude first), 37.617806, "
+     "55.755917 would be covered by EPSG:5044, EPSG:1267, EPSG:15865", ()),
+])
+def test_refusal_advice_leads_to_the_point_meant(a, b, operation, words, absent):
+    with pytest.raises(ValueError) as error:
+        vorquen.forward(a, b, operation=operation, errcheck=True)
+    assert words in str(error.value)
+    assert not any(w in str(error.value) for w in absent)
+    if "swap them first" in words:
+        assert vorquen.forward(b, a, operation=operation).zone != 0
+
+
+def test_the_area_is_tested_in_wgs_84_both_ways():
+    # From just inside EPSG:5044's southern edge (41.19 N in WGS 84, south
+    # of it on Pulkovo 1942), forward and back.
+    r = vorquen.forward(130.0, 41.1901, operation=5044, errcheck=True)
+    back = vorquen.inverse(r.x, r.y, operation=5044, errcheck=True)
+    assert abs(back.lat - 41.1901) < 1e-7
+
+
+def test_a_longitude_of_many_turns_is_reduced_exactly():
+    # 395824185999397.6 is 37.625 plus 1099511627776 turns.
+    turns = vorquen.forward([395824185999397.6, -322.375], [55.75, 55.75],
+                            height=[150.0, 0.0], datum="pulkovo-1942")
+    once = vorquen.forward([37.625, 37.625], [55.75, 55.75], height=[150.0, 0.0],
+                           datum="pulkovo-1942")
+    assert same_bits(turns.x, once.x) and same_bits(turns.y, once.y)
+    assert same_bits(turns.height, once.height)
 
 
 def test_outside_area_applies_the_operation_there_all_the_same(cdatum):
@@ -170,10 +215,18 @@ def test_heights_give_the_c_functions_bits(cdatum):
     assert np.abs(back.height - h).max() < 1e-3
 
 
-def test_a_height_that_is_not_finite_refuses_its_point():
-    r = vorquen.forward([37.6, 37.6, 37.6], [55.7, 55.7, 55.7],
-                        height=[10.0, np.inf, np.nan], datum="pulkovo-1942")
-    assert list(r.zone) == [37, 0, 0] and np.isnan(r.height[1:]).all()
+def test_a_height_the_step_cannot_take_refuses_its_point():
+    # Within 100 km of the ellipsoid (the deepest trench, mountains,
+    # aircraft) heights convert; beyond it, and not finite, they refuse
+    # their point.
+    heights = [10.0, -1e5, 1e5, np.inf, np.nan, 1e300, -1e300, np.nextafter(1e5, 2e5)]
+    r = vorquen.forward(np.full(8, 37.6), np.full(8, 55.7), height=heights,
+                        datum="pulkovo-1942")
+    assert list(r.zone) == [37, 37, 37, 0, 0, 0, 0, 0] and np.isnan(r.height[3:]).all()
+    assert np.isfinite(r.height[:3]).all()
+    back = vorquen.inverse(np.full(8, r.x[0]), np.full(8, r.y[0]), height=heights,
+                           datum="pulkovo-1942")
+    assert list(back.zone) == list(r.zone) and np.isnan(back.lat[3:]).all()
     with pytest.raises(ValueError, match=r"point 1 \(lon=37.6, lat=55.7, height=inf\): "
                                          "datum step: height inf is not a finite number"):
         vorquen.forward([37.6, 37.6], [55.7, 55.7], height=[10.0, np.inf],

@@ -105,7 +105,8 @@ def forward(lon, lat, zone=None, *, height=None, max_offset=DEFAULT_MAX_OFFSET,
         result then has a fourth field, the height above the Krassovsky
         ellipsoid.  Without it height 0 goes into the step (as in PROJ's
         two-dimensional operations) and no height comes out.  A height
-        that is not finite refuses its point.
+        that is not finite, or more than 100 km from the ellipsoid (beyond
+        the deepest trench, mountains and aircraft), refuses its point.
     max_offset : float
         A real number (int, float, numpy's; not a str or bool): degrees of
         longitude (0..9) from the zone's central meridian beyond which a
@@ -137,9 +138,10 @@ def forward(lon, lat, zone=None, *, height=None, max_offset=DEFAULT_MAX_OFFSET,
     outside_area : bool
         True or False (numpy.bool_ too; 1 is a TypeError, as for every
         boolean option).  Apply a named operation outside its area of use
-        (EPSG's bounding box) too.  By default a point outside is refused,
-        and errcheck's message names the area and the operations that
-        cover the point.
+        (EPSG's bounding box, in WGS 84) too.  By default a point outside
+        is refused, and errcheck's message names the area and the
+        operations that cover the point, or, for a point inside it read
+        latitude first (as web maps copy points), says to swap lon and lat.
     errcheck : bool
         Refused points (beyond the limit, latitude beyond +-90, infinite
         input, outside the operation's area) give NaN and zone 0 by default, as do missing ones (NaN or
@@ -193,7 +195,8 @@ def inverse(x, y, zone=None, *, height=None, max_offset=DEFAULT_MAX_OFFSET,
     height : array_like, Series, DataArray or dask collection, optional
         Heights in metres above the Krassovsky ellipsoid, moved by the
         datum step (which it needs) to heights above WGS 84, the result's
-        fourth field.
+        fourth field; as for forward(), one more than 100 km from the
+        ellipsoid refuses its point.
     max_offset : float
         As for forward(): a result farther from the central meridian is
         refused.
@@ -206,8 +209,9 @@ def inverse(x, y, zone=None, *, height=None, max_offset=DEFAULT_MAX_OFFSET,
         zone 37 here.
     datum, operation, helmert, convention, outside_area
         As for forward(): the results are WGS 84, moved from the datum
-        after the zone rules; a result outside the operation's area of use
-        is refused.
+        after the zone rules; a WGS 84 result outside the operation's area
+        of use is refused (the area is tested on the WGS 84 side both ways,
+        so that forward()'s results convert back).
     errcheck : bool
         Refused points give NaN and zone 0 by default (as do missing ones,
         NaN or NA in); with errcheck=True a ValueError names the first one

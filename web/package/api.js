@@ -134,8 +134,8 @@ export function makeVorquen(M) {
   }
 
   // The datum step alone, to or from WGS 84, by the same options and
-  // rules: a point outside a named operation's area is NaN (or, with
-  // errcheck, a RangeError).
+  // rules: a point the step refuses is NaN (or, with errcheck, a
+  // RangeError in the shared words).
   function datumOnly(fn, toWgs84, lon, lat, given) {
     const o = optionsOf(fn, given);
     const step = datumStep(fn, o);
@@ -157,8 +157,13 @@ export function makeVorquen(M) {
     });
     const refused = errcheck ? firstRefused(checked, out[0]) : null;
     if (refused !== null) {
-      throw new RangeError(`${fn}(): point ${refused.i} (${named(names, refused.values)}): ` +
-        "outside the operation's area of use, not finite or beyond a pole");
+      const { i, values } = refused;
+      const stepAt = M._malloc(80);
+      M.HEAPF64.set(step, stepAt / 8);
+      const why = M.UTF8ToString(M._vwExplainDatum(toWgs84 ? 1 : 0, stepAt,
+        values[0], values[1], withHeight ? values[2] : 0));
+      M._free(stepAt);
+      throw new RangeError(`${fn}(): point ${i} (${named(names, values)}): ${why}`);
     }
     return result(["lon", "lat", "height"], { out, array });
   }

@@ -141,7 +141,8 @@ export interface DatumStepOptions extends DatumOptions {
   errcheck?: boolean;
 }
 /** The datum step alone: WGS 84 longitude and latitude (and height) to the
- * Krassovsky datum; NaN outside a named operation's area of use. */
+ * Krassovsky datum; NaN where the step refuses the point (outside a named
+ * operation's area of use, tested in WGS 84; a height beyond 100 km). */
 export function fromWgs84(lon: number, lat: number, options: DatumStepOptions & { height?: number }):
   { lon: number; lat: number; height?: number };
 export function fromWgs84(lon: Coordinates, lat: Coordinates, options: DatumStepOptions):

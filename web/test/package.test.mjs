@@ -71,12 +71,60 @@ test("the datum step: defaults, conventions, areas and heights", () => {
   assert.throws(() => vq.forward(37.6, 55.7, { height: 10 }),
     { message: /height needs a datum step/ });
   assert.ok(vq.operations().some((op) => op.epsg === 5044 && op.accuracy === 3));
-  // The datum step alone: errcheck names the first point outside the area;
-  // a missing point is not one.
+  // The datum step alone: errcheck names the first point it refuses, in
+  // the shared words; a missing point is not one.
   assert.throws(() => vq.fromWgs84([NaN, 37.6, 116.4], [55.7, 55.7, 39.9],
     { datum: "pulkovo-1942", errcheck: true }),
-  { name: "RangeError", message: "fromWgs84(): point 2 (lon=116.4, lat=39.9): outside the " +
-    "operation's area of use, not finite or beyond a pole" });
+  { name: "RangeError", message: /^fromWgs84\(\): point 2 \(lon=116\.4, lat=39\.9\): datum step: 116\.4, 39\.9 lies outside the area of use of EPSG:5044 / });
+});
+
+test("the datum step's refusals lead to the point meant, heights and turns", () => {
+  const cases = [
+    // Latitude first, as web maps copy a point: to be swapped, and no
+    // other operation (nor outside_area) offered for it.
+    [() => vq.forward(55.755917, 37.617806, { operation: 5044, errcheck: true }),
+      "datum step: 55.755917, 37.617806 lies outside the area of use of EPSG:5044 (Russian " +
+      "Federation - onshore), but 37.617806, 55.755917 lies inside it: the longitude and " +
+      "latitude may be swapped (latitude first, as web maps copy points); swap them first"],
+    [() => vq.forward(55.755917, 37.617806, { operation: 1290, errcheck: true }),
+      "were the longitude and latitude swapped (latitude first), 37.617806, 55.755917 would " +
+      "be covered by EPSG:5044, EPSG:1267, EPSG:15865 (outside_area: true applies"],
+    // Heights beyond the step's limit, both ways, and alone.
+    [() => vq.forward(37.6, 55.7, { datum: "pulkovo-1942", height: 1e300, errcheck: true }),
+      "datum step: height 1e+300 is outside -100000..100000 m"],
+    [() => vq.inverse(6190000, 7410000, { datum: "pulkovo-1942", height: -2e5, errcheck: true }),
+      "datum step: height -200000 is outside -100000..100000 m"],
+    [() => vq.toWgs84(37.6, 55.7, { datum: "pulkovo-1942", height: 1e300, errcheck: true }),
+      "toWgs84(): point 0 (lon=37.6, lat=55.7, height=1e+300): datum step: height 1e+300 is " +
+      "outside -100000..100000 m"],
+    // The step alone to WGS 84 tests the area on its WGS 84 result.
+    [() => vq.toWgs84(116.4, 39.9, { datum: "pulkovo-1942", errcheck: true }),
+      "toWgs84(): point 0 (lon=116.4, lat=39.9): datum step: the WGS 84 result 116.40"],
+  ];
+  for (const [call, words] of cases) {
+    assert.throws(call, (error) => error instanceof RangeError && error.message.includes(words) &&
+      !error.message.includes("-nan"), words);
+  }
+  const swapped = (() => { try { cases[0][0](); } catch (e) { return e.message; } })();
+  assert.ok(!swapped.includes("EPSG:15865") && !swapped.includes("outside_area"), swapped);
+  // Without errcheck: NaN, never a result of NaN with a zone.
+  const high = vq.inverse([6190000, 6190000], [7410000, 7410000],
+    { datum: "pulkovo-1942", height: Float64Array.of(1e5, 1e300) });
+  assert.deepEqual(Array.from(high.zone), [37, 0]);
+  assert.ok(Number.isFinite(high.lat[0]) && Number.isNaN(high.lat[1]) && Number.isNaN(high.height[1]));
+  // From just inside EPSG:5044's southern edge (41.19 N in WGS 84, south
+  // of it on Pulkovo 1942) there and back, and through the step alone.
+  const edge = vq.forward(130, 41.1901, { operation: 5044, errcheck: true });
+  const back = vq.inverse(edge.x, edge.y, { operation: 5044, errcheck: true });
+  assert.ok(Math.abs(back.lat - 41.1901) < 1e-7);
+  const pulkovo = vq.fromWgs84(130, 41.1901, { operation: 5044, errcheck: true });
+  assert.ok(pulkovo.lat < 41.19);
+  vq.toWgs84(pulkovo.lon, pulkovo.lat, { operation: 5044, errcheck: true });
+  // A longitude of many turns (37.625 plus 1099511627776 of them) exactly.
+  assert.deepEqual(vq.forward(395824185999397.6, 55.75, { datum: "pulkovo-1942", height: 150 }),
+    vq.forward(37.625, 55.75, { datum: "pulkovo-1942", height: 150 }));
+  assert.deepEqual(vq.fromWgs84(395824185999397.6, 55.75, { datum: "pulkovo-1942" }),
+    vq.fromWgs84(37.625, 55.75, { datum: "pulkovo-1942" }));
 });
 
 test("their zone numbers without a prefix and parameters beyond any datum: the tool's refusals", () => {
