@@ -39,7 +39,17 @@ export function makeVorquen(M) {
     if (Array.isArray(v)) return "an array holding non-numbers";
     if (ArrayBuffer.isView(v)) return `a ${v.constructor.name}`;
     if (typeof v === "object") return `a ${v.constructor ? v.constructor.name : "object"}`;
+    // JSON has no BigInt (stringify throws) and no symbol or function.
+    if (typeof v === "bigint") return `bigint ${v}n`;
+    if (typeof v === "symbol" || typeof v === "function") return typeof v;
     return `${typeof v} ${JSON.stringify(v)}`;
+  }
+
+  // A single number: what the module would otherwise make of anything
+  // (a string's number, an array's first, a Date's time) is no argument.
+  function one(fn, name, v) {
+    if (typeof v === "number") return v;
+    throw new TypeError(`${fn}(): ${name} must be a number, not ${what(v)}`);
   }
 
   // A coordinate argument: a number, or a Float64Array (other typed arrays
@@ -407,8 +417,8 @@ export function makeVorquen(M) {
     xyToLb: (zone, x, y, options) =>
       plain("xyToLb", false, ["lon", "lat"], zone, x, y, options),
     batchKernel: () => M.UTF8ToString(M._vwKernel()),
-    zoneOfLongitude: (lon) => M._vwZoneOfLongitude(lon),
-    zoneOfEasting: (y) => M._vwZoneOfEasting(y),
+    zoneOfLongitude: (lon) => M._vwZoneOfLongitude(one("zoneOfLongitude", "lon", lon)),
+    zoneOfEasting: (y) => M._vwZoneOfEasting(one("zoneOfEasting", "y", y)),
     DEFAULT_MAX_OFFSET,
     WIDEST_MAX_OFFSET,
   };
