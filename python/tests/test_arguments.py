@@ -74,6 +74,15 @@ def test_messages_name_the_public_function():
         vorquen.inverse(0.0, 20500000.0, max_offset=10)
     with pytest.raises(ValueError, match=r"inverse\(\): easting_without_prefix=True needs a zone"):
         vorquen.inverse(0.0, 500000.0, easting_without_prefix=True)
+    # Shapes that do not broadcast, and a ragged zone: numpy's own errors
+    # would name neither the function nor the argument.
+    with pytest.raises(ValueError, match=r"inverse\(\): the shapes do not broadcast "
+                       r"together: x \(2,\), y \(3,\)$"):
+        vorquen.inverse([1.0, 2.0], [3.0, 4.0, 5.0])
+    with pytest.raises(ValueError, match=r"forward\(\): .*lat \(2,\), zone \(3,\)$"):
+        vorquen.forward(118.0, [40.0, 41.0], zone=[50, 50, 50])
+    with pytest.raises(TypeError, match=r"forward\(\): zone must be .*not a ragged list"):
+        vorquen.forward([118.0, 119.0], 40.0, zone=[[50], [50, 50]])
 
 
 # Values that are not real numbers, in every container: a TypeError naming

@@ -119,7 +119,10 @@ def zone_values(function, zone):
         if np.dtype(dtype).kind not in "iu":
             raise _zone_type_error(function, f"{np.dtype(dtype)} values")
         return zone.map_blocks(_checked_zone_block, function, dtype=np.int32)
-    zones = np.asarray(zone)
+    try:
+        zones = np.asarray(zone)
+    except ValueError:  # ragged
+        raise _zone_type_error(function, f"a ragged {type(zone).__name__}") from None
     if zones.dtype.kind == "b":
         raise _zone_type_error(function, "bools")
     if zones.dtype.kind not in "iu":
@@ -268,3 +271,16 @@ def coordinates(function, names, values):
             "give both the same kind"
         )
     return tuple(checked)
+
+
+def broadcast_together(function, named):
+    """Checks that the named arrays (name, value) broadcast together, as the
+    ufuncs will broadcast them: else a ValueError naming the function and
+    each argument's shape (numpy's own would name neither)."""
+    try:
+        np.broadcast_shapes(*(np.shape(v) for _, v in named))
+    except ValueError:
+        shapes = ", ".join(f"{name} {np.shape(v)}" for name, v in named)
+        raise ValueError(
+            f"{function}(): the shapes do not broadcast together: {shapes}"
+        ) from None

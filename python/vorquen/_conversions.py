@@ -8,6 +8,7 @@ import numpy as np
 
 from . import _containers
 from ._arguments import (
+    broadcast_together,
     coordinates,
     datum_step,
     flag_value,
@@ -115,6 +116,9 @@ class Direction:
                 "are lazy: compute them, then look for zone 0"
             )
         zones = None if zone is None else zone_values(self.name, zone)
+        if not any(is_dask(v) for v in values + (zones,)):
+            given = () if zones is None else (("zone", zones),)
+            broadcast_together(self.name, (*zip(self.names(values), values), *given))
         outputs = self.call(zones, values, rules)
         if np.ndim(outputs[0]) == 0 and any(isinstance(v, np.ndarray) for v in values):
             # numpy's ufuncs give scalars for 0-d arrays; arrays in, arrays

@@ -19,7 +19,7 @@ export function makeVorquen(M) {
 
   const {
     repr, literal, optionsOf, rules, datumStep, flag, coordinateInputs, zones, gathered,
-    outArrays, outViews,
+    outArrays, outViews, single,
   } = makeArguments(M);
 
   // The points through the module in chunks: each chunk's inputs copied
@@ -207,8 +207,8 @@ export function makeVorquen(M) {
     xyToLb: (zone, x, y, options) =>
       plain("xyToLb", false, ["lon", "lat"], zone, x, y, options),
     batchKernel: () => M.UTF8ToString(M._vwKernel()),
-    zoneOfLongitude: (lon) => M._vwZoneOfLongitude(lon),
-    zoneOfEasting: (y) => M._vwZoneOfEasting(y),
+    zoneOfLongitude: (lon) => M._vwZoneOfLongitude(single("zoneOfLongitude", "lon", lon)),
+    zoneOfEasting: (y) => M._vwZoneOfEasting(single("zoneOfEasting", "y", y)),
     DEFAULT_MAX_OFFSET,
     WIDEST_MAX_OFFSET,
   };

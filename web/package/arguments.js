@@ -167,6 +167,13 @@ export function makeArguments(M) {
     throw new TypeError(mustBe(fn, name, literal(v)));
   }
 
+  // A single number, the zone functions' argument: the module would make a
+  // number of anything (a string's, an array's first, a Date's time).
+  function single(fn, name, v) {
+    if (typeof v === "number") return v;
+    throw new TypeError(mustBe(fn, name, literal(v)));
+  }
+
   // A Float64Array as it is now: a view of the same memory that keeps its
   // present length (an array over a resizable buffer would follow the
   // buffer), or a TypeError where the buffer no longer holds it.
@@ -407,6 +414,6 @@ export function makeArguments(M) {
 
   return {
     repr, literal, optionsOf, rules, datumStep, flag, coordinateInputs, zones, gathered,
-    outArrays, outViews,
+    outArrays, outViews, single,
   };
 }
