@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -83,7 +84,7 @@ void ChunkReader::Open() {
     if (fd_ < 0) throw Failure("cannot open", in, errno);
   }
   open_ = true;
-  eof_ = started_ = in_overlong_ = syntax_decided_ = false;
+  input_eof_ = started_ = in_overlong_ = syntax_decided_ = false;
   syntax_ = DefaultSyntax(options_);
   header_pending_ = options_.header;
   last_byte_ = '\n';
@@ -94,9 +95,17 @@ void ChunkReader::Close() {
   if (fd_ > STDIN_FILENO) ::close(fd_);
   fd_ = -1;
   open_ = false;
+  spool_.Clear();
 }
 
 void ChunkReader::Fill(std::size_t want) {
+  if (!spool_.unread()) return ReadInput(want);
+  if (const int error = spool_.ReadBack(want, pending_))
+    throw Failure("cannot read back the lines held from", inputs_[file_],
+                  error);
+}
+
+void ChunkReader::ReadInput(std::size_t want) {
   const std::size_t old = pending_.size();
   pending_.resize(old + want);
   std::size_t got = 0;
@@ -109,7 +118,7 @@ void ChunkReader::Fill(std::size_t want) {
       throw Failure("cannot read", inputs_[file_], error);
     }
     if (n == 0) {
-      eof_ = true;
+      input_eof_ = true;
       break;
     }
     got += static_cast<std::size_t>(n);
@@ -123,7 +132,7 @@ void ChunkReader::Fill(std::size_t want) {
   bytes_read_ += static_cast<std::int64_t>(got);
   if (got) last_byte_ = pending_.back();
   // A last line without a line end is a whole line all the same.
-  if (eof_ && last_byte_ != '\n') {
+  if (input_eof_ && last_byte_ != '\n') {
     pending_ += '\n';
     last_byte_ = '\n';
   }
@@ -155,13 +164,8 @@ bool ChunkReader::Passes(std::string_view content) const {
 
 void ChunkReader::DecideSyntaxBefore(std::size_t n) {
   if (syntax_decided_) return;
-  const std::size_t start =
-      !started_ && std::string_view(pending_).substr(
-                       0, kByteOrderMark.size()) == kByteOrderMark
-          ? kByteOrderMark.size()
-          : 0;
   const std::string_view delivered = std::string_view(pending_).substr(0, n);
-  std::size_t pos = start;
+  std::size_t pos = ByteOrderMark();
   while (pos < delivered.size()) {
     // The unfinished head of an over-long line may not stay blank.
     const Line line = LineAt(delivered, pos);
@@ -170,45 +174,99 @@ void ChunkReader::DecideSyntaxBefore(std::size_t n) {
     pos = line.next;
   }
   if (pos >= delivered.size()) return;  // blank lines pass in any syntax
+  // Lines starting with '#' may be comments or data (a CSV's "#12,118,40"),
+  // as the first line that is neither says.  With --header or --comments
+  // they pass in any syntax, and the syntax waits for that line to be
+  // delivered; otherwise it is read ahead for, however far.
+  LookAhead(n, pos, !header_pending_ && !options_.comments);
+}
 
-  // Lines starting with '#' may be comments or data (a CSV's "#12,118,40"):
-  // the first line that is neither decides, as far as it is read ahead for;
-  // failing that, the first line that is not blank, or else the unfinished
-  // line at the end of the look-ahead.  16 MiB hold any real preamble;
-  // memory stays bounded all the same.
-  constexpr std::size_t kSyntaxLookahead = std::size_t{16} << 20;
-  std::size_t first_text = std::string::npos;
+void ChunkReader::LookAhead(std::size_t held, std::size_t pos, bool past_held) {
+  const std::size_t limit = framing_.lookahead();
+  // The first line that is not blank: what decides in a file of '#'
+  // lines alone, as many CSV files of points with '#' names are.
+  std::string first;
+  bool have_first = false;
+  // Whether pos is inside a line starting with '#' whose start is spooled.
+  bool in_comment = false;
   while (true) {
-    const std::string_view data = pending_;
-    while (pos < data.size() &&
-           std::memchr(data.data() + pos, '\n', data.size() - pos) != nullptr) {
-      const Line line = LineAt(data, pos);
-      if (!IsBlankLine(line.content)) {
-        if (IsTextLine(line.content)) {
-          syntax_ = DecideSyntax(line.content, options_);
-          syntax_decided_ = true;
-          return;
+    for (const char* nl;
+         (nl = static_cast<const char*>(std::memchr(pending_.data() + pos, '\n',
+                                                    pending_.size() - pos)));) {
+      const std::size_t next =
+          static_cast<std::size_t>(nl - pending_.data()) + 1;
+      if (!in_comment) {
+        if (!past_held && pos >= held) return;
+        const std::string_view content = LineAt(pending_, pos).content;
+        if (IsTextLine(content)) return DecideFrom(content, held);
+        if (!have_first && !IsBlankLine(content)) {
+          first = content.substr(0, limit);
+          have_first = true;
         }
-        if (first_text == std::string::npos) first_text = pos;
       }
-      pos = line.next;
+      in_comment = false;
+      pos = next;
     }
-    if (eof_ || pending_.size() >= kSyntaxLookahead) break;
-    Fill(framing_.chunk_size);
+    if (input_eof_) break;  // the last line has its line end
+    // pos: the start of a line still unfinished, or the end.
+    const std::string_view rest = std::string_view(pending_).substr(pos);
+    const bool hash = StartsWithHash(rest);
+    if (!past_held && (pos >= held || hash)) return;
+    if (pending_.size() - held >= limit) {
+      // Held no longer: the lines read go to the spool, and so does an
+      // unfinished comment, which decides nothing (but in a file of '#'
+      // lines alone, by what has come of it).
+      if (!in_comment && hash) {
+        if (!have_first) first = rest.substr(0, limit);
+        have_first = in_comment = true;
+      }
+      const std::size_t spooled =
+          (in_comment ? pending_.size() : std::max(pos, held)) - held;
+      if (spooled) SpoolPending(held, spooled);
+      pos = in_comment ? held : std::min(pos, held);
+    }
+    // A line of text that has not ended in this much is too long to
+    // convert, and one of blanks too long to pass (as OverlongPasses reads
+    // it): it passes in no syntax, and decides by what has come of it.
+    if (!in_comment && !hash) {
+      const std::string_view line = std::string_view(pending_).substr(pos);
+      // (A '\r' ends a line only before a '\n': the next byte tells.)
+      const bool blank = IsBlankLine(
+          line.substr(0, line.size() - (!line.empty() && line.back() == '\r')));
+      if (line.size() >= (blank ? kBlankLookahead : limit))
+        return DecideFrom(line.substr(0, limit), held);
+    }
+    ReadInput(framing_.chunk_size);
   }
-  if (first_text == std::string::npos) first_text = pos;
-  syntax_ = DecideSyntax(first_text < pending_.size()
-                             ? LineAt(pending_, first_text).content
-                             : std::string_view(),
-                         options_);
+  DecideFrom(have_first ? first : std::string_view(), held);
+}
+
+void ChunkReader::DecideFrom(std::string_view line, std::size_t held) {
+  syntax_ = DecideSyntax(line, options_);
   syntax_decided_ = true;
+  if (spool_.active()) SpoolPending(held, pending_.size() - held);
+}
+
+void ChunkReader::SpoolPending(std::size_t from, std::size_t n) {
+  if (const int error =
+          spool_.Append(std::string_view(pending_).substr(from, n))) {
+    throw Failure("cannot hold the lines before the first data line of",
+                  inputs_[file_], error);
+  }
+  pending_.erase(from, n);
+}
+
+std::size_t ChunkReader::ByteOrderMark() const {
+  return !started_ && std::string_view(pending_).substr(
+                          0, kByteOrderMark.size()) == kByteOrderMark
+             ? kByteOrderMark.size()
+             : 0;
 }
 
 bool ChunkReader::OverlongPasses() {
   // A line of blanks so far is read on to its first other character (up
-  // to kBlankLookahead bytes: memory stays bounded whatever the input).
-  constexpr std::size_t kBlankLookahead = std::size_t{16} << 20;
-  std::size_t i = 0;
+  // to kBlankLookahead bytes).
+  std::size_t i = ByteOrderMark();
   while (true) {
     while (i < pending_.size() && IsBlank(pending_[i])) ++i;
     // A '\r' ends the line only before a '\n': when it is the last byte
@@ -220,7 +278,7 @@ bool ChunkReader::OverlongPasses() {
       if (c == '#') return Passes("#");
       return c == '\n' || (c == '\r' && pending_[i + 1] == '\n');
     }
-    if (eof_ || pending_.size() >= kBlankLookahead) return false;
+    if (AtEnd() || pending_.size() >= kBlankLookahead) return false;
     Fill(framing_.chunk_size);
   }
 }
@@ -231,8 +289,8 @@ bool ChunkReader::DataReady() const {
 }
 
 bool ChunkReader::WouldWait() const {
-  return open_ && !eof_ && pending_.find('\n') == std::string::npos &&
-         !DataReady();
+  return open_ && !input_eof_ && !spool_.unread() &&
+         pending_.find('\n') == std::string::npos && !DataReady();
 }
 
 void ChunkReader::Deliver(Chunk& chunk, Chunk::Kind kind, std::size_t n) {
@@ -285,7 +343,7 @@ bool ChunkReader::Next(Chunk& chunk) {
     }
     if (in_overlong_) {
       // The rest of a line too long to convert, passed on in pieces.
-      if (pending_.empty() && !eof_) Fill(framing_.chunk_size);
+      if (pending_.empty() && !AtEnd()) Fill(framing_.chunk_size);
       if (pending_.empty()) {  // cannot happen: the line end is supplied
         in_overlong_ = false;
         continue;
@@ -298,10 +356,10 @@ bool ChunkReader::Next(Chunk& chunk) {
     }
 
     // Whole lines: a chunk's worth, and more where a line is unfinished.
-    if (!eof_ && pending_.size() < framing_.chunk_size)
+    if (!AtEnd() && pending_.size() < framing_.chunk_size)
       Fill(framing_.chunk_size - pending_.size());
     const std::size_t window = framing_.max_line + 2;
-    while (!eof_ && pending_.find('\n') == std::string::npos &&
+    while (!AtEnd() && pending_.find('\n') == std::string::npos &&
            pending_.size() < window) {
       Fill(framing_.chunk_size);
     }
