@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
+#include "header_columns.hpp"
 #include "lines.hpp"
 #include "messages.hpp"
 
@@ -298,6 +301,7 @@ void ChunkReader::Deliver(Chunk& chunk, Chunk::Kind kind, std::size_t n) {
   chunk.file = file_;
   chunk.verbatim = 0;
   chunk.header = Chunk::kNoHeader;
+  chunk.header_refusal.clear();
   chunk.passes_through = false;
   chunk.preamble_end = 0;
   chunk.syntax = syntax_;
@@ -328,11 +332,30 @@ void ChunkReader::MarkStartAndHeader(Chunk& chunk) {
     if (IsTextLine(line.content)) {
       chunk.header = chunk.preamble_end = pos;
       header_pending_ = false;
+      if (!options_.ignore_header_names) PlaceColumns(line.content, chunk);
       return;
     }
     pos = line.next;
   }
   chunk.preamble_end = data.size();
+}
+
+void ChunkReader::PlaceColumns(std::string_view header, Chunk& chunk) {
+  static constexpr rules::header::Spelling kSpelling{
+      "--columns", "--height-column", "--ignore-header-names", "fwd", "inv"};
+  const rules::header::Placement placed = rules::header::PlaceColumns(
+      SplitFields(header, syntax_), options_.direction == Direction::kForward,
+      options_.columns_given
+          ? std::optional<std::array<int, 2>>(
+                {options_.first_column, options_.second_column})
+          : std::nullopt,
+      options_.height_column, kSpelling);
+  if (!placed.refusal.empty()) {
+    chunk.header_refusal = Printable(placed.refusal);
+    return;
+  }
+  syntax_.first_column = chunk.syntax.first_column = placed.first;
+  syntax_.second_column = chunk.syntax.second_column = placed.second;
 }
 
 bool ChunkReader::Next(Chunk& chunk) {

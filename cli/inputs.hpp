@@ -112,6 +112,9 @@ class ChunkReader {
   // Moves the first `n` bytes of pending_ into chunk.data.
   void Deliver(Chunk& chunk, Chunk::Kind kind, std::size_t n);
   void MarkStartAndHeader(Chunk& chunk);
+  // Places the file's coordinate fields by the names in its header line,
+  // or gives the chunk that holds it the refusal of the columns.
+  void PlaceColumns(std::string_view header, Chunk& chunk);
 
   // A line of blanks so far is read on to its first other character for
   // up to this much, to tell a blank line or a comment from one that is

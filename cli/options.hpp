@@ -21,8 +21,10 @@ struct Options {
   std::string output;                // empty: standard output
   std::optional<std::int32_t> zone;  // --zone; otherwise read from each point
   rules::Limits limits;              // --max-offset, --easting-without-prefix
-  int first_column = 0;              // 0-based coordinate fields
+  // --columns, 0-based; without it the fields a header names, or 1,2.
+  int first_column = 0;
   int second_column = 1;
+  bool columns_given = false;
   // --height-column: the 0-based field of ellipsoidal heights, which the
   // datum step moves to the other ellipsoid; none: height 0 goes in.
   std::optional<int> height_column;
@@ -35,6 +37,9 @@ struct Options {
   bool header = false;
   bool force_header = false;  // a header even where its fields are numbers
   bool keep_header_names = false;
+  // --ignore-header-names: the header's names neither place the
+  // coordinates nor refuse columns (header_columns.hpp).
+  bool ignore_header_names = false;
   bool keep_going = false;
   std::optional<bool> progress;  // unset: automatic
   // --delimiter: fields separated only by this character (blanks are
