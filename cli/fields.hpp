@@ -21,6 +21,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "numerics.hpp"
+
 namespace vorquen::cli {
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -69,10 +71,16 @@ inline bool Pads(char c, char delimiter) {
 // closing quote; *bad_field is then that field's number, and *fields what
 // the count would be with that field running to the line's end.  A
 // field's text is its span without the blanks around it and, when quoted,
-// without its quotes: the number read, and replaced.
+// without its quotes: the number read, and replaced.  Inlined into every
+// caller, whatever the compiler's heuristics say: the converter finds two
+// fields of each line through it, and a visitor that is called cost 2% of
+// a CSV file's run.
 template <class Visit>
-int VisitDelimitedFields(std::string_view line, char delimiter, int* bad_field,
-                         int* fields, Visit&& visit) {
+VORQUEN_ALWAYS_INLINE inline int VisitDelimitedFields(std::string_view line,
+                                                      char delimiter,
+                                                      int* bad_field,
+                                                      int* fields,
+                                                      Visit&& visit) {
   const std::size_t n = line.size();
   std::size_t i = 0;
   for (int k = 0;; ++k) {
