@@ -408,7 +408,8 @@ bool ChunkReader::Next(Chunk& chunk) {
       // Decided before Deliver moves the text away.
       const std::size_t next = LineAt(pending_, 0).next;
       DecideSyntaxBefore(next);
-      const bool passes = Passes(LineAt(pending_, 0).content);
+      const bool passes =
+          Passes(LineAt(pending_, 0).content.substr(ByteOrderMark()));
       Deliver(chunk, Chunk::Kind::kOverlongHead, next);
       chunk.passes_through = passes;
     } else {

@@ -38,9 +38,10 @@ struct Framing {
   // The longest line that is converted, line end excluded.
   std::size_t max_line;
   // The most text held in memory while the reader looks for a file's
-  // first data line (16 MiB for lines of 64 KiB): what lies beyond goes
-  // to a temporary file, so that any number of comments may come first.
-  std::size_t lookahead() const { return 256 * max_line; }
+  // first data line, 16 of the longest lines (1 MiB for lines of 64 KiB):
+  // what lies beyond goes to a temporary file, so that any number of
+  // comments may come first and memory stays near what a run needs.
+  std::size_t lookahead() const { return 16 * max_line; }
 };
 
 // Reads the inputs in order, each opened when reached and closed at its

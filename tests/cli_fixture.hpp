@@ -105,7 +105,7 @@ class Cli : public ::testing::Test {
   // Runs the tool within the test process with its read chunks and line
   // limit shrunk (RunSettings), so that a few kilobytes reach the
   // boundaries that real inputs reach with megabytes (the look-ahead for a
-  // file's first data line holds 256 lines of the limit): `args` as on the
+  // file's first data line holds 16 lines of the limit): `args` as on the
   // command line, split at blanks, and `input` in a file named after them.
   Result RunSmall(const std::string& args, const std::string& input,
                   std::size_t chunk_size, std::size_t max_line) const {

@@ -12,9 +12,9 @@ using cli_test::Cli;
 using cli_test::Fwd;
 using cli_test::Result;
 
-// With the line limit at 64 bytes the look-ahead holds 16 KiB.
+// With the line limit at 64 bytes the look-ahead holds 1 KiB.
 constexpr std::size_t kMaxLine = 64;
-constexpr std::size_t kLookahead = 256 * kMaxLine;
+constexpr std::size_t kLookahead = 16 * kMaxLine;
 
 // Comment lines of 40 bytes and a few blank ones, `bytes` in all (the
 // last comment longer, up to 80 bytes, to make up the count).
@@ -104,26 +104,29 @@ TEST_F(Cli, HashLinesAreDataWhereTheFirstDataLineSaysSo) {
   }
 }
 
-// At the real limit: 251 068 comment lines of 71 bytes (17.8 MB, past the
-// 16 MiB look-ahead), through a file and through a pipe, and with a
-// header after them.
-TEST_F(Cli, SixteenMegabytesOfCommentsPass) {
-  std::string comments;
+// At the real limit of 1 MiB, a byte short of it and past it, and 251 068
+// comment lines of 71 bytes (17.8 MB, each a data line's neighbour in a
+// log): through a file, with a header after them, and through a pipe.
+TEST_F(Cli, MegabytesOfCommentsPass) {
+  std::string many;
   for (int i = 0; i < 251068; ++i)
-    comments += "#" + std::string(69, 'a' + i % 26) + "\n";
-  ASSERT_GT(comments.size(), std::size_t{16} << 20);
-  Result r = Run("fwd", comments + "118 40\n");
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(r.out == comments + Fwd(50, 118, 40) + "\n");
-  r = Run("fwd --header", comments + "lon,lat\n118,40\n");
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(r.out == comments + "x,y\n" + Fwd(50, 118, 40, ",") + "\n");
+    many += "#" + std::string(69, static_cast<char>('a' + i % 26)) + "\n";
+  for (const std::string& comments :
+       {"#" + std::string((1 << 20) - 2, 'c') + "\n",
+        "#" + std::string((1 << 20) + 1, 'c') + "\n", many}) {
+    Result r = Run("fwd", comments + "118 40\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out == comments + Fwd(50, 118, 40) + "\n");
+    r = Run("fwd --header", comments + "lon,lat\n118,40\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out == comments + "x,y\n" + Fwd(50, 118, 40, ",") + "\n");
+  }
   cli_test::Child child(std::string("exec ") + VORQUEN_CLI + " fwd",
                         Path(".stdout"), Path(".stderr"));
-  child.Feed(comments + "117 39\n");
+  child.Feed(many + "117 39\n");
   child.CloseInput();
   EXPECT_EQ(child.Wait(), 0) << ReadFile(".stderr");
-  EXPECT_TRUE(ReadFile(".stdout") == comments + Fwd(50, 117, 39) + "\n");
+  EXPECT_TRUE(ReadFile(".stdout") == many + Fwd(50, 117, 39) + "\n");
 }
 
 }  // namespace
