@@ -103,9 +103,11 @@ void ChunkReader::Close() {
 
 void ChunkReader::Fill(std::size_t want) {
   if (!spool_.unread()) return ReadInput(want);
-  if (const int error = spool_.ReadBack(want, pending_))
-    throw Failure("cannot read back the lines held from", inputs_[file_],
-                  error);
+  if (const int error = spool_.ReadBack(want, pending_)) {
+    throw std::runtime_error(
+        "cannot read back the lines of " + inputs_[file_].display +
+        " held in a temporary file: " + std::strerror(error));
+  }
 }
 
 void ChunkReader::ReadInput(std::size_t want) {
@@ -253,8 +255,10 @@ void ChunkReader::DecideFrom(std::string_view line, std::size_t held) {
 void ChunkReader::SpoolPending(std::size_t from, std::size_t n) {
   if (const int error =
           spool_.Append(std::string_view(pending_).substr(from, n))) {
-    throw Failure("cannot hold the lines before the first data line of",
-                  inputs_[file_], error);
+    throw std::runtime_error(
+        "cannot hold the lines before the first data line of " +
+        inputs_[file_].display + " in a temporary file in " +
+        Printable(Spool::Directory()) + " ($TMPDIR): " + std::strerror(error));
   }
   pending_.erase(from, n);
 }

@@ -6,15 +6,14 @@
 
 #include <sys/types.h>
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 namespace vorquen::cli {
 
-// An unnamed temporary file (std::tmpfile: removed when closed, and by
-// the system when the process ends however it ends) that bytes are
-// appended to and then read back once, in order.
+// A temporary file without a name (removed when closed, and by the system
+// when the process ends however it ends) in $TMPDIR, or /tmp, that bytes
+// are appended to and then read back once, in order.
 class Spool {
  public:
   Spool() = default;
@@ -27,13 +26,18 @@ class Spool {
   // Moves up to `n` of the bytes not read back yet to the end of `to`.
   int ReadBack(std::size_t n, std::string& to);
 
-  bool active() const { return file_ != nullptr; }
+  bool active() const { return fd_ >= 0; }
   bool unread() const { return read_ < written_; }
   // Closes the file: nothing is held any more.
   void Clear();
 
+  // Where the file is made: $TMPDIR, or /tmp.
+  static std::string Directory();
+
  private:
-  std::FILE* file_ = nullptr;
+  int Create();
+
+  int fd_ = -1;
   off_t written_ = 0, read_ = 0;
 };
 

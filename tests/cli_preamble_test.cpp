@@ -129,4 +129,22 @@ TEST_F(Cli, MegabytesOfCommentsPass) {
   EXPECT_TRUE(ReadFile(".stdout") == many + Fwd(50, 117, 39) + "\n");
 }
 
+// Where no temporary file can be made, the run stops with the reason
+// (before it, nothing has been delivered); with --header nothing is read
+// ahead, and none is needed.
+TEST_F(Cli, ATemporaryFileThatCannotBeMadeIsReported) {
+  const std::string comments = Comments(2 << 20);
+  const std::string nowhere = "TMPDIR=" + Arg("missing");
+  Result r = Run("fwd", comments + "118 40\n", nowhere);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "vorquen: cannot hold the lines before the first data "
+            "line of <stdin> in a temporary file in " +
+                Path("missing") + " ($TMPDIR): No such file or directory\n");
+  r = Run("fwd --header", comments + "lon lat\n118 40\n", nowhere);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out == comments + "x y\n" + Fwd(50, 118, 40) + "\n");
+}
+
 }  // namespace
