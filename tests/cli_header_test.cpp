@@ -327,6 +327,13 @@ TEST_F(Cli, TheHeaderPlacesTheCoordinates) {
            ",150,2026-12-15T10:00:00Z,M"},
       {"inv --header", "Y;X", ToCharsText(y) + ";" + ToCharsText(x),
        "lat;lon\n" + back[1] + ";" + back[0]},
+      {"inv --header", *Encode("Восток (м);Север (м)", "CP1251"),
+       ToCharsText(y) + ";" + ToCharsText(x),
+       "lat;lon\n" + back[1] + ";" + back[0]},
+      // A header that names one thing twice is read as one without names.
+      {"fwd --header", "lat,lon,lat", "118,40,0",
+       "x,y,lat\n" + Forward(50, 118, 40)[0] + "," + Forward(50, 118, 40)[1] +
+           ",0"},
   };
   for (const auto& c : cases) {
     const Result r =
