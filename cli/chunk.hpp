@@ -26,6 +26,9 @@ struct Chunk {
   std::size_t file = 0;            // index into the input list
   std::size_t verbatim = 0;        // leading bytes passed as they are (a BOM)
   std::size_t header = kNoHeader;  // offset of the header line, if here
+  // Why the header's names contradict the columns, or empty: the file's
+  // points cannot be read, and the run stops at its header.
+  std::string header_refusal;
   // With --header, the lines before the header: blank lines and lines
   // starting with '#', which pass through whatever the syntax.  Lines
   // starting before this offset belong to it.
@@ -44,6 +47,7 @@ struct BadLine {
   std::size_t out_offset;  // where the line starts in the converted text
   std::string what;        // what is wrong
   std::string excerpt;     // the start of the line, printable
+  bool stops = false;      // the run stops here, even with --keep-going
 };
 
 // A converted chunk.  Bad lines are passed through unchanged and recorded;

@@ -111,10 +111,16 @@ void ConvertChunk(const LineConverter& converter, std::size_t max_line,
     out.out.Append(data.substr(copied, item.pos - copied));
     const std::string_view content = data.substr(item.pos, item.length);
     const std::size_t line_start = out.out.size();
-    bool good = true;
+    bool good = true, stops = false;
     switch (item.kind) {
       case LineItem::Kind::kHeader:
-        good = converter.Header(content, in.syntax, out.out, error);
+        if (in.header_refusal.empty()) {
+          good = converter.Header(content, in.syntax, out.out, error);
+        } else {
+          good = false;
+          stops = true;
+          error = in.header_refusal;
+        }
         break;
       case LineItem::Kind::kUnreadable:
         good = false;
@@ -134,7 +140,8 @@ void ConvertChunk(const LineConverter& converter, std::size_t max_line,
       }
     }
     if (!good) {
-      out.bad.push_back({item.line, line_start, error, Excerpt(content)});
+      out.bad.push_back(
+          {item.line, line_start, error, Excerpt(content), stops});
       out.out.Append(content);
     }
     copied = item.pos + item.length;

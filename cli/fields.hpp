@@ -21,6 +21,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "numerics.hpp"
+
 namespace vorquen::cli {
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -63,18 +65,22 @@ inline bool Pads(char c, char delimiter) {
   return IsBlank(c) && c != delimiter;
 }
 
-// Finds fields a and b (0-based) of a line delimited by `delimiter` and
-// returns how many fields the line has, or -1 when a field has a quote left
-// open or text after its closing quote; *bad_field is then that field's
-// number, and *fields what the count would be with that field running to
-// the line's end.  Every field is checked, also after the two: a quote left
-// open there may be a record that goes on over the next line, which this
-// line-by-line reading cannot follow.  A field's span is its text without
-// the blanks around it and, when quoted, without its quotes: the number
-// read, and replaced.
-inline int FindDelimitedFields(std::string_view line, char delimiter, int a,
-                               int b, Span* span_a, Span* span_b,
-                               int* bad_field, int* fields) {
+// Visits every field of a line delimited by `delimiter`, in order, as
+// visit(k, text) for field k (0-based), and returns how many fields the
+// line has, or -1 when a field has a quote left open or text after its
+// closing quote; *bad_field is then that field's number, and *fields what
+// the count would be with that field running to the line's end.  A
+// field's text is its span without the blanks around it and, when quoted,
+// without its quotes: the number read, and replaced.  Inlined into every
+// caller, whatever the compiler's heuristics say: the converter finds two
+// fields of each line through it, and a visitor that is called cost 2% of
+// a CSV file's run.
+template <class Visit>
+VORQUEN_ALWAYS_INLINE inline int VisitDelimitedFields(std::string_view line,
+                                                      char delimiter,
+                                                      int* bad_field,
+                                                      int* fields,
+                                                      Visit&& visit) {
   const std::size_t n = line.size();
   std::size_t i = 0;
   for (int k = 0;; ++k) {
@@ -102,11 +108,25 @@ inline int FindDelimitedFields(std::string_view line, char delimiter, int a,
       while (end > start && Pads(line[end - 1], delimiter)) --end;
       text = {start, end};
     }
-    if (k == a) *span_a = text;
-    if (k == b) *span_b = text;
+    visit(k, text);
     if (i == n) return k + 1;
     ++i;  // the delimiter
   }
+}
+
+// Finds fields a and b (0-based) of a delimited line, as
+// VisitDelimitedFields reads it, and returns how many fields it has (or
+// -1).  Every field is checked, also after the two: a quote left open
+// there may be a record that goes on over the next line, which this
+// line-by-line reading cannot follow.
+inline int FindDelimitedFields(std::string_view line, char delimiter, int a,
+                               int b, Span* span_a, Span* span_b,
+                               int* bad_field, int* fields) {
+  return VisitDelimitedFields(line, delimiter, bad_field, fields,
+                              [&](int k, Span text) {
+                                if (k == a) *span_a = text;
+                                if (k == b) *span_b = text;
+                              });
 }
 
 }  // namespace vorquen::cli

@@ -1,9 +1,14 @@
 #include "inputs.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
+#include "header_columns.hpp"
 #include "lines.hpp"
+#include "messages.hpp"
 
 namespace vorquen::cli {
 
@@ -44,7 +49,7 @@ ChunkReader::~ChunkReader() { Close(); }
 void ChunkReader::Open() {
   source_.Open(file_);
   open_ = true;
-  eof_ = started_ = in_overlong_ = syntax_decided_ = false;
+  input_eof_ = started_ = in_overlong_ = syntax_decided_ = false;
   syntax_ = DefaultSyntax(options_);
   header_pending_ = options_.header;
   last_byte_ = '\n';
@@ -54,9 +59,19 @@ void ChunkReader::Open() {
 void ChunkReader::Close() {
   if (open_) source_.Close();
   open_ = false;
+  spool_.Clear();
 }
 
 void ChunkReader::Fill(std::size_t want) {
+  if (!spool_.unread()) return ReadInput(want);
+  if (const int error = spool_.ReadBack(want, pending_)) {
+    throw std::runtime_error(
+        "cannot read back the lines of " + source_.display(file_) +
+        " held in a temporary file: " + std::strerror(error));
+  }
+}
+
+void ChunkReader::ReadInput(std::size_t want) {
   const std::size_t old = pending_.size();
   pending_.resize(old + want);
   std::size_t got = 0;
@@ -69,7 +84,7 @@ void ChunkReader::Fill(std::size_t want) {
       throw;
     }
     if (n == 0) {
-      eof_ = true;
+      input_eof_ = true;
       break;
     }
     got += n;
@@ -83,7 +98,7 @@ void ChunkReader::Fill(std::size_t want) {
   bytes_read_ += static_cast<std::int64_t>(got);
   if (got) last_byte_ = pending_.back();
   // A last line without a line end is a whole line all the same.
-  if (eof_ && last_byte_ != '\n') {
+  if (input_eof_ && last_byte_ != '\n') {
     pending_ += '\n';
     last_byte_ = '\n';
   }
@@ -115,13 +130,8 @@ bool ChunkReader::Passes(std::string_view content) const {
 
 void ChunkReader::DecideSyntaxBefore(std::size_t n) {
   if (syntax_decided_) return;
-  const std::size_t start =
-      !started_ && std::string_view(pending_).substr(
-                       0, kByteOrderMark.size()) == kByteOrderMark
-          ? kByteOrderMark.size()
-          : 0;
   const std::string_view delivered = std::string_view(pending_).substr(0, n);
-  std::size_t pos = start;
+  std::size_t pos = ByteOrderMark();
   while (pos < delivered.size()) {
     // The unfinished head of an over-long line may not stay blank.
     const Line line = LineAt(delivered, pos);
@@ -130,45 +140,101 @@ void ChunkReader::DecideSyntaxBefore(std::size_t n) {
     pos = line.next;
   }
   if (pos >= delivered.size()) return;  // blank lines pass in any syntax
+  // Lines starting with '#' may be comments or data (a CSV's "#12,118,40"),
+  // as the first line that is neither says.  With --header or --comments
+  // they pass in any syntax, and the syntax waits for that line to be
+  // delivered; otherwise it is read ahead for, however far.
+  LookAhead(n, pos, !header_pending_ && !options_.comments);
+}
 
-  // Lines starting with '#' may be comments or data (a CSV's "#12,118,40"):
-  // the first line that is neither decides, as far as it is read ahead for;
-  // failing that, the first line that is not blank, or else the unfinished
-  // line at the end of the look-ahead.  16 MiB hold any real preamble;
-  // memory stays bounded all the same.
-  constexpr std::size_t kSyntaxLookahead = std::size_t{16} << 20;
-  std::size_t first_text = std::string::npos;
+void ChunkReader::LookAhead(std::size_t held, std::size_t pos, bool past_held) {
+  const std::size_t limit = framing_.lookahead();
+  // The first line that is not blank: what decides in a file of '#'
+  // lines alone, as many CSV files of points with '#' names are.
+  std::string first;
+  bool have_first = false;
+  // Whether pos is inside a line starting with '#' whose start is spooled.
+  bool in_comment = false;
   while (true) {
-    const std::string_view data = pending_;
-    while (pos < data.size() &&
-           std::memchr(data.data() + pos, '\n', data.size() - pos) != nullptr) {
-      const Line line = LineAt(data, pos);
-      if (!IsBlankLine(line.content)) {
-        if (IsTextLine(line.content)) {
-          syntax_ = DecideSyntax(line.content, options_);
-          syntax_decided_ = true;
-          return;
+    for (const char* nl;
+         (nl = static_cast<const char*>(std::memchr(pending_.data() + pos, '\n',
+                                                    pending_.size() - pos)));) {
+      const std::size_t next =
+          static_cast<std::size_t>(nl - pending_.data()) + 1;
+      if (!in_comment) {
+        if (!past_held && pos >= held) return;
+        const std::string_view content = LineAt(pending_, pos).content;
+        if (IsTextLine(content)) return DecideFrom(content, held);
+        if (!have_first && !IsBlankLine(content)) {
+          first = content.substr(0, limit);
+          have_first = true;
         }
-        if (first_text == std::string::npos) first_text = pos;
       }
-      pos = line.next;
+      in_comment = false;
+      pos = next;
     }
-    if (eof_ || pending_.size() >= kSyntaxLookahead) break;
-    Fill(framing_.chunk_size);
+    if (input_eof_) break;  // the last line has its line end
+    // pos: the start of a line still unfinished, or the end.
+    const std::string_view rest = std::string_view(pending_).substr(pos);
+    const bool hash = StartsWithHash(rest);
+    if (!past_held && (pos >= held || hash)) return;
+    if (pending_.size() - held >= limit) {
+      // Held no longer: the lines read go to the spool, and so does an
+      // unfinished comment, which decides nothing (but in a file of '#'
+      // lines alone, by what has come of it).
+      if (!in_comment && hash) {
+        if (!have_first) first = rest.substr(0, limit);
+        have_first = in_comment = true;
+      }
+      const std::size_t spooled =
+          (in_comment ? pending_.size() : std::max(pos, held)) - held;
+      if (spooled) SpoolPending(held, spooled);
+      pos = in_comment ? held : std::min(pos, held);
+    }
+    // A line of text that has not ended in this much is too long to
+    // convert, and one of blanks too long to pass (as OverlongPasses reads
+    // it): it passes in no syntax, and decides by what has come of it.
+    if (!in_comment && !hash) {
+      const std::string_view line = std::string_view(pending_).substr(pos);
+      // (A '\r' ends a line only before a '\n': the next byte tells.)
+      const bool blank = IsBlankLine(
+          line.substr(0, line.size() - (!line.empty() && line.back() == '\r')));
+      if (line.size() >= (blank ? kBlankLookahead : limit))
+        return DecideFrom(line.substr(0, limit), held);
+    }
+    ReadInput(framing_.chunk_size);
   }
-  if (first_text == std::string::npos) first_text = pos;
-  syntax_ = DecideSyntax(first_text < pending_.size()
-                             ? LineAt(pending_, first_text).content
-                             : std::string_view(),
-                         options_);
+  DecideFrom(have_first ? first : std::string_view(), held);
+}
+
+void ChunkReader::DecideFrom(std::string_view line, std::size_t held) {
+  syntax_ = DecideSyntax(line, options_);
   syntax_decided_ = true;
+  if (spool_.active()) SpoolPending(held, pending_.size() - held);
+}
+
+void ChunkReader::SpoolPending(std::size_t from, std::size_t n) {
+  if (const int error =
+          spool_.Append(std::string_view(pending_).substr(from, n))) {
+    throw std::runtime_error(
+        "cannot hold the lines before the first data line of " +
+        source_.display(file_) + " in a temporary file in " +
+        Printable(Spool::Directory()) + " ($TMPDIR): " + std::strerror(error));
+  }
+  pending_.erase(from, n);
+}
+
+std::size_t ChunkReader::ByteOrderMark() const {
+  return !started_ && std::string_view(pending_).substr(
+                          0, kByteOrderMark.size()) == kByteOrderMark
+             ? kByteOrderMark.size()
+             : 0;
 }
 
 bool ChunkReader::OverlongPasses() {
   // A line of blanks so far is read on to its first other character (up
-  // to kBlankLookahead bytes: memory stays bounded whatever the input).
-  constexpr std::size_t kBlankLookahead = std::size_t{16} << 20;
-  std::size_t i = 0;
+  // to kBlankLookahead bytes).
+  std::size_t i = ByteOrderMark();
   while (true) {
     while (i < pending_.size() && IsBlank(pending_[i])) ++i;
     // A '\r' ends the line only before a '\n': when it is the last byte
@@ -180,14 +246,14 @@ bool ChunkReader::OverlongPasses() {
       if (c == '#') return Passes("#");
       return c == '\n' || (c == '\r' && pending_[i + 1] == '\n');
     }
-    if (eof_ || pending_.size() >= kBlankLookahead) return false;
+    if (AtEnd() || pending_.size() >= kBlankLookahead) return false;
     Fill(framing_.chunk_size);
   }
 }
 
 bool ChunkReader::WouldWait() const {
-  return open_ && !eof_ && pending_.find('\n') == std::string::npos &&
-         !source_.Ready();
+  return open_ && !input_eof_ && !spool_.unread() &&
+         pending_.find('\n') == std::string::npos && !source_.Ready();
 }
 
 void ChunkReader::Deliver(Chunk& chunk, Chunk::Kind kind, std::size_t n) {
@@ -195,6 +261,7 @@ void ChunkReader::Deliver(Chunk& chunk, Chunk::Kind kind, std::size_t n) {
   chunk.file = file_;
   chunk.verbatim = 0;
   chunk.header = Chunk::kNoHeader;
+  chunk.header_refusal.clear();
   chunk.passes_through = false;
   chunk.preamble_end = 0;
   chunk.syntax = syntax_;
@@ -225,11 +292,28 @@ void ChunkReader::MarkStartAndHeader(Chunk& chunk) {
     if (IsTextLine(line.content)) {
       chunk.header = chunk.preamble_end = pos;
       header_pending_ = false;
+      if (!options_.ignore_header_names) PlaceColumns(line.content, chunk);
       return;
     }
     pos = line.next;
   }
   chunk.preamble_end = data.size();
+}
+
+void ChunkReader::PlaceColumns(std::string_view header, Chunk& chunk) {
+  const rules::header::Placement placed = rules::header::PlaceColumns(
+      SplitFields(header, syntax_), options_.direction == Direction::kForward,
+      options_.columns_given
+          ? std::optional<std::array<int, 2>>(
+                {options_.first_column, options_.second_column})
+          : std::nullopt,
+      options_.height_column, options_.spelling.header);
+  if (!placed.refusal.empty()) {
+    chunk.header_refusal = Printable(placed.refusal);
+    return;
+  }
+  syntax_.first_column = chunk.syntax.first_column = placed.first;
+  syntax_.second_column = chunk.syntax.second_column = placed.second;
 }
 
 bool ChunkReader::Next(Chunk& chunk) {
@@ -240,7 +324,7 @@ bool ChunkReader::Next(Chunk& chunk) {
     }
     if (in_overlong_) {
       // The rest of a line too long to convert, passed on in pieces.
-      if (pending_.empty() && !eof_) Fill(framing_.chunk_size);
+      if (pending_.empty() && !AtEnd()) Fill(framing_.chunk_size);
       if (pending_.empty()) {  // cannot happen: the line end is supplied
         in_overlong_ = false;
         continue;
@@ -253,10 +337,10 @@ bool ChunkReader::Next(Chunk& chunk) {
     }
 
     // Whole lines: a chunk's worth, and more where a line is unfinished.
-    if (!eof_ && pending_.size() < framing_.chunk_size)
+    if (!AtEnd() && pending_.size() < framing_.chunk_size)
       Fill(framing_.chunk_size - pending_.size());
     const std::size_t window = framing_.max_line + 2;
-    while (!eof_ && pending_.find('\n') == std::string::npos &&
+    while (!AtEnd() && pending_.find('\n') == std::string::npos &&
            pending_.size() < window) {
       Fill(framing_.chunk_size);
     }
@@ -282,7 +366,8 @@ bool ChunkReader::Next(Chunk& chunk) {
       // Decided before Deliver moves the text away.
       const std::size_t next = LineAt(pending_, 0).next;
       DecideSyntaxBefore(next);
-      const bool passes = Passes(LineAt(pending_, 0).content);
+      const bool passes =
+          Passes(LineAt(pending_, 0).content.substr(ByteOrderMark()));
       Deliver(chunk, Chunk::Kind::kOverlongHead, next);
       chunk.passes_through = passes;
     } else {

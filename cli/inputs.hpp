@@ -11,6 +11,7 @@
 
 #include "chunk.hpp"
 #include "options.hpp"
+#include "spool.hpp"
 #include "syntax.hpp"
 
 namespace vorquen::cli {
@@ -37,6 +38,11 @@ struct Framing {
   std::size_t chunk_size;
   // The longest line that is converted, line end excluded.
   std::size_t max_line;
+  // The most text held in memory while the reader looks for a file's
+  // first data line, 16 of the longest lines (1 MiB for lines of 64 KiB):
+  // what lies beyond goes to a temporary file, so that any number of
+  // comments may come first and memory stays near what a run needs.
+  std::size_t lookahead() const { return 16 * max_line; }
 };
 
 // Reads the inputs in order, each opened when reached and closed at its
@@ -72,21 +78,48 @@ class ChunkReader {
   void CheckEncoding();
   // Decides the file's field syntax before the first `n` bytes of pending_
   // are delivered, if they hold a line that is not blank: from the first
-  // line that is neither blank nor starts with '#', read ahead for up to
-  // kSyntaxLookahead bytes; failing that, from the first non-blank line.
+  // line that is neither blank nor starts with '#', read ahead for as far
+  // as it takes; in a file without one, from its first non-blank line.
   void DecideSyntaxBefore(std::size_t n);
+  // Reads on from `pos`, a line's start in pending_, to the line that
+  // decides the syntax, and decides; with `past_held` false it stops,
+  // undecided, at the first line that starts at or after `held` or starts
+  // with '#'.  pending_[0, held) stays in memory; what follows it goes to
+  // the spool once it grows past the look-ahead.
+  void LookAhead(std::size_t held, std::size_t pos, bool past_held);
+  // Decides the syntax from `line`, and moves what follows pending_[0,
+  // held) to the spool if the spool holds text already.
+  void DecideFrom(std::string_view line, std::size_t held);
+  // Moves pending_[from, from + n) to the end of the spool.
+  void SpoolPending(std::size_t from, std::size_t n);
   // Whether a line passes through: blank, a comment, or a line of the
   // preamble before the header.
   bool Passes(std::string_view content) const;
+  // The size of the byte-order mark that starts the file, if pending_
+  // starts it, or 0.
+  std::size_t ByteOrderMark() const;
   // Whether the over-long line that starts pending_ passes through:
   // decided by its first non-blank character, read ahead for if need be.
   bool OverlongPasses();
-  // Reads up to `want` more bytes into pending_; at the end of the file
-  // sets eof_ and supplies a missing final line end.
+  // Reads up to `want` more bytes of the input into pending_; at its end
+  // sets input_eof_ and supplies a missing final line end.
+  void ReadInput(std::size_t want);
+  // The same, but the spooled text comes first.
   void Fill(std::size_t want);
+  // Whether the file has been delivered up to its end: nothing more in
+  // the input or the spool.
+  bool AtEnd() const { return input_eof_ && !spool_.unread(); }
   // Moves the first `n` bytes of pending_ into chunk.data.
   void Deliver(Chunk& chunk, Chunk::Kind kind, std::size_t n);
   void MarkStartAndHeader(Chunk& chunk);
+  // Places the file's coordinate fields by the names in its header line,
+  // or gives the chunk that holds it the refusal of the columns.
+  void PlaceColumns(std::string_view header, Chunk& chunk);
+
+  // A line of blanks so far is read on to its first other character for
+  // up to this much, to tell a blank line or a comment from one that is
+  // neither: memory stays bounded whatever the input.
+  static constexpr std::size_t kBlankLookahead = std::size_t{16} << 20;
 
   ByteSource& source_;
   const Framing framing_;
@@ -94,10 +127,13 @@ class ChunkReader {
   FieldSyntax syntax_;
   bool syntax_decided_ = false;
   std::size_t file_ = 0;
-  bool open_ = false, eof_ = false, started_ = false;
+  bool open_ = false, input_eof_ = false, started_ = false;
   bool header_pending_ = false, in_overlong_ = false;
   char last_byte_ = '\n';  // of the current file; '\n' before any
   std::string pending_;
+  // Text read ahead: it comes after pending_[0, held) while the reader
+  // looks ahead, and after all of pending_ once the syntax is decided.
+  Spool spool_;
   std::int64_t bytes_read_ = 0;
 };
 

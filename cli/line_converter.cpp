@@ -65,8 +65,9 @@ bool LineConverter::ReadField(std::string_view line, const FieldSyntax& syntax,
 
 bool LineConverter::CheckCount(const FieldSyntax& syntax, int count,
                                std::string& error) const {
-  const int a = options_.first_column, b = options_.second_column;
-  const bool missing = count <= options_.LastColumn();
+  const int a = syntax.first_column, b = syntax.second_column;
+  const bool missing =
+      count <= std::max({a, b, options_.height_column.value_or(0)});
   const bool miscounted = syntax.fields >= 0 && count != syntax.fields;
   if (!missing && !miscounted) return true;
   const std::string counts =
@@ -89,7 +90,7 @@ bool LineConverter::FindDelimited(std::string_view line,
                                   std::string& error) const {
   int bad_field = 0, unused = 0;
   const int count = FindDelimitedFields(
-      line, syntax.delimiter, options_.first_column, options_.second_column,
+      line, syntax.delimiter, syntax.first_column, syntax.second_column,
       &fields->a, &fields->b, &bad_field, &unused);
   if (count < 0) {
     error = "field " + std::to_string(bad_field + 1) +
@@ -116,7 +117,7 @@ bool LineConverter::Read(std::string_view line, const FieldSyntax& syntax,
 bool LineConverter::ReadFields(std::string_view line, const FieldSyntax& syntax,
                                CoordinateFields* fields, double* u_out,
                                double* v_out, std::string& error) const {
-  const int a = options_.first_column, b = options_.second_column;
+  const int a = syntax.first_column, b = syntax.second_column;
   if (syntax.delimited()) {
     return FindDelimited(line, syntax, fields, error) &&
            ReadField(line, syntax, fields->a, a, u_out, error) &&
@@ -217,7 +218,7 @@ bool LineConverter::Header(std::string_view line, const FieldSyntax& syntax,
   double u, v;
   // The header decided the syntax: it splits as it has it, so only a
   // quote left open or too few fields can keep its names from being found.
-  const int a = options_.first_column, b = options_.second_column;
+  const int a = syntax.first_column, b = syntax.second_column;
   const bool found = syntax.delimited()
                          ? FindDelimited(line, syntax, &fields, error)
                          : FindBlankFields(line, a, b, &fields.a, &fields.b,

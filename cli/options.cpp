@@ -23,7 +23,8 @@ const char kHelpText[] =
     "  --max-offset DEG          refuse points beyond DEG (0..9, default\n"
     "                            4.5) degrees from the central meridian\n"
     "  --easting-without-prefix  inv --zone: eastings without the prefix\n"
-    "  --columns I,J             the coordinate fields (default 1,2)\n"
+    "  --columns I,J             the coordinate fields (default: as the\n"
+    "                            header names them, else 1,2)\n"
     "  --delimiter C             fields separated by C only; quoted fields\n"
     "                            (default: tab, ';', ',' or blanks, as the\n"
     "                            first line has them)\n"
@@ -41,6 +42,8 @@ const char kHelpText[] =
     "  --header                  the first line is a header\n"
     "  --force-header            a header even where it holds numbers\n"
     "  --keep-header-names       pass the header through unchanged\n"
+    "  --ignore-header-names     the header's names place no coordinates\n"
+    "                            and refuse no --columns\n"
     "  --decimals N              N decimals instead of the shortest form\n"
     "  --threads N               worker threads (default: all cores)\n"
     "  --keep-going              report bad lines, pass them through, go on\n"
@@ -181,6 +184,7 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
       }
       o.first_column = static_cast<int>(*first - 1);
       o.second_column = static_cast<int>(*second - 1);
+      o.columns_given = true;
     } else if (name == "--height-column") {
       const auto k =
           take_value() ? ParseInteger(value, 1, 1000000) : std::nullopt;
@@ -203,6 +207,9 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
     } else if (name == "--keep-header-names") {
       if (!flag(o.keep_header_names))
         return UsageError("--keep-header-names takes no value");
+    } else if (name == "--ignore-header-names") {
+      if (!flag(o.ignore_header_names))
+        return UsageError("--ignore-header-names takes no value");
     } else if (name == "--keep-going") {
       if (!flag(o.keep_going)) return UsageError("--keep-going takes no value");
     } else if (name == "--progress" || name == "--no-progress") {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datum_rules.hpp"
+#include "header_columns.hpp"
 #include "refusal_messages.hpp"
 #include "zone_rules.hpp"
 
@@ -25,6 +26,8 @@ struct OptionSpelling {
   std::string_view decimal_comma = "--decimal-comma";
   std::string_view comments = "--comments";
   std::string_view force_header = "--force-header";
+  rules::header::Spelling header{"--columns", "--height-column",
+                                 "--ignore-header-names", "fwd", "inv"};
 };
 
 struct Options {
@@ -33,8 +36,10 @@ struct Options {
   std::string output;                // empty: standard output
   std::optional<std::int32_t> zone;  // --zone; otherwise read from each point
   rules::Limits limits;              // --max-offset, --easting-without-prefix
-  int first_column = 0;              // 0-based coordinate fields
+  // --columns, 0-based; without it the fields a header names, or 1,2.
+  int first_column = 0;
   int second_column = 1;
+  bool columns_given = false;
   // --height-column: the 0-based field of ellipsoidal heights, which the
   // datum step moves to the other ellipsoid; none: height 0 goes in.
   std::optional<int> height_column;
@@ -47,6 +52,9 @@ struct Options {
   bool header = false;
   bool force_header = false;  // a header even where its fields are numbers
   bool keep_header_names = false;
+  // --ignore-header-names: the header's names neither place the
+  // coordinates nor refuse columns (header_columns.hpp).
+  bool ignore_header_names = false;
   bool keep_going = false;
   std::optional<bool> progress;  // unset: automatic
   // --delimiter: fields separated only by this character (blanks are

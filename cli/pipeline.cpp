@@ -116,7 +116,9 @@ class Workers {
 // Writes converted chunks in order.  The one owner of the bad-line policy:
 // every bad line is reported as FILE:LINE with what is wrong; without
 // --keep-going the run stops there, after everything before the line has
-// been written; with it the line passes through and the run goes on.
+// been written; with it the line passes through and the run goes on,
+// except at a header whose names refuse the columns: no line of that file
+// could be read right.
 class Writer {
  public:
   Writer(const Options& options, const std::vector<InputFile>& inputs,
@@ -139,7 +141,7 @@ class Writer {
       std::fprintf(messages_, "vorquen: %s:%zu: %s: %s\n",
                    inputs_[file_].display.c_str(), lines_before_ + bad.line + 1,
                    bad.what.c_str(), bad.excerpt.c_str());
-      if (!options_.keep_going) {
+      if (!options_.keep_going || bad.stops) {
         output_.Write(result.out.view().substr(0, bad.out_offset));
         return false;
       }

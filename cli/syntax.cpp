@@ -28,21 +28,37 @@ int CountFields(std::string_view line, const FieldSyntax& syntax) {
 // every field of it with a comma is a number with a decimal comma: then
 // its commas are decimal signs, not separators.
 bool BlanksWithDecimalCommas(std::string_view line, const Options& options) {
-  bool all_decimal = true;
-  int count = 0;
-  for (std::size_t i = 0;; ++count) {
-    while (i < line.size() && IsBlank(line[i])) ++i;
-    if (i == line.size()) break;
-    const std::size_t start = i;
-    while (i < line.size() && !IsBlank(line[i])) ++i;
-    const std::string_view field = line.substr(start, i - start);
+  const std::vector<std::string_view> fields = SplitFields(line, {});
+  for (const std::string_view field : fields) {
     if (field.find(',') != std::string_view::npos && !HasDecimalComma(field))
-      all_decimal = false;
+      return false;
   }
-  return all_decimal && count > options.LastColumn();
+  return static_cast<int>(fields.size()) > options.LastColumn();
 }
 
 }  // namespace
+
+std::vector<std::string_view> SplitFields(std::string_view line,
+                                          const FieldSyntax& syntax) {
+  std::vector<std::string_view> fields;
+  if (syntax.delimited()) {
+    int bad_field = 0, count = 0;
+    if (VisitDelimitedFields(
+            line, syntax.delimiter, &bad_field, &count, [&](int, Span text) {
+              fields.push_back(line.substr(text.begin, text.end - text.begin));
+            }) < 0) {
+      fields.clear();
+    }
+    return fields;
+  }
+  for (std::size_t i = 0;;) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    if (i == line.size()) return fields;
+    const std::size_t start = i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
+    fields.push_back(line.substr(start, i - start));
+  }
+}
 
 bool HasDecimalComma(std::string_view text) {
   const auto comma = text.find(',');
@@ -94,6 +110,8 @@ FieldSyntax DecideSyntax(std::string_view line, const Options& options) {
   }
   syntax.comments = !syntax.delimited() || options.comments;
   syntax.from_header = options.header;
+  syntax.first_column = options.first_column;
+  syntax.second_column = options.second_column;
   if (!line.empty()) syntax.fields = CountFields(line, syntax);
   return syntax;
 }

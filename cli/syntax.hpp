@@ -1,5 +1,6 @@
 // The field syntax of an input: which character separates its fields,
-// whether '#' starts a comment, and how many fields every line has.
+// whether '#' starts a comment, how many fields every line has, and which
+// of them are the coordinates.
 //
 // It is decided once per input, from the header (with --header) or else
 // the first data line: the first line that is neither blank nor starts
@@ -13,6 +14,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "options.hpp"
 
@@ -31,6 +33,9 @@ struct FieldSyntax {
   // line's count; -1 until there is one.
   int fields = -1;
   bool from_header = false;
+  // The coordinate fields, 0-based: --columns, or those the header names
+  // (header_columns.hpp), or else 1 and 2.
+  int first_column = 0, second_column = 1;
 
   bool delimited() const { return delimiter != kBlanks; }
 };
@@ -46,6 +51,12 @@ FieldSyntax DecideSyntax(std::string_view line, const Options& options);
 // The syntax of an input without a line to decide it from (nothing but
 // blank lines so far): what DecideSyntax gives for an empty line.
 FieldSyntax DefaultSyntax(const Options& options);
+
+// The fields of `line` in `syntax`, as the converter reads them (a
+// delimited field without the blanks and quotes around it), or none when
+// a field has a quote left open or text after its closing quote.
+std::vector<std::string_view> SplitFields(std::string_view line,
+                                          const FieldSyntax& syntax);
 
 // Whether `text` is a number written with one decimal comma, as "37,62"
 // or "-0,5e3": what a spreadsheet in many locales writes.

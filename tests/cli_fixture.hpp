@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "options.hpp"
+#include "pipeline.hpp"
 #include "to_chars_text.hpp"
 #include "vorquen.h"
 
@@ -97,6 +100,40 @@ class Cli : public ::testing::Test {
                                 Arg(".stdout") + " 2> " + Arg(".stderr");
     const int raw = std::system(command.c_str());
     return {StatusOf(raw), ReadFile(".stdout"), ReadFile(".stderr")};
+  }
+
+  // Runs the tool within the test process with its read chunks and line
+  // limit shrunk (RunSettings), so that a few kilobytes reach the
+  // boundaries that real inputs reach with megabytes (the look-ahead for a
+  // file's first data line holds 16 lines of the limit): `args` as on the
+  // command line, split at blanks, and `input` in a file named after them.
+  Result RunSmall(const std::string& args, const std::string& input,
+                  std::size_t chunk_size, std::size_t max_line) const {
+    WriteFile(".small", input);
+    std::vector<std::string> words{"vorquen"};
+    std::istringstream split(args);
+    for (std::string word; split >> word;) words.push_back(word);
+    words.push_back(Path(".small"));
+    std::vector<const char*> argv;
+    for (const std::string& w : words) argv.push_back(w.c_str());
+    vorquen::cli::ParsedArguments parsed = vorquen::cli::ParseArguments(
+        static_cast<int>(argv.size()), argv.data(), 1);
+    if (parsed.action != vorquen::cli::ParsedArguments::Action::kRun)
+      return {2, "", parsed.error};
+    parsed.options.output = Path(".small-out");
+    parsed.options.progress = false;
+    char* text = nullptr;
+    std::size_t length = 0;
+    vorquen::cli::RunSettings settings;
+    settings.chunk_size = chunk_size;
+    settings.max_line = max_line;
+    settings.messages = ::open_memstream(&text, &length);
+    const int status = vorquen::cli::Run(parsed.options, settings);
+    std::fclose(settings.messages);
+    Result r{status, ReadFile(".small-out"), std::string(text, length)};
+    std::free(text);
+    fs::remove(Path(".small-out"));
+    return r;
   }
 
   // Names in the scratch folder other than the tests' own (.stdin etc.).

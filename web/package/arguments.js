@@ -171,7 +171,8 @@ export function makeArguments(M) {
   // number of anything (a string's, an array's first, a Date's time).
   function single(fn, name, v) {
     if (typeof v === "number") return v;
-    throw new TypeError(mustBe(fn, name, literal(v)));
+    throw new TypeError(
+      words(WORDS.must_be, { function: fn, name, expected: "a real number", value: literal(v) }));
   }
 
   // A Float64Array as it is now: a view of the same memory that keeps its

@@ -184,11 +184,11 @@ test("arguments: types, ranges, unknown options", () => {
     [() => vq.xyToLb(50, [1, 2], [3, 4], { out: [new Float64Array(2), new Float64Array(3)] }), RangeError, "xyToLb(): out's lat has 3 values for 2 points"],
     [() => vq.lbToXy(50, 118, 40, { zone: 50 }), TypeError, "lbToXy(): unknown option zone (options: out)"],
     // A BigInt, which JSON cannot write, named all the same.
-    [() => vq.forward(118n, 40), TypeError, "forward(): lon must be numbers or a Float64Array, not bigint 118n"],
-    [() => vq.inverse(1, 2, { zone: 50n }), TypeError, "inverse(): zone must be an integer 1..60 or an array of them, not bigint 50n"],
+    [() => vq.forward(118n, 40), TypeError, "forward(): lon must be real numbers (integers or floats), not 118n"],
+    [() => vq.inverse(1, 2, { zone: 50n }), TypeError, "inverse(): zone must be an integer 1..60 or an array of them, not 50n"],
     // The zones of one number: not of what a string or an array reads as.
-    [() => vq.zoneOfLongitude("118"), TypeError, 'zoneOfLongitude(): lon must be a number, not string "118"'],
-    [() => vq.zoneOfEasting([20585396]), TypeError, "zoneOfEasting(): y must be a number, not an array"],
+    [() => vq.zoneOfLongitude("118"), TypeError, 'zoneOfLongitude(): lon must be a real number, not \'118\''],
+    [() => vq.zoneOfEasting([20585396]), TypeError, "zoneOfEasting(): y must be a real number, not an array"],
   ];
   for (const [call, type, start] of cases) {
     assert.throws(call, (error) => error instanceof type && error.message.startsWith(start),
