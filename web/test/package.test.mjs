@@ -3,6 +3,7 @@
 // options and refusals, heights, errcheck, and the argument errors.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
 import { pathToFileURL } from "node:url";
@@ -33,6 +34,16 @@ test("numbers and arrays give the tool's numbers, refused points NaN and zone 0"
   assert.deepEqual(one, { x: r.x[0], y: r.y[0], zone: 50 });
   const back = vq.inverse(r.x.subarray(0, 2), r.y.subarray(0, 2));
   assert.ok(Math.abs(back.lon[1] - 119.5) < 1e-6 && back.zone[1] === 50);
+});
+
+test("the version is the project's VERSION, the tool's and package.json's", () => {
+  const release = readFileSync(process.env.VORQUEN_VERSION_FILE, "ascii").trim();
+  assert.match(release, /^\d+\.\d+\.\d+$/);
+  assert.equal(vq.version, release);
+  const manifest = JSON.parse(readFileSync(join(process.env.VORQUEN_PACKAGE, "package.json")));
+  assert.equal(manifest.version, release);
+  assert.equal(execFileSync(process.env.VORQUEN_TOOL, ["--version"]).toString(),
+    `vorquen ${release}\n`);
 });
 
 test("errcheck names the point and the reason in the shared words", () => {
