@@ -6,12 +6,14 @@
 # step over arrays (vBatchFromWgs84) against PROJ's pipeline through
 # proj_trans_generic (bench/datum_batch.cpp).
 #
-#   bench/datum.sh [build-dir]        (default: build; N=points RUNS=runs)
+#   bench/datum.sh [build-dir]        (N=points RUNS=runs; build-dir:
+#                                      found as docs/benchmarks.md says)
 set -euo pipefail
+START=$PWD
 cd "$(dirname "$0")/.."
 source bench/common.sh
 measured
-BUILD=${1:-build}
+BUILD=$(build_dir "${1:-}")
 VQ=$BUILD/bin/vorquen
 N=${N:-1000000}
 RUNS=${RUNS:-5}
