@@ -7,6 +7,8 @@ ufunc glue."""
 import glob
 import os
 import platform
+import struct
+import subprocess
 
 import numpy
 from setuptools import Extension, setup
@@ -27,26 +29,48 @@ LIBRARY_SOURCES = [
 # Compiled once per instruction set.
 KERNEL_SOURCES = ["src/batch_kernel.cpp", "src/datum_kernel.cpp"]
 HEADERS = glob.glob("src/*.hpp") + glob.glob("include/*.h")
-NUMERICS = [
-    "-std=c++17",
-    "-O2",
-    "-ffp-contract=off",
-    "-fno-fast-math",
-    "-fno-math-errno",
-    "-fvisibility=hidden",
-]
-X86_64 = platform.machine() in ("x86_64", "AMD64", "amd64")
-# The kernel's flags per instruction set, as in cmake/VorquenBatch.cmake
-# (after the numerics flags: -fno-fast-math turns trapping math back on).
-BATCH_KERNELS = (
-    {
-        "avx512": ["-mavx512f", "-mavx512dq", "-mavx512vl", "-mavx2",
-                   "-mtune=skylake-avx512", "-mprefer-vector-width=512"],
-        "avx2": ["-mavx2", "-mtune=haswell"],
-    }
-    if X86_64
-    else {}
+FLAGS_FILE = "src/compiler_flags.mk"
+
+
+def compiler_flags():
+    """The library's compiler flags, shared with CMake and postgres/Makefile:
+    each "NAME = flags" line of src/compiler_flags.mk."""
+    flags = {}
+    with open(FLAGS_FILE, encoding="ascii") as text:
+        for line in text:
+            name, equals, value = line.partition(" = ")
+            if equals and not line.startswith("#"):
+                flags[name] = value.split()
+    return flags
+
+
+FLAGS = compiler_flags()
+X86 = platform.machine() in (
+    "x86_64", "AMD64", "amd64", "i386", "i486", "i586", "i686", "x86")
+# The interpreter's own width: a 32-bit Python on a 64-bit kernel builds a
+# 32-bit module.
+POINTER_BITS = struct.calcsize("P") * 8
+X86_64 = X86 and POINTER_BITS == 64
+NUMERICS = (
+    ["-std=c++17", "-O2", "-fvisibility=hidden"]
+    + FLAGS["NUMERICS"]
+    + (FLAGS["NUMERICS_X86_32"] if X86 and POINTER_BITS == 32 else [])
 )
+# The kernel's instruction sets (x86-64: AVX-512 and AVX2), each with its
+# flags.
+BATCH_KERNELS = (
+    {isa: FLAGS["KERNEL_" + isa] for isa in FLAGS["KERNEL_ISAS_X86_64"]} if X86_64 else {}
+)
+
+
+def is_clang(command):
+    """Whether the compiler that command runs is Clang (CC=clang, or a cc
+    that is Clang)."""
+    try:
+        version = subprocess.run(command + ["--version"], capture_output=True, text=True)
+    except OSError:
+        return False
+    return "clang" in version.stdout
 
 
 class BuildWithKernels(build_ext):
@@ -64,6 +88,10 @@ class BuildWithKernels(build_ext):
             inputs = ext.sources + ext.depends + KERNEL_SOURCES
             if any(os.stat(f).st_mtime_ns >= built for f in inputs):
                 self.force = self.compiler.force = True
+        # Clang's own flag, for whichever compiler setuptools runs on C++.
+        clang = is_clang(self.compiler.compiler_so[:1])
+        numerics = NUMERICS + (FLAGS["NUMERICS_CLANG"] if clang else [])
+        ext.extra_compile_args = numerics
         objects = []
         for isa, flags in BATCH_KERNELS.items():
             objects += self.compiler.compile(
@@ -71,8 +99,8 @@ class BuildWithKernels(build_ext):
                 output_dir=os.path.join(self.build_temp, isa),
                 macros=[("VORQUEN_BATCH_ISA", isa), ("VORQUEN_STATIC", None)],
                 include_dirs=["include", "src"],
-                extra_postargs=NUMERICS + ["-O3", "-fno-trapping-math"] + flags,
-                depends=HEADERS,
+                extra_postargs=numerics + FLAGS["KERNEL"] + flags,
+                depends=HEADERS + [FLAGS_FILE],
             )
         ext.extra_objects = objects
         super().build_extension(ext)
@@ -92,11 +120,10 @@ setup(
         Extension(
             "vorquen._vorquen",
             sources=["python/vorquen/_vorquen.cpp"] + LIBRARY_SOURCES,
-            depends=HEADERS,
+            depends=HEADERS + [FLAGS_FILE],
             include_dirs=["include", "src", numpy.get_include()],
             define_macros=[("VORQUEN_STATIC", None), ("VORQUEN_VERSION", f'"{VERSION}"')]
             + ([("VORQUEN_BATCH_X86_64", None)] if X86_64 else []),
-            extra_compile_args=NUMERICS,
             language="c++",
         )
     ],

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Regenerates docs/accuracy.md and its plots: Vorquen against GeographicLib's
 # exact transverse Mercator on the Krassovsky ellipsoid.
-#   bench/accuracy.sh [build-dir]     (default: build; needs gnuplot)
+#   bench/accuracy.sh [build-dir]     (needs gnuplot; build-dir:
+#                                      found as docs/benchmarks.md says)
 set -euo pipefail
+START=$PWD
 cd "$(dirname "$0")/.."
-BUILD=${1:-build}
+source bench/common.sh
+BUILD=$(build_dir "${1:-}")
 command -v gnuplot > /dev/null || { echo "missing: gnuplot" >&2; exit 1; }
 cmake --build "$BUILD" --target vorquen-accuracy > /dev/null
 WORK=$(mktemp -d)

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Peak resident memory of `vorquen fwd` on a 1 GB input, on one thread and
 # on all cores (GNU time's "Maximum resident set size").
-#   bench/memory.sh [build-dir]       (default: build; SIZE_MB=1024)
+#   bench/memory.sh [build-dir]       (SIZE_MB=1024; build-dir:
+#                                      found as docs/benchmarks.md says)
 set -euo pipefail
+START=$PWD
 cd "$(dirname "$0")/.."
-BUILD=${1:-build}
+source bench/common.sh
+BUILD=$(build_dir "${1:-}")
 SIZE_MB=${SIZE_MB:-1024}
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT

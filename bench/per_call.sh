@@ -3,12 +3,13 @@
 # TransverseMercator and TransverseMercatorExact, the sincos+sqrt floor, all
 # on the same million points in one run) and prints each peer's time per
 # point as a ratio to Vorquen's, and Vorquen's as a multiple of the floor.
-#   bench/per_call.sh [build-dir]     (default: build)
+#   bench/per_call.sh [build-dir]     (build-dir: found as docs/benchmarks.md says)
 set -euo pipefail
+START=$PWD
 cd "$(dirname "$0")/.."
 source bench/common.sh
 measured
-BUILD=${1:-build}
+BUILD=$(build_dir "${1:-}")
 cmake --build "$BUILD" --target vorquen-bench > /dev/null
 JSON=$(mktemp)
 trap 'rm -f "$JSON"' EXIT

@@ -7,13 +7,14 @@
 # of the geometry with another SRID) for the geometry functions.  Then a
 # line of 10 000 000 vertices: the backend's peak memory converting it
 # with each, and how soon a statement_timeout of 100 ms stops it.
-#   bench/postgres.sh [build-dir]      (default: build; the CMake build
-#                                       with -DVORQUEN_BUILD_POSTGRES=ON)
+#   bench/postgres.sh [build-dir]      (build-dir: found as docs/benchmarks.md
+#                                       says; one with VORQUEN_BUILD_POSTGRES)
 set -euo pipefail
+START=$PWD
 cd "$(dirname "$0")/.."
 source bench/common.sh
 measured
-SRC=$PWD BUILD=$(realpath "${1:-build}")/postgres
+SRC=$PWD BUILD=$(build_dir "${1:-}")/postgres
 source postgres/test/cluster.sh
 start_cluster "$BUILD" "$SRC"
 

@@ -3,7 +3,8 @@
 1 000 000 random points of zone 50 (|L - 117| <= 3 deg, |B| <= 84 deg),
 all in one run: ns per point and ratios.
 
-    /usr/bin/python3 bench/python.py [build-dir]     (default: build)
+    /usr/bin/python3 bench/python.py [build-dir]     (build-dir: found as
+                                                      docs/benchmarks.md says)
     /usr/bin/python3 bench/python.py --memory        (peak memory, 10^8 points)
     /usr/bin/python3 bench/python.py --datum         (WGS 84 in and out, against pyproj)
 
@@ -28,7 +29,19 @@ import numpy as np
 import vorquen
 
 N = 1_000_000
-BUILD = sys.argv[1] if len(sys.argv) > 1 else "build"
+
+
+def build_dir():
+    """The build tree for the C figures, by the shell benchmarks' rule
+    (bench/common.sh's build_dir: the argument, $VORQUEN_BUILD, the build
+    tree this was started in, the one in the repository's root), or None,
+    with the reason printed, when that rule finds none."""
+    given = [a for a in sys.argv[1:] if not a.startswith("--")]
+    found = subprocess.run(
+        ["bash", "-c", 'START=$PWD; cd "$0/.." && source bench/common.sh && build_dir "$1"',
+         os.path.dirname(os.path.abspath(__file__)), given[0] if given else ""],
+        stdout=subprocess.PIPE, text=True)
+    return found.stdout.strip() if found.returncode == 0 else None
 
 
 def best_of(fn, repeat=5):
@@ -165,8 +178,9 @@ def main():
     for name, ns in json.loads(kept.stdout):
         rows.append((name + ", freed memory kept", ns))
 
-    lib_path = os.path.join(BUILD, "bin", "libVorquen.so")
-    if os.path.exists(lib_path):
+    build = build_dir()
+    lib_path = build and os.path.join(build, "bin", "libVorquen.so")
+    if lib_path and os.path.exists(lib_path):
         lib = ctypes.CDLL(lib_path)
         fn = lib.vLBToXY
         fn.argtypes = [ctypes.c_int32, ctypes.c_double, ctypes.c_double,
@@ -180,8 +194,8 @@ def main():
 
         add("ctypes, one point per call", best_of(per_point, 1), m)
 
-    bench = os.path.join(BUILD, "bin", "vorquen-bench")
-    if os.path.exists(bench):
+    bench = build and os.path.join(build, "bin", "vorquen-bench")
+    if bench and os.path.exists(bench):
         out = subprocess.run(
             [bench, "--benchmark_filter=Vorquen_", "--benchmark_format=json",
              "--benchmark_min_time=0.5"], capture_output=True, text=True, check=True)

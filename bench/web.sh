@@ -5,12 +5,14 @@
 # by a fifth between runs, so the two sides take turns, ROUNDS times
 # (default 5), and each figure is its best round: ratios of figures from
 # different moments would measure the drift.
-#   bench/web.sh [build-dir]        (default: build, with VORQUEN_BUILD_WEB)
+#   bench/web.sh [build-dir]        (build-dir: found as docs/benchmarks.md
+#                                    says; one with VORQUEN_BUILD_WEB)
 set -euo pipefail
+START=$PWD
 cd "$(dirname "$0")/.."
 source bench/common.sh
 measured
-BUILD=${1:-build}
+BUILD=$(build_dir "${1:-}")
 ROUNDS=${ROUNDS:-5}
 require node python3 "$BUILD/bin/vorquen-kernel-bench"
 test -d "$BUILD/web/harness/node_modules/proj4" ||

@@ -8,13 +8,8 @@
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$" AND
    CMAKE_SIZEOF_VOID_P EQUAL 8 AND NOT WIN32)
   set(VORQUEN_BATCH_X86_64 ON)
-  # AVX-512 (F, DQ, VL) and AVX2, each tuned for the first processors that
-  # had it: generic tuning leaves the table gathers scalar.  Tuning changes
-  # instruction choice, never a result.
-  set(VORQUEN_BATCH_ISAS avx512 avx2)
-  set(VORQUEN_BATCH_FLAGS_avx512 -mavx512f -mavx512dq -mavx512vl -mavx2
-      -mtune=skylake-avx512 -mprefer-vector-width=512)
-  set(VORQUEN_BATCH_FLAGS_avx2 -mavx2 -mtune=haswell)
+  # AVX-512 and AVX2, each with its flags (src/compiler_flags.mk).
+  set(VORQUEN_BATCH_ISAS ${VORQUEN_FLAGS_KERNEL_ISAS_X86_64})
 else()
   # Elsewhere the per-point functions in a loop: without gathers from the
   # sine table (SSE2, NEON) the compiler keeps the kernel scalar, and the
@@ -54,12 +49,10 @@ foreach(target vorquen_batch_objects ${VORQUEN_BATCH_KERNEL_TARGETS})
     VISIBILITY_INLINES_HIDDEN ON)
 endforeach()
 foreach(isa IN LISTS VORQUEN_BATCH_ISAS)
-  # -O3 for the loop vectorizer; -fno-trapping-math lets it turn the
-  # lanes' double-to-int conversions and selects into vector code (it
-  # concerns floating-point exception flags only, never a value).  After
-  # the numerics flags: their -fno-fast-math turns trapping math back on.
+  # The kernels' optimization and instruction set, after the numerics
+  # flags (src/compiler_flags.mk says why).
   target_compile_options(vorquen_batch_${isa} PRIVATE
-    -O3 -fno-trapping-math ${VORQUEN_BATCH_FLAGS_${isa}})
+    ${VORQUEN_FLAGS_KERNEL} ${VORQUEN_FLAGS_KERNEL_${isa}})
 endforeach()
 if(VORQUEN_BATCH_X86_64)
   target_compile_definitions(vorquen_batch_objects PRIVATE VORQUEN_BATCH_X86_64)

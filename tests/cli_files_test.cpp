@@ -259,21 +259,19 @@ TEST_F(Cli, OutputToOwnDescriptorsWritesThemInPlace) {
 // own output without end, or replaced by its own conversion: refused
 // before anything is read, and left as it was.
 TEST_F(Cli, AnInputThatIsTheOutputIsRefused) {
-  const std::string tool = std::string(VORQUEN_CLI) + " fwd";
-  for (const char* shell : {"TOOL F >> F", "TOOL F -o F", "TOOL < F >> F",
-                            "TOOL G F -o G", "TOOL F -o H"}) {
+  // f and g are inputs; h is a hard link to f, so "-o h" is f too.  The
+  // command lines are put together from the quoted paths, whatever
+  // letters the scratch folder's path holds.
+  const std::string tool = cli_test::Quote(VORQUEN_CLI) + " fwd ";
+  const std::string f = Arg("f.txt"), g = Arg("g.txt"), h = Arg("h.txt");
+  for (const std::string& args :
+       {f + " >> " + f, f + " -o " + f, "< " + f + " >> " + f,
+        g + " " + f + " -o " + g, f + " -o " + h}) {
     WriteFile("f.txt", "118 40\n");
     WriteFile("g.txt", "117 39\n");
     fs::remove(Path("h.txt"));
     fs::create_hard_link(Path("f.txt"), Path("h.txt"));
-    std::string command = shell;
-    command.replace(command.find("TOOL"), 4, tool);
-    for (const char* name : {"F", "G", "H"}) {
-      const std::string file = Arg(std::string(1, name[0] + 32) + ".txt");
-      while (command.find(name) != std::string::npos)
-        command.replace(command.find(name), 1, file);
-    }
-    command += " 2> " + Arg("err.txt");
+    const std::string command = tool + args + " 2> " + Arg("err.txt");
     EXPECT_EQ(cli_test::StatusOf(std::system(command.c_str())), 2) << command;
     EXPECT_NE(ReadFile("err.txt").find("input file is output file"),
               std::string::npos)

@@ -156,6 +156,12 @@ export function toWgs84(lon: Coordinates, lat: Coordinates, options: DatumStepOp
 /** The operations `operation` may name. */
 export function operations(): readonly Operation[];
 
+/**
+ * The package's version, "major.minor.patch": the library's, as `vorquen
+ * --version` and Python's `vorquen.__version__` give it.
+ */
+export const version: string;
+
 /** 4.5 degrees. */
 export const DEFAULT_MAX_OFFSET: number;
 /** 9 degrees. */

@@ -21,3 +21,6 @@ export const {
   DEFAULT_MAX_OFFSET,
   WIDEST_MAX_OFFSET,
 } = vorquen;
+
+// The package's version, the project's VERSION (filled in by the build).
+export const version = "@PROJECT_VERSION@";

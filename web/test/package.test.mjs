@@ -39,6 +39,16 @@ test("numbers and arrays give the tool's numbers, refused points NaN and zone 0"
   assert.ok(Math.abs(back.lon[1] - 119.5) < 1e-6 && back.zone[1] === 50);
 });
 
+test("the version is the project's VERSION, the tool's and package.json's", () => {
+  const release = readFileSync(process.env.VORQUEN_VERSION_FILE, "ascii").trim();
+  assert.match(release, /^\d+\.\d+\.\d+$/);
+  assert.equal(vq.version, release);
+  const manifest = JSON.parse(readFileSync(join(process.env.VORQUEN_PACKAGE, "package.json")));
+  assert.equal(manifest.version, release);
+  assert.equal(execFileSync(process.env.VORQUEN_TOOL, ["--version"]).toString(),
+    `vorquen ${release}\n`);
+});
+
 test("errcheck names the point and the reason in the shared words", () => {
   assert.throws(() => vq.forward([118, 123.5], [40, 41], { zone: 50, errcheck: true }), {
     name: "RangeError",

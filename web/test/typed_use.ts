@@ -2,7 +2,7 @@
 // checked by tsc --strict (web.types): every function, option and field.
 import {
   batchKernel, DEFAULT_MAX_OFFSET, forward, fromWgs84, inverse, lbToXy, operations, toWgs84,
-  xyToLb, zoneOfEasting, zoneOfLongitude,
+  version, xyToLb, zoneOfEasting, zoneOfLongitude,
 } from "vorquen";
 
 const one: { x: number; y: number; zone: number } = forward(118, 40, { zone: 50 });
@@ -25,4 +25,6 @@ const again: number = toWgs84(37.6, 55.7, { datum: "pulkovo-1942" }).lat;
 const codes: number[] = operations().map((op) => op.epsg);
 const kernel: string = batchKernel();
 const zone: number = zoneOfLongitude(118) + zoneOfEasting(20585396);
-console.log(northings, heights, heightsOnly, lons, plain, into, moved, again, codes, kernel, zone);
+const release: string = version;
+console.log(northings, heights, heightsOnly, lons, plain, into, moved, again, codes, kernel, zone,
+  release);
