@@ -45,7 +45,13 @@ constexpr cli::OptionSpelling kPageSpelling{
     "\u201coutside its area of use\u201d",
     "\u201cdecimal commas\u201d",
     "\u201c'#' lines are comments\u201d",
-    "\u201cHeader line: yes, even of numbers\u201d"};
+    "\u201cHeader line: yes, even of numbers\u201d",
+    {"\u201cCoordinate columns\u201d", "\u201cHeight field\u201d",
+     "\u201cignore the header's names\u201d",
+     "\u201cDirection: longitude, latitude \u2192 x (northing), y "
+     "(easting)\u201d",
+     "\u201cDirection: x (northing), y (easting) \u2192 longitude, "
+     "latitude\u201d"}};
 constexpr rules::DatumOptionNames kPageDatumNames{
     "\u201cDatum\u201d", "\u201cDatum operation\u201d",
     "\u201cHelmert parameters\u201d", "\u201cRotation convention\u201d",
@@ -106,11 +112,15 @@ bool HasDigit(std::string_view text) {
 }
 
 // "Header line: auto": the first line that is neither blank nor starts with
-// '#' is a header where it is not a point and its two coordinate fields are
-// words, without a digit ("lon", "Широта", "X").  Any other first line is
-// data: a point, or a line the tool refuses and the page lists ("118,5"
-// without decimal commas, 40°15'30"), never a header that takes a point
-// away unseen.
+// '#' is a header where it is not a point and the two fields the
+// coordinates would be read from are words, without a digit ("lon",
+// "Широта", "X").  Those are the fields the tool reads with --header
+// (`syntax` holds them): the ones the line's names place ("name,lat,lon":
+// 3 and 2), else the columns given, else 1 and 2.  A line whose names
+// contradict the columns given is a header so, refused as the tool
+// refuses it.  Any other first line is data: a point, or a line the tool
+// refuses and the page lists ("118,5" without decimal commas, 40°15'30"),
+// never a header that takes a point away unseen.
 bool LooksLikeHeader(const cli::Options& options, std::string_view line,
                      const cli::FieldSyntax& syntax) {
   cli::Options data = options;
@@ -120,7 +130,7 @@ bool LooksLikeHeader(const cli::Options& options, std::string_view line,
   std::string error;
   if (cli::LineConverter(data).Read(line, syntax, &fields, &u, &v, &h, error))
     return false;
-  const int a = options.first_column, b = options.second_column;
+  const int a = syntax.first_column, b = syntax.second_column;
   cli::Span span_a, span_b;
   int count;
   if (syntax.delimited()) {
@@ -140,7 +150,8 @@ bool LooksLikeHeader(const cli::Options& options, std::string_view line,
 }
 
 // Reads the file as the tool reads it with --header up to its header line
-// and tells whether that line looks like a header.
+// (its names placing the columns) and tells whether that line looks like a
+// header.
 bool FindHeader(Session& s) {
   cli::Options probe = s.options;
   probe.header = true;
@@ -169,9 +180,11 @@ extern "C" {
 // Starts converting the file `name` of the worker's readFile with the
 // page's controls: forward 1 (lon, lat to x, y) or 0; zone 1..60 or 0 for
 // each point's own; max_offset degrees; eastings without prefix; the
-// coordinate fields and the height field (1-based, 0: none); decimals (-1:
-// the shortest); header: HeaderChoice; the delimiter (0: as the first line
-// has it); decimal commas; '#' comments in delimited text; the datum step
+// coordinate fields (1-based; 0 and 0: not given, so the header's names
+// place them, else they are 1 and 2) and the height field (1-based, 0:
+// none); decimals (-1: the shortest); header: HeaderChoice; keeping the
+// header's names; ignoring them; the delimiter (0: as the first line has
+// it); decimal commas; '#' comments in delimited text; the datum step
 // (datum and convention null where not given, operation NaN where not
 // given, helmert null or seven numbers); bytes per chunk (0: the tool's).
 // The form has checked every value and their combinations; what is left is
@@ -179,10 +192,10 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* vwTextStart(
     const char* name, int forward, int zone, double max_offset,
     int without_prefix, int first_column, int second_column, int height_column,
-    int decimals, int header, int keep_header_names, int delimiter,
-    int decimal_comma, int comments, const char* datum, double operation,
-    const double* helmert, const char* convention, int outside_area,
-    double chunk_size) {
+    int decimals, int header, int keep_header_names, int ignore_header_names,
+    int delimiter, int decimal_comma, int comments, const char* datum,
+    double operation, const double* helmert, const char* convention,
+    int outside_area, double chunk_size) {
   session = std::make_unique<Session>(name);
   Session& s = *session;
   cli::Options& o = s.options;
@@ -191,14 +204,18 @@ EMSCRIPTEN_KEEPALIVE const char* vwTextStart(
   if (zone) o.zone = zone;
   o.limits.max_offset = max_offset;
   o.limits.easting_without_prefix = without_prefix != 0;
-  o.first_column = first_column - 1;
-  o.second_column = second_column - 1;
+  if (first_column) {
+    o.first_column = first_column - 1;
+    o.second_column = second_column - 1;
+    o.columns_given = true;
+  }
   if (height_column) o.height_column = height_column - 1;
   if (decimals >= 0) o.decimals = decimals;
   const auto choice = static_cast<HeaderChoice>(header);
   o.header = choice == HeaderChoice::kYes || choice == HeaderChoice::kForce;
   o.force_header = choice == HeaderChoice::kForce;
   o.keep_header_names = keep_header_names != 0;
+  o.ignore_header_names = ignore_header_names != 0;
   o.keep_going = true;
   if (delimiter) o.delimiter = static_cast<char>(delimiter);
   o.decimal_comma = decimal_comma != 0;
@@ -285,6 +302,20 @@ EMSCRIPTEN_KEEPALIVE double vwTextRefusedOffset(int i) {
 }
 EMSCRIPTEN_KEEPALIVE const char* vwTextRefusedReason(int i) {
   return Text(session->result.bad[i].what);
+}
+// Whether the conversion stops at the refused line i, as the tool stops
+// even with --keep-going: a header whose names contradict the columns,
+// after which no line of the file can be read right.  The result is the
+// bytes before the line.
+EMSCRIPTEN_KEEPALIVE int vwTextRefusedStops(int i) {
+  return session->result.bad[i].stops;
+}
+
+// The coordinate fields (1-based, k 0 or 1) the last chunk was read by:
+// the columns given, else those the header's names placed, else 1 and 2.
+EMSCRIPTEN_KEEPALIVE int vwTextColumn(int k) {
+  const cli::FieldSyntax& syntax = session->chunk.syntax;
+  return (k ? syntax.second_column : syntax.first_column) + 1;
 }
 
 // The bytes of the file read so far.

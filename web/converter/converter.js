@@ -163,9 +163,12 @@
   // The request from the form, or what is wrong with it, in the words of
   // its controls.
   function request() {
-    const columns = $("columns").value.trim().match(/^(\d+)\s*,\s*(\d+)$/);
-    if (!columns || +columns[1] < 1 || +columns[2] < 1 || columns[1] === columns[2]) {
-      return "Coordinate columns: two different field numbers, as 2,3";
+    // Empty: not given (the tool without --columns).
+    const columnsText = $("columns").value.trim();
+    const given = columnsText.match(/^(\d+)\s*,\s*(\d+)$/);
+    const columns = given ? [+given[1], +given[2]] : null;
+    if (columnsText !== "" && (!columns || columns[0] < 1 || columns[1] < 1 || columns[0] === columns[1])) {
+      return "Coordinate columns: two different field numbers, as 2,3, or empty";
     }
     const zoneText = $("zone").value.trim();
     const zone = zoneText === "" ? null : Number(zoneText);
@@ -196,7 +199,8 @@
     if (heightColumn !== null && !(Number.isInteger(heightColumn) && heightColumn >= 1)) {
       return `Height field: ${heightText} is not a field number, as 4`;
     }
-    if (heightColumn === +columns[1] || heightColumn === +columns[2]) {
+    // As the tool checks it: against the columns given, else 1 and 2.
+    if ((columns || [1, 2]).includes(heightColumn)) {
       return `Height field: field ${heightColumn} is a coordinate column`;
     }
     if ($("comma").checked && $("delimiter").value === ",") {
@@ -216,10 +220,10 @@
       operation: !$("operation").disabled && $("operation").value ? Number($("operation").value) : null,
       helmert, convention: datum === "helmert" && $("convention").value ? $("convention").value : null,
       outsideArea: used("outside"), heightColumn,
-      columns: [+columns[1], +columns[2]],
+      columns,
       delimiter: $("delimiter").value || null,
       header: ["no", "yes", "force", "auto"].indexOf($("header").value),
-      keepHeaderNames: $("keep-names").checked,
+      keepHeaderNames: $("keep-names").checked, ignoreHeaderNames: $("ignore-names").checked,
       decimalComma: $("comma").checked, comments: $("comments").checked,
       decimals, ...tuning,
     };
@@ -266,16 +270,27 @@
     }
     $("refused-heading").textContent = `Refused lines: ${result.refusedCount}` +
       (result.refusedCount > result.refused.length ? ` (the first ${result.refused.length} listed)` : "");
-    $("header-found").textContent = $("header").value !== "auto" ? ""
-      : result.header ? "Header line (auto): the first line of text, whose coordinate fields are words"
-        : "Header line (auto): none, the first line of text is data";
+    $("header-found").textContent = ($("header").value !== "auto" ? ""
+      : result.header ? "Header line (auto): the first line of text, whose coordinate fields are words. "
+        : "Header line (auto): none, the first line of text is data. ") +
+      // Without columns given, the ones read: the header's names place
+      // them, else they are 1 and 2.
+      ($("columns").value.trim() !== "" || result.stopped ? ""
+        : `Coordinate columns: ${result.columns.join(",")}` +
+          (result.columns.join() !== "1,2" ? ", by the header's names" : ""));
     if (resultUrl) URL.revokeObjectURL(resultUrl);
     resultUrl = URL.createObjectURL(result.blob);
     $("download").href = resultUrl;
     $("download").download = (file ? file.name : "points.txt").replace(/(\.\w+)?$/, "-converted$1");
     $("results").hidden = false;
-    $("status").textContent =
-      `${count(result.points, "point")} converted, ${count(result.refusedCount, "line")} refused`;
+    $("status").textContent = result.stopped
+      ? `Stopped at line ${result.stopped.line}: the download holds the lines before it`
+      : `${count(result.points, "point")} converted, ${count(result.refusedCount, "line")} refused`;
+    // The tool stops there even with --keep-going: no line after such a
+    // header could be read right.
+    $("error").textContent = result.stopped
+      ? `Line ${result.stopped.line}, the header line: ${result.stopped.reason}; nothing after it converted`
+      : "";
   }
 
   $("form").addEventListener("submit", (e) => {

@@ -46,8 +46,8 @@ function start(M, r) {
   if (helmert) M.HEAPF64.set(r.helmert, helmert / 8);
   const error = M.UTF8ToString(M._vwTextStart(
     strings[0], r.forward ? 1 : 0, r.zone || 0, r.maxOffset, r.withoutPrefix ? 1 : 0,
-    r.columns[0], r.columns[1], r.heightColumn || 0, r.decimals ?? -1, r.header,
-    r.keepHeaderNames ? 1 : 0, r.delimiter ? r.delimiter.charCodeAt(0) : 0,
+    r.columns ? r.columns[0] : 0, r.columns ? r.columns[1] : 0, r.heightColumn || 0,
+    r.decimals ?? -1, r.header, r.keepHeaderNames ? 1 : 0, r.ignoreHeaderNames ? 1 : 0, r.delimiter ? r.delimiter.charCodeAt(0) : 0,
     r.decimalComma ? 1 : 0, r.comments ? 1 : 0, strings[1], r.operation ?? NaN, helmert,
     strings[2], r.outsideArea ? 1 : 0, r.chunkSize || 0));
   strings.forEach((p) => M._free(p));
@@ -74,24 +74,39 @@ function convert(M, r) {
   let parts = [], partBytes = 0, outBytes = 0, points = 0, refusedCount = 0;
   const refused = [], preview = new Uint8Array(PREVIEW_BYTES);
   let previewBytes = 0, reported = 0;
+  // The refused line the conversion stopped at, as the tool stops.
+  let stopped = null;
+  let columns;
   const foldBytes = r.foldBytes || FOLD_BYTES;
   try {
-    for (;;) {
+    while (!stopped) {
       const status = M._vwTextNext();
       if (status < 0) return { type: "error", message: M.UTF8ToString(M._vwTextError()) };
       if (status === 0) break;
       const at = M._vwTextOutput();
-      const bytes = M.HEAPU8.slice(at, at + M._vwTextOutputSize());
+      let bytes = M.HEAPU8.slice(at, at + M._vwTextOutputSize());
       const n = M._vwTextRefused();
-      for (let i = 0; i < n && refused.length < LISTED; ++i) {
-        refused.push({
+      let end = bytes.length;
+      for (let i = 0; i < n && !stopped; ++i) {
+        ++refusedCount;
+        const stops = M._vwTextRefusedStops(i) === 1;
+        if (refused.length === LISTED && !stops) continue;
+        const line = {
           line: M._vwTextRefusedLine(i),
           text: lineAt(bytes, M._vwTextRefusedOffset(i)),
           reason: M.UTF8ToString(M._vwTextRefusedReason(i)),
-        });
+        };
+        if (refused.length < LISTED) refused.push(line);
+        // Everything before the line is the result, as the tool writes it.
+        if (stops) {
+          stopped = line;
+          end = M._vwTextRefusedOffset(i);
+        }
       }
-      refusedCount += n;
-      points += M._vwTextPoints();
+      bytes = bytes.subarray(0, end);
+      // (The tool counts none of a chunk it stops in: before the header
+      // there are none.)
+      if (!stopped) points += M._vwTextPoints();
       const head = bytes.subarray(0, PREVIEW_BYTES - previewBytes);
       preview.set(head, previewBytes);
       previewBytes += head.length;
@@ -110,6 +125,7 @@ function convert(M, r) {
         postMessage({ type: "progress", done, total: r.file.size });
       }
     }
+    columns = [M._vwTextColumn(0), M._vwTextColumn(1)];
   } finally {
     M._vwTextEnd();
   }
@@ -124,7 +140,7 @@ function convert(M, r) {
   }
   return {
     type: "done", blob: result, preview: preview.slice(0, previewBytes), refused,
-    refusedCount, points, header,
+    refusedCount, points, header, columns, stopped,
   };
 }
 

@@ -101,6 +101,11 @@ const TOOL_SPELLING = [
   ["\u201cDatum\u201d", "--datum"],
   ["\u201cHelmert parameters\u201d", "--helmert"],
   ["\u201cRotation convention\u201d", "--convention"],
+  ["\u201cCoordinate columns\u201d", "--columns"],
+  ["\u201cHeight field\u201d", "--height-column"],
+  ["\u201cignore the header's names\u201d", "--ignore-header-names"],
+  ["\u201cDirection: longitude, latitude \u2192 x (northing), y (easting)\u201d", "fwd"],
+  ["\u201cDirection: x (northing), y (easting) \u2192 longitude, latitude\u201d", "inv"],
 ];
 const inToolWords = (text) =>
   TOOL_SPELLING.reduce((t, [page, option]) => t.split(page).join(option), text);
@@ -156,7 +161,7 @@ try {
   const DEFAULT_FORM = {
     direction: "forward", zone: "", "without-prefix": false, "max-offset": "", datum: "",
     operation: "", helmert: "", convention: "", outside: false, "height-column": "",
-    columns: "1,2", delimiter: "", header: "auto", "keep-names": false, comma: false,
+    columns: "", delimiter: "", header: "auto", "keep-names": false, "ignore-names": false, comma: false,
     comments: false, decimals: "", encoding: "utf-8",
   };
   const setForm = (values) => converter.evaluate((v) => {
@@ -199,6 +204,9 @@ try {
   // A case: a file (bytes) or a pasted text, the form's settings and the
   // tool's options for the same.  The download must be the tool's output,
   // and the refused lines the lines the tool reports, with its reasons.
+  // With `error` (a header whose names refuse the columns) the page says
+  // so, as the tool stops there (status 1), and the download is what the
+  // tool wrote before it.
   async function check(c) {
     let path = null;
     if (c.file !== undefined) {
@@ -209,9 +217,15 @@ try {
     if (path) await useFile(path);
     else await usePaste(c.paste);
     await convert();
-    assert.equal(await text("#error"), "", c.name);
     const expected = path ? tool([...c.args, "--keep-going", path])
       : tool([...c.args, "--keep-going"], Buffer.from(c.paste));
+    const error = await text("#error");
+    if (c.error) {
+      assert.match(error, c.error, c.name);
+      assert.equal(expected.status, 1, c.name);
+    } else {
+      assert.equal(error, "", c.name);
+    }
     const got = await download();
     assert.ok(got.equals(expected.stdout),
       `${c.name}: the download differs from the tool's output:\n${got}\n--- the tool's:\n${expected.stdout}`);
@@ -225,17 +239,22 @@ try {
     });
     // The result's lines and the refused lines as the page shows them: the
     // tool's bytes decoded in the encoding chosen for showing.
-    const shown = new TextDecoder((c.form || {}).encoding || "utf-8").decode(expected.stdout)
+    const lines = (bytes) => new TextDecoder((c.form || {}).encoding || "utf-8").decode(bytes)
       .split("\n").map((line) => line.replace(/\r$/, ""));
+    const shown = lines(expected.stdout);
     const preview = (await rows("preview")).map((row) => row[1]);
     assert.deepEqual(preview, shown.slice(0, preview.length), c.name);
     assert.ok(preview.length === Math.min(200, shown.length - 1) || expected.stdout.length > 65536,
       `${c.name}: ${preview.length} lines shown`);
+    // The line the conversion stopped at is not in the result: the input
+    // has it.
+    const source = c.error ? lines(path ? readFileSync(path) : Buffer.from(c.paste)) : shown;
     for (const [line, lineText] of refused) {
-      const cut = lineText.endsWith("…") && !shown[line - 1].endsWith("…");
-      assert.ok(cut ? shown[line - 1].startsWith(lineText.slice(0, -2)) : shown[line - 1] === lineText,
+      const cut = lineText.endsWith("…") && !source[line - 1].endsWith("…");
+      assert.ok(cut ? source[line - 1].startsWith(lineText.slice(0, -2)) : source[line - 1] === lineText,
         `${c.name}: line ${line} shown as ${lineText}`);
     }
+    if (c.error) assert.ok(error.includes(refused.at(-1)[2]), `${c.name}: ${error}`);
     if (c.status) assert.equal(await text("#status"), c.status, c.name);
     if (c.then) await c.then(refused);
     step(`${c.name}: the tool's bytes` + (refused.length ? `, ${refused.length} refused as the tool refuses them` : ""));
@@ -273,6 +292,8 @@ try {
     "Дальняя;125,0;41,0;10",
     "",
   ].join("\r\n"), "CP1251");
+  const moscow = "# Пункты\r\nНазвание;Широта;Долгота\r\nМосква;55,755814;37,617635\r\n" +
+    "Санкт-Петербург;59,9386;30,3141\r\n";
   const chinese = encoded("名称,经度,纬度\n北京,116.4,39.9\n丂点,117.0,40.0\n", "GBK");
   // 丂 is 0x81 0x40 in GBK: its second byte is '@', as many are ASCII.
   assert.ok(chinese.includes(Buffer.from([0x81, 0x40])));
@@ -396,6 +417,71 @@ try {
       name: "max-offset.txt", file: "122 40\n", form: { zone: "50", "max-offset": "6" },
       args: ["fwd", "--zone", "50", "--max-offset", "6"],
     },
+    // The header's names place the coordinates where no columns are
+    // given, as the tool's --header does without --columns.
+    ...[["utf-8", moscow], ["windows-1251", encoded(moscow, "CP1251")]].flatMap(([encoding, file]) => [
+      {
+        name: `moscow-${encoding}.csv`, file, form: { comma: true, encoding },
+        args: ["fwd", "--header", "--decimal-comma"],
+        status: "2 points converted, 0 lines refused",
+        then: async () => {
+          assert.equal((await rows("preview"))[1][1], "Название;y;x");
+          assert.match(await text("#header-found"), /Coordinate columns: 3,2, by the header's names$/);
+        },
+      },
+      {
+        name: `moscow-${encoding}-columns.csv`, file, form: { comma: true, columns: "2,3", encoding },
+        args: ["fwd", "--header", "--decimal-comma", "--columns", "2,3"],
+        status: "Stopped at line 2: the download holds the lines before it",
+        error: new RegExp("^Line 2, the header line: \u201cCoordinate columns\u201d 2,3 reads the " +
+          "longitude from field 2 and the latitude from field 3, but the header names field 2 " +
+          "\"Широта\" \\(" + (encoding === "utf-8" ? "" : "cp1251 bytes D8 E8 F0 EE F2 E0, ") +
+          "a latitude\\) and field 3 \"Долгота\" .*\u201cignore the header's names\u201d reads " +
+          "\u201cCoordinate columns\u201d 2,3 all the same\\); nothing after it converted$"),
+      },
+      {
+        name: `moscow-${encoding}-ignored.csv`, file,
+        form: { comma: true, columns: "2,3", "ignore-names": true, encoding },
+        args: ["fwd", "--header", "--decimal-comma", "--columns", "2,3", "--ignore-header-names"],
+      },
+    ]),
+    {
+      name: "gps-export.csv",
+      file: "lat,lon,ele,time,name\n55.755814,37.617635,156.2,2024-05-01T09:00:00Z,Moscow\n" +
+        "39.9,116.4,44.5,2024-05-02T09:00:00Z,Beijing\n",
+      form: { datum: "pulkovo-1942", "height-column": "3" },
+      args: ["fwd", "--header", "--datum", "pulkovo-1942", "--height-column", "3"],
+      status: "1 point converted, 1 line refused",
+      then: async () => assert.equal((await rows("preview"))[0][1], "y,x,ele,time,name"),
+    },
+    {
+      name: "name-lat-lon", paste: "name,lat,lon\nP1,40.0,118.0\n", args: ["fwd", "--header"],
+      status: "1 point converted, 0 lines refused",
+    },
+    // Auto reads the fields the names place: here field 1 has a digit.
+    {
+      name: "gps-log.csv", file: "time (UTC+3),lat,lon\n09:00:00,55.755814,37.617635\n",
+      args: ["fwd", "--header"], status: "1 point converted, 0 lines refused",
+    },
+    {
+      name: "inverse-y-x.csv", file: "Y;X\n20585396.04870761;4430086.4140495695\n",
+      form: { direction: "inverse" }, args: ["inv", "--header"],
+      status: "1 point converted, 0 lines refused",
+    },
+    {
+      name: "inverse of longitudes", paste: "lon;lat\n118;40\n", form: { direction: "inverse" },
+      args: ["inv", "--header"],
+      error: /which \u201cDirection: longitude, latitude \u2192 x \(northing\), y \(easting\)\u201d reads; \u201cDirection: x \(northing\), y \(easting\) \u2192 longitude, latitude\u201d reads the northing x/,
+    },
+    {
+      name: "names-nothing.csv", file: "code,px,py\nP1,118,40\n", form: { columns: "2,3" },
+      args: ["fwd", "--header", "--columns", "2,3"], status: "1 point converted, 0 lines refused",
+    },
+    {
+      name: "a point alone", paste: "55.75,37.61\n", args: ["fwd"],
+      status: "1 point converted, 0 lines refused",
+      then: async () => assert.match(await text("#header-found"), /none, the first line of text is data/),
+    },
   ];
   for (const c of cases) await check(c);
 
@@ -454,6 +540,14 @@ try {
     { name: "chunked-cp1251.csv", file: encoded(preamble.join("\r\n") + "\r\n", "CP1251"),
       form: { header: "yes", columns: "2,3", comma: true, encoding: "windows-1251" },
       args: ["fwd", "--header", "--columns", "2,3", "--decimal-comma"] },
+    // A header whose names refuse the columns after a preamble of 20
+    // chunks: the download is the preamble.
+    { name: "chunked-refused.csv",
+      file: encoded(preamble.join("\r\n").replace("Долгота;Широта", "Широта;Долгота") + "\r\n", "CP1251"),
+      form: { columns: "2,3", comma: true, encoding: "windows-1251" },
+      args: ["fwd", "--header", "--columns", "2,3", "--decimal-comma"],
+      status: "Stopped at line 21: the download holds the lines before it",
+      error: /^Line 21, the header line: \u201cCoordinate columns\u201d 2,3 reads/ },
     { name: "chunked-nothing.txt", file: "\n\n# a\n\n   \n", args: ["fwd"],
       status: "0 points converted, 0 lines refused" },
   ]) {
