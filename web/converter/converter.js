@@ -270,14 +270,16 @@
     }
     $("refused-heading").textContent = `Refused lines: ${result.refusedCount}` +
       (result.refusedCount > result.refused.length ? ` (the first ${result.refused.length} listed)` : "");
-    $("header-found").textContent = ($("header").value !== "auto" ? ""
-      : result.header ? "Header line (auto): the first line of text, whose coordinate fields are words. "
-        : "Header line (auto): none, the first line of text is data. ") +
+    $("header-found").textContent = [
+      $("header").value !== "auto" ? ""
+        : result.header ? "Header line (auto): the first line of text, whose coordinate fields are words."
+          : "Header line (auto): none, the first line of text is data.",
       // Without columns given, the ones read: the header's names place
       // them, else they are 1 and 2.
-      ($("columns").value.trim() !== "" || result.stopped ? ""
+      $("columns").value.trim() !== "" || result.stopped ? ""
         : `Coordinate columns: ${result.columns.join(",")}` +
-          (result.columns.join() !== "1,2" ? ", by the header's names" : ""));
+          (result.columns.join() !== "1,2" ? ", by the header's names" : ""),
+    ].filter(Boolean).join(" ");
     if (resultUrl) URL.revokeObjectURL(resultUrl);
     resultUrl = URL.createObjectURL(result.blob);
     $("download").href = resultUrl;
