@@ -9,6 +9,7 @@
 #include "datum_rules.hpp"
 #include "fields.hpp"
 #include "lines.hpp"
+#include "messages.hpp"
 #include "numbers.hpp"
 #include "refusal_messages.hpp"
 #include "vorquen.h"
@@ -31,6 +32,20 @@ std::string MissingField(int count, int a, int b, std::optional<int> h) {
 }
 
 }  // namespace
+
+std::string LineConverter::WhereNotANumber(std::string_view line,
+                                           Span span) const {
+  const std::size_t k = FirstNonNumberByte(
+      line.substr(span.begin, span.end - span.begin), options_.decimal_comma);
+  if (k == std::string_view::npos) return {};
+  // A printable ASCII character the quoted line shows as it is; any other
+  // (a no-break or thin space, a dash for a minus, a zero-width character,
+  // a byte of another encoding) is named, with its place in the field.
+  const unsigned char c = static_cast<unsigned char>(line[span.begin + k]);
+  if (c >= 0x20 && c < 0x7F && c != '\\') return {};
+  return ": byte " + std::to_string(k + 1) + " is " +
+         DescribeCharacter(line, span.begin + k);
+}
 
 NumberError LineConverter::ParseField(std::string_view text,
                                       double* value) const {
@@ -59,6 +74,7 @@ bool LineConverter::ReadField(std::string_view line, const FieldSyntax& syntax,
              std::string(options_.spelling.decimal_comma) + " reads it)";
   } else {
     error += Describe(e);
+    if (e == NumberError::kNotANumber) error += WhereNotANumber(line, span);
   }
   return false;
 }

@@ -77,6 +77,10 @@ class LineConverter {
   NumberError ParseField(std::string_view text, double* value) const;
   bool ReadField(std::string_view line, const FieldSyntax& syntax, Span span,
                  int column, double* value, std::string& error) const;
+  // For a field that is not a number, ": byte K is ..." naming its first
+  // byte no number holds where the quoted line cannot show it as it is;
+  // otherwise nothing.
+  std::string WhereNotANumber(std::string_view line, Span span) const;
 
   // Finds and reads the height field of a line whose coordinates are read.
   bool ReadHeight(std::string_view line, const FieldSyntax& syntax,

@@ -44,15 +44,26 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t* cp) {
 // The code points escaped, as sorted inclusive ranges: every control
 // (Cc), format character (Cf: direction marks, embeddings, overrides and
 // isolates, zero-width characters, tags, interlinear annotations, the
-// byte-order mark), private-use (Co) and unassigned (Cn) code point and
-// the line and paragraph separators (Zl, Zp), by the Unicode Character
-// Database (generate_unprintable.py writes the table).  One rule, not a
-// list of the characters known to trouble terminals today.
+// byte-order mark), private-use (Co) and unassigned (Cn) code point, the
+// line and paragraph separators (Zl, Zp) and the spaces but U+0020 (Zs),
+// by the Unicode Character Database (generate_unprintable.py writes the
+// table).  One rule, not a list of the characters known to trouble
+// terminals or readers today.
 struct CodePointRange {
   char32_t first, last;
 };
 constexpr CodePointRange kUnprintable[] = {
 #include "unprintable_ranges.inc"
+};
+
+// The names of the characters that pass for a blank, for nothing or for a
+// minus sign (Zs, Cf, Pd and U+2212, by generate_unprintable.py --names).
+struct CodePointName {
+  char32_t cp;
+  const char* name;
+};
+constexpr CodePointName kNames[] = {
+#include "character_names.inc"
 };
 
 bool IsPrintable(char32_t cp) {
@@ -64,38 +75,70 @@ bool IsPrintable(char32_t cp) {
   return range == std::begin(kUnprintable) || cp > (range - 1)->last;
 }
 
-void AppendEscaped(std::string& out, unsigned char c) {
-  constexpr char kHex[] = "0123456789ABCDEF";
+const char* NameOf(char32_t cp) {
+  const auto* end = std::end(kNames);
+  const auto* found = std::lower_bound(
+      std::begin(kNames), end, cp,
+      [](const CodePointName& n, char32_t c) { return n.cp < c; });
+  return found != end && found->cp == cp ? found->name : nullptr;
+}
+
+bool IsUtf8(std::string_view text) {
+  char32_t cp;
+  for (std::size_t i = 0, n; i < text.size(); i += n) {
+    if ((n = DecodeUtf8(text, i, &cp)) == 0) return false;
+  }
+  return true;
+}
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+void AppendByte(std::string& out, unsigned char c) {
   out += "\\x";
   out += kHex[c >> 4];
   out += kHex[c & 15];
 }
 
-}  // namespace
+// U+XXXX: at least four hexadecimal digits, as Unicode writes code points.
+std::string CodePoint(char32_t cp) {
+  std::string digits;
+  for (; cp != 0 || digits.size() < 4; cp >>= 4)
+    digits.insert(0, 1, kHex[cp & 15]);
+  return digits;
+}
 
-std::string Printable(std::string_view text) {
+// The text, UTF-8 or not as `utf8` says (Printable).
+std::string Show(std::string_view text, bool utf8) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    char32_t cp = 0;
-    const std::size_t n = DecodeUtf8(text, i, &cp);
-    if (n == 0 || !IsPrintable(cp)) {
-      // Every byte of the character, or the one byte that starts no valid
-      // character; decoding resumes at the next byte.
-      const std::size_t bytes = n ? n : 1;
-      for (std::size_t k = 0; k < bytes; ++k)
-        AppendEscaped(out, static_cast<unsigned char>(text[i + k]));
-      i += bytes;
+    char32_t cp = static_cast<unsigned char>(text[i]);
+    const std::size_t n = utf8 ? DecodeUtf8(text, i, &cp) : 1;
+    if (cp < 0x80 || !utf8) {
+      if (cp >= 0x80 || !IsPrintable(cp)) {
+        AppendByte(out, static_cast<unsigned char>(cp));
+      } else {
+        out += static_cast<char>(cp);
+      }
+    } else if (!IsPrintable(cp)) {
+      out += "\\u{" + CodePoint(cp) + "}";
     } else {
       out.append(text, i, n);
-      i += n;
     }
+    i += n;
   }
   return out;
 }
 
+}  // namespace
+
+std::string Printable(std::string_view text) {
+  return Show(text, IsUtf8(text));
+}
+
 std::string Excerpt(std::string_view line, std::size_t max_bytes) {
-  if (line.size() <= max_bytes) return Printable(line);
+  const bool utf8 = IsUtf8(line);
+  if (line.size() <= max_bytes) return Show(line, utf8);
   std::size_t cut = max_bytes;
   // Back up over UTF-8 continuation bytes so a character is not split.
   for (int k = 0; k < 3 && cut > 0 &&
@@ -103,7 +146,26 @@ std::string Excerpt(std::string_view line, std::size_t max_bytes) {
        ++k) {
     --cut;
   }
-  return Printable(line.substr(0, cut)) + "...";
+  return Show(line.substr(0, cut), utf8) + "...";
+}
+
+std::string DescribeCharacter(std::string_view line, std::size_t i) {
+  char32_t cp = static_cast<unsigned char>(line[i]);
+  const bool utf8 = IsUtf8(line);
+  const std::size_t n = utf8 ? DecodeUtf8(line, i, &cp) : 1;
+  if (cp >= 0x80 && !utf8)
+    return Show(line.substr(i, 1), false) + " (the line is not UTF-8)";
+  if (cp < 0x80) {
+    const std::string shown = Show(line.substr(i, 1), true);
+    return IsPrintable(cp) ? "'" + shown + "'" : shown;
+  }
+  std::string out = "U+" + CodePoint(cp);
+  if (const char* name = NameOf(cp)) {
+    out += " " + std::string(name);
+  } else if (IsPrintable(cp)) {
+    out += " '" + std::string(line.substr(i, n)) + "'";
+  }
+  return out;
 }
 
 }  // namespace vorquen::cli

@@ -1,9 +1,10 @@
 // Text that reaches the terminal: error messages quote file names, option
 // values and input lines, any of which may hold bytes a terminal would obey
-// (escape sequences, the one-byte CSI U+009B, text-direction overrides) or
-// bytes that are not UTF-8 at all.  Everything quoted goes through
-// Printable(), which keeps printable UTF-8 and writes every other byte as
-// \xNN.
+// (escape sequences, the one-byte CSI U+009B, text-direction overrides),
+// characters that look like a blank or like nothing (the no-break space of
+// "6 182 360,56", zero-width characters), or bytes that are not UTF-8 at
+// all (a name in cp1251 or GBK).  Everything quoted goes through
+// Printable(), so that the user sees every byte and can find the line.
 #ifndef VORQUEN_CLI_MESSAGES_HPP
 #define VORQUEN_CLI_MESSAGES_HPP
 
@@ -13,21 +14,33 @@
 
 namespace vorquen::cli {
 
-// `text` with every byte that is not part of a printable UTF-8 character
-// written as \xNN: the characters of the Unicode general categories Cc
-// (controls, C0, DEL and C1), Cf (format characters: direction controls,
-// zero-width and invisible characters, tags, the byte-order mark), Co
-// (private use), Cn (unassigned), Zl and Zp (line and paragraph
-// separators), and every byte of an invalid, overlong, surrogate or
-// truncated sequence.  A backslash is written as \x5C, so the escapes are
-// unambiguous.
+// `text` as a message quotes it.  Text that is valid UTF-8 shows its
+// printable characters as they are and every other character as \u{XXXX}
+// (its code point, as U+00A0 is written \u{00A0}): the general categories
+// Cc (controls, C0, DEL and C1; the ASCII ones written \xNN), Cf (format
+// characters: direction controls, zero-width and invisible characters,
+// tags, the byte-order mark), Co (private use), Cn (unassigned), Zl and Zp
+// (line and paragraph separators) and Zs but the space U+0020 (the
+// no-break, thin and ideographic spaces).  Text that is not valid UTF-8
+// (an invalid, overlong, surrogate or truncated sequence anywhere) is in
+// some other encoding: every byte from 0x80 is written \xNN, so that a
+// cp1251 or GBK name shows as its bytes throughout, never as a mix of
+// escapes and the stray characters some of its byte pairs would make.  A
+// backslash is written \x5C, so the escapes are unambiguous.
 std::string Printable(std::string_view text);
 
 // An input line as a message quotes it: the first `max_bytes` bytes (cut
-// back to a character boundary, "..." added when shortened), Printable.
+// back to a character boundary, "..." added when shortened), Printable by
+// what the whole line is (UTF-8 or not).
 constexpr std::size_t kExcerptBytes = 60;
 std::string Excerpt(std::string_view line,
                     std::size_t max_bytes = kExcerptBytes);
+
+// The character at line[i], named for a message as Printable(line) shows
+// it: 'c' for printable ASCII, U+XXXX and its name (or the character
+// itself, quoted, where it is printable) for a character of UTF-8 text,
+// \xNN for a control or a byte of text that is not UTF-8.
+std::string DescribeCharacter(std::string_view line, std::size_t i);
 
 }  // namespace vorquen::cli
 

@@ -455,6 +455,17 @@ const char* Describe(NumberError error) {
   return kText[static_cast<int>(error)];
 }
 
+std::size_t FirstNonNumberByte(std::string_view text, bool decimal_comma) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool number = (c >= '0' && c <= '9') || c == '+' || c == '-' ||
+                        c == '.' || c == 'e' || c == 'E' ||
+                        (decimal_comma && c == ',');
+    if (!number) return i;
+  }
+  return std::string_view::npos;
+}
+
 char* FormatNumber(char* first, char* last, double v,
                    std::optional<int> decimals) {
   const double magnitude = std::fabs(v);

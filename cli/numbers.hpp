@@ -28,6 +28,13 @@ const char* ParseNumberPrefix(const char* p, const char* end, double* value);
 // What was wrong with a field, for the error message.
 const char* Describe(NumberError error);
 
+// The first byte of `text` that no decimal number holds (any but a digit,
+// a sign, the point, an exponent's 'e' or 'E', and the comma with
+// `decimal_comma`), or npos: where a field stops being a number, which a
+// message names when the quoted line cannot show it (a no-break space, a
+// minus sign that is a dash).
+std::size_t FirstNonNumberByte(std::string_view text, bool decimal_comma);
+
 // v as text, never longer than 40 characters.  Plain decimals for
 // 1e-5 <= |v| < 1e21 and for zero: with `decimals`, that many decimals,
 // rounded to nearest (a negative v that rounds to zero without its sign);

@@ -1,9 +1,12 @@
 #include "options.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "datum_choice.hpp"
 #include "messages.hpp"
@@ -33,7 +36,8 @@ const char kHelpText[] =
     "  --datum pulkovo-1942|beijing-1954\n"
     "                            longitudes and latitudes in WGS 84, moved\n"
     "                            to that datum (Pulkovo: EPSG:5044)\n"
-    "  --operation EPSG          the datum step by that EPSG operation\n"
+    "  --operation CODE          the datum step by EPSG operation CODE\n"
+    "                            (5044, EPSG:5044, epsg:5044)\n"
     "  --helmert TX,TY,TZ,RX,RY,RZ,DS  or by these (m, arc-seconds, ppm),\n"
     "    --convention position-vector|coordinate-frame  rotations so\n"
     "  --outside-area            the operation outside its area of use\n"
@@ -49,6 +53,8 @@ const char kHelpText[] =
     "  --keep-going              report bad lines, pass them through, go on\n"
     "  --progress, --no-progress progress bar on standard error\n"
     "  -h, --help, --version\n"
+    "\n"
+    "An option given twice must have the same value both times.\n"
     "\n"
     "Example: vorquen fwd --header --columns 2,3 survey.csv -o survey-gk.csv\n"
     "Exit status: 0 all converted, 1 bad lines or an input/output error,\n"
@@ -81,6 +87,40 @@ bool ParseSeven(std::string_view text, double* values) {
   return true;
 }
 
+// EPSG's authority name, which PROJ (and so every user's tool chain) reads
+// in any case: "epsg:5044" is EPSG:5044.
+constexpr std::string_view kEpsgPrefix = "EPSG:";
+bool HasEpsgPrefix(std::string_view text) {
+  return text.size() >= kEpsgPrefix.size() &&
+         std::equal(kEpsgPrefix.begin(), kEpsgPrefix.end(), text.begin(),
+                    [](char p, char c) {
+                      return p == (c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+                    });
+}
+
+// The values of the options that take one, as given: an option given
+// twice with different values would otherwise silently take the second
+// (a default in a script, then the user's own), so the two are refused;
+// the same value twice is the same request and harmless.
+class GivenValues {
+ public:
+  // The usage error for `name` given `value`, or empty.  "-o" is
+  // "--output".
+  std::string Repeated(std::string_view name, std::string_view value) {
+    const std::string_view key = name == "-o" ? "--output" : name;
+    for (const auto& [given_name, given_value] : given_) {
+      if (given_name != key || given_value == value) continue;
+      return std::string(key) + " given twice, as '" + Printable(given_value) +
+             "' and as '" + Printable(value) + "': give it once";
+    }
+    given_.emplace_back(key, value);
+    return {};
+  }
+
+ private:
+  std::vector<std::pair<std::string_view, std::string_view>> given_;
+};
+
 ParsedArguments UsageError(std::string message) {
   ParsedArguments p{ParsedArguments::Action::kUsageError, {}, {}};
   p.error = std::move(message);
@@ -97,6 +137,7 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
   bool have_direction = false, only_files = false;
   // The datum step's options, put together once all are read.
   rules::DatumRequest datum;
+  GivenValues given;
 
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
@@ -129,10 +170,13 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
       value = arg.substr(eq + 1);
       inline_value = true;
     }
+    bool took_value = false;
     auto take_value = [&]() -> bool {
-      if (inline_value) return true;
-      if (i + 1 >= argc) return false;
-      value = argv[++i];
+      if (!inline_value) {
+        if (i + 1 >= argc) return false;
+        value = argv[++i];
+      }
+      took_value = true;
       return true;
     };
     auto flag = [&](bool& target) {
@@ -249,11 +293,11 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
       if (!take_value()) return UsageError("--datum needs a datum");
       datum.datum = value;
     } else if (name == "--operation") {
-      // An EPSG code, "EPSG:" before it or not; anything else is code 0,
-      // which names no operation.
+      // An EPSG code, "EPSG:" (in any case, as PROJ reads it) before it or
+      // not; anything else is code 0, which names no operation.
       datum.operation = 0;
       if (take_value()) {
-        if (value.rfind("EPSG:", 0) == 0) value.remove_prefix(5);
+        if (HasEpsgPrefix(value)) value.remove_prefix(kEpsgPrefix.size());
         datum.operation = ParseInteger(value, 1, 99999).value_or(0);
       }
     } else if (name == "--helmert") {
@@ -274,6 +318,10 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
         return UsageError("--outside-area takes no value");
     } else {
       return UsageError("unknown option '" + Printable(arg) + "'");
+    }
+    if (took_value) {
+      std::string repeated = given.Repeated(name, value);
+      if (!repeated.empty()) return UsageError(std::move(repeated));
     }
   }
   if (!have_direction) return UsageError("expected 'fwd' or 'inv'");

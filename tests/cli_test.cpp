@@ -329,18 +329,23 @@ TEST_F(Cli, InputsNeverRunTogether) {
 }
 
 TEST_F(Cli, MessagesQuoteEveryByteThatIsNotPrintableUtf8) {
-  // C0 and C1 controls (U+009B is the one-byte CSI), invalid UTF-8, a
-  // direction override; ordinary UTF-8 stays readable.
-  const Result r = Run("fwd --keep-going",
-                       "1 \x1b[2J\xc2\x9b"
-                       "31m\xff\xe2\x80\xaeGr\xc3\xbc\xc3\x9f"
-                       "e\n");
+  // C0 and C1 controls (U+009B is the one-byte CSI), a direction override:
+  // in UTF-8 text the characters are named by code point, ordinary UTF-8
+  // stays readable; a line with invalid UTF-8 anywhere (here \xFF) is in
+  // another encoding and shows every byte from 0x80 as \xNN.
+  const std::string line =
+      "1 \x1b[2J\xc2\x9b"
+      "31m\xe2\x80\xaeGr\xc3\xbc\xc3\x9f"
+      "e";
+  const Result r = Run("fwd --keep-going", line + "\n" + line + "\xff\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
-            "vorquen: <stdin>:1: field 2 is not a decimal number: 1 "
-            "\\x1B[2J\\xC2\\x9B"
-            "31m\\xFF\\xE2\\x80\\xAEGr\xc3\xbc\xc3\x9f"
-            "e\n");
+            "vorquen: <stdin>:1: field 2 is not a decimal number: byte 1 is "
+            "\\x1B: 1 \\x1B[2J\\u{009B}31m\\u{202E}Gr\xc3\xbc\xc3\x9f"
+            "e\n"
+            "vorquen: <stdin>:2: field 2 is not a decimal number: byte 1 is "
+            "\\x1B: 1 \\x1B[2J\\xC2\\x9B31m\\xE2\\x80\\xAEGr\\xC3\\xBC\\xC3"
+            "\\x9Fe\\xFF\n");
   // File names and option values are quoted the same way.
   const Result name = Run("fwd " + Arg("no\x1b]0;pwned\x07.csv"));
   EXPECT_EQ(name.status, 1);
@@ -351,6 +356,60 @@ TEST_F(Cli, MessagesQuoteEveryByteThatIsNotPrintableUtf8) {
   EXPECT_EQ(option.status, 2);
   EXPECT_NE(option.err.find("unknown option '--\\x9B\\xFF'"), std::string::npos)
       << option.err;
+}
+
+// A field that is not a number because of a character the eye cannot
+// tell from a blank, a minus sign or nothing, or a byte of another
+// encoding: the reason names it and its place in the field, the quoted
+// line escapes it.
+TEST_F(Cli, BadFieldsNameWhatTheLineCannotShow) {
+  const struct {
+    const char* args;
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"inv --decimal-comma",
+       "6\xc2\xa0"
+       "182\xc2\xa0"
+       "360,56 413220",
+       "field 1 is not a decimal number: byte 2 is U+00A0 NO-BREAK SPACE: "
+       "6\\u{00A0}182\\u{00A0}360,56 413220"},
+      {"inv", "6182360.56\xe2\x80\x89 7413220",
+       "field 1 is not a decimal number: byte 11 is U+2009 THIN SPACE: "
+       "6182360.56\\u{2009} 7413220"},
+      {"inv --delimiter ';'",
+       "6\xe2\x80\xaf"
+       "182360.56;7413220",
+       "field 1 is not a decimal number: byte 2 is U+202F NARROW NO-BREAK "
+       "SPACE: 6\\u{202F}182360.56;7413220"},
+      {"fwd",
+       "37.6 \xe2\x88\x92"
+       "55.7",
+       "field 2 is not a decimal number: byte 1 is U+2212 MINUS SIGN: 37.6 "
+       "\xe2\x88\x92"
+       "55.7"},
+      {"fwd",
+       "37.6 5\xe2\x80\x8b"
+       "5.7",
+       "field 2 is not a decimal number: byte 2 is U+200B ZERO WIDTH SPACE: "
+       "37.6 5\\u{200B}5.7"},
+      {"fwd", "37.6 55.7\xef\xbb\xbf",
+       "field 2 is not a decimal number: byte 5 is U+FEFF ZERO WIDTH "
+       "NO-BREAK SPACE: 37.6 55.7\\u{FEFF}"},
+      // A cp1251 name beside the numbers passes; a cp1251 degree sign in a
+      // number is named as the byte it is.
+      {"fwd --columns 2,3", "\xcd\xe0\xf7\xe0\xeb\xee 37.6 55\xb0",
+       "field 3 is not a decimal number: byte 3 is \\xB0 (the line is not "
+       "UTF-8): \\xCD\\xE0\\xF7\\xE0\\xEB\\xEE 37.6 55\\xB0"},
+      // Printable ASCII is shown as it is and needs no naming.
+      {"fwd", "37.6 55x", "field 2 is not a decimal number: 37.6 55x"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Run(c.args, std::string(c.line) + "\n");
+    EXPECT_EQ(r.status, 1) << c.line;
+    EXPECT_EQ(r.err, "vorquen: <stdin>:1: " + std::string(c.message) + "\n");
+    EXPECT_EQ(r.out, "");
+  }
 }
 
 TEST_F(Cli, InverseTakesThePoleAndRefusesNorthingsBeyondIt) {
@@ -611,6 +670,8 @@ TEST_F(Cli, DatumStepFromAndToWgs84) {
   for (const char* args :
        {"fwd --datum pulkovo-1942", "fwd --operation 5044",
         "fwd --operation EPSG:5044 --datum pulkovo-1942",
+        // EPSG's prefix in any case, as PROJ reads it.
+        "fwd --operation epsg:5044", "fwd --operation=Epsg:5044",
         "fwd --helmert 23.57,-140.95,-79.8,0,-0.35,-0.79,-0.22 --convention "
         "coordinate-frame",
         // The same rotations in the other convention, signs reversed.
@@ -780,6 +841,66 @@ TEST_F(Cli, HelmertParametersBeyondAnyDatumAreUsageErrors) {
   EXPECT_EQ(r.out, Fwd(37, plon, plat) + "\n");
 }
 
+// An option that takes one value, given twice with different values, is
+// a usage error naming it and both values (a script's default followed by
+// the user's own would otherwise silently become one of the two); the same
+// value twice asks for the same and converts as once.
+TEST_F(Cli, OptionsGivenTwiceMustAgree) {
+  const struct {
+    const char* option;
+    const char* first;
+    const char* second;
+    const char* rest;  // what the run needs besides
+    const char* input;
+  } cases[] = {
+      {"--zone", "37", "38", "fwd", "37.6 55.7\n"},
+      {"--max-offset", "4.5", "6", "fwd", "37.6 55.7\n"},
+      {"--columns", "1,2", "2,1", "fwd", "37.6 55.7\n"},
+      {"--delimiter", "';'", "tab", "fwd", "37.6;55.7\n"},
+      {"--decimals", "3", "4", "fwd", "37.6 55.7\n"},
+      {"--threads", "1", "2", "fwd", "37.6 55.7\n"},
+      {"--datum", "pulkovo-1942", "beijing-1954", "fwd", "37.6 55.7\n"},
+      {"--operation", "5044", "15865", "fwd", "37.6 55.7\n"},
+      {"--helmert", "23.57,-140.95,-79.8,0,-0.35,-0.79,-0.22",
+       "23.57,-140.95,-79.8,0,0.35,0.79,-0.22",
+       "fwd --convention coordinate-frame", "37.6 55.7\n"},
+      {"--convention", "coordinate-frame", "position-vector",
+       "fwd --helmert 23.57,-140.95,-79.8,0,-0.35,-0.79,-0.22", "37.6 55.7\n"},
+      {"--height-column", "3", "4", "fwd --datum pulkovo-1942",
+       "37.6 55.7 150 160\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string once =
+        std::string(c.rest) + " " + c.option + " " + c.first;
+    const Result expected = Run(once, c.input);
+    ASSERT_EQ(expected.status, 0) << once << expected.err;
+    // The same value twice, in either spelling of a value.
+    for (const std::string& twice : {once + " " + c.option + " " + c.first,
+                                     once + " " + c.option + "=" + c.first}) {
+      const Result r = Run(twice, c.input);
+      EXPECT_EQ(r.status, 0) << twice << r.err;
+      EXPECT_EQ(r.out, expected.out) << twice;
+    }
+    const std::string differ = once + " " + c.option + " " + c.second;
+    const Result r = Run(differ, c.input);
+    EXPECT_EQ(r.status, 2) << differ;
+    EXPECT_EQ(r.out, "") << differ;
+    EXPECT_NE(r.err.find(std::string(c.option) + " given twice, as '"),
+              std::string::npos)
+        << r.err;
+  }
+  // The message quotes both values as given.
+  EXPECT_EQ(Run("fwd --zone 37 --zone=38").err,
+            "vorquen: --zone given twice, as '37' and as '38': give it once "
+            "(try 'vorquen --help')\n");
+  // -o and --output are one option; --operation's code is the same with
+  // and without its prefix.
+  EXPECT_EQ(Run("fwd -o " + Arg("a") + " --output " + Arg("b")).status, 2);
+  EXPECT_EQ(
+      Run("fwd --operation epsg:5044 --operation 5044", "37.6 55.7\n").out,
+      Run("fwd --operation 5044", "37.6 55.7\n").out);
+}
+
 TEST_F(Cli, UsageErrorsExitTwoWithAHint) {
   for (const char* args : {"",
                            "sideways",
@@ -806,6 +927,9 @@ TEST_F(Cli, UsageErrorsExitTwoWithAHint) {
                            "fwd --datum wgs84",
                            "fwd --datum beijing-1954",
                            "fwd --operation 4326",
+                           "fwd --operation epsg5044",
+                           "fwd --operation EPSG::5044",
+                           "fwd --operation ESPG:5044",
                            "fwd --operation 15918 --datum pulkovo-1942",
                            "fwd --helmert 1,2,3,4,5,6,7",
                            "fwd --helmert 1,2,3 --convention position-vector",
