@@ -142,6 +142,7 @@ SELECT expect_whole_message(statement, state, message) FROM (VALUES
    'easting 61000000.3 has no zone from 1 to 60 in its millions'),
   ('SELECT vorquen_zone_of_easting(''NaN'')', '22023', 'easting nan is not a number'),
   ('SELECT vorquen_inverse(1000, ''NaN'')', '22023', 'easting nan is not a number'),
+  ('SELECT vorquen_zone_of_easting(-''NaN''::float8)', '22023', 'easting nan is not a number'),
   ('SELECT vorquen_zone_of_longitude(''-Infinity'')', '22023', 'longitude -inf is not a number'),
   ('SELECT vorquen_forward(''-Infinity'', 40)', '22023', 'longitude -inf is not a number'),
   ('SELECT vorquen_forward(118, 40, 50, 9.000000001)', '22023',

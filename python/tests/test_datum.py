@@ -305,6 +305,10 @@ def test_every_container_gives_the_bits_of_arrays(kind):
     ({"helmert": GOST, "convention": "frame"}, ValueError,
      "convention takes position-vector or coordinate-frame"),
     ({"convention": "coordinate-frame"}, ValueError, "helmert needs convention"),
+    # An int beyond the doubles is no finite number either (not an
+    # OverflowError of its conversion).
+    ({"helmert": (10**400, *GOST[1:]), "convention": "coordinate-frame"}, ValueError,
+     "helmert takes finite numbers"),
     ({"helmert": GOST, "convention": "coordinate-frame", "operation": 5044}, ValueError,
      "helmert and operation: give one of them"),
     ({"outside_area": True}, ValueError, "outside_area=True needs an operation"),
