@@ -1,26 +1,12 @@
 // The message for a refused vertex of a geometry (geometry_points.hpp).
 #include "geometry_points.hpp"
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "refusal_messages.hpp"
 
 namespace vorquen::postgres {
-
-namespace {
-
-// A vertex's coordinate as %.17g prints it, NaN as "nan" whatever its sign
-// bit (glibc would print "-nan").
-std::string Coordinate(double v) {
-  if (std::isnan(v)) return "nan";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.17g", v);
-  return text;
-}
-
-}  // namespace
 
 bool GeometryPoints::Refuse(rules::Refusal refusal, double X, double Y,
                             double Z) {
@@ -39,9 +25,20 @@ bool GeometryPoints::Refuse(rules::Refusal refusal, double X, double Y,
                                    Y, E, step_, zone, limits_, names, outside, Z))
       : forward_ ? rules::ExplainForward(X, Y, zone, limits_, names)
                  : rules::ExplainInverse(Y, E, zone, limits_, names);
+  // EPSG's zones past 180 degrees are zones 1 and 2 to the rules, whose
+  // words then speak of the easting E they read: say which that is.
+  const std::string read_as =
+      forward_ || zone_ <= kZonesAround
+          ? ""
+          : "easting " + rules::message::Number(X) + " of SRID " +
+                std::to_string(ProjectedSrid(datum_, zone_)) +
+                " is read as easting " + rules::message::Number(E) +
+                " of zone " + std::to_string(RulesZone(zone_)) + ": ";
   char what[sizeof error_];
-  std::snprintf(what, sizeof what, "point (%s %s): %s", Coordinate(X).c_str(),
-                Coordinate(Y).c_str(), why.c_str());
+  std::snprintf(what, sizeof what, "point (%s %s): %s%s",
+                rules::message::Number(X).c_str(),
+                rules::message::Number(Y).c_str(), read_as.c_str(),
+                why.c_str());
   return Fail(what, rules::SqlState(refusal));
 }
 

@@ -29,12 +29,21 @@ extern "C" VorquenLimits vorquen_default_limits(void) {
   return {l.max_offset, l.easting_without_prefix, 0, 0, 0};
 }
 
-extern "C" int vorquen_valid_max_offset(double max_offset) {
-  return rules::ValidMaxOffset(max_offset);
+namespace {
+
+// Returns 1 for an empty reason, 0 with the reason in error otherwise.
+int NoReason(const std::string& why, char* error, std::size_t error_size) {
+  if (why.empty()) return 1;
+  std::snprintf(error, error_size, "%s", why.c_str());
+  return 0;
 }
 
-extern "C" double vorquen_widest_max_offset(void) {
-  return rules::kWidestMaxOffset;
+}  // namespace
+
+extern "C" int vorquen_valid_max_offset(double max_offset, char* error,
+                                        std::size_t error_size) {
+  return NoReason(rules::ExplainMaxOffset("max_offset", max_offset), error,
+                  error_size);
 }
 
 namespace {
@@ -78,11 +87,15 @@ extern "C" int vorquen_rules_inverse(double x, double y, std::int32_t zone,
       x, y, zone, limits, zone_out, lon, lat, sqlstate, error, error_size);
 }
 
-extern "C" std::int32_t vorquen_rules_zone_of_longitude(double lon) {
+extern "C" std::int32_t vorquen_rules_zone_of_longitude(
+    double lon, char* error, std::size_t error_size) {
+  NoReason(rules::ExplainZoneOfLongitude(lon), error, error_size);
   return rules::ZoneOfAnyLongitude(lon);
 }
 
-extern "C" std::int32_t vorquen_rules_zone_of_easting(double y) {
+extern "C" std::int32_t vorquen_rules_zone_of_easting(double y, char* error,
+                                                      std::size_t error_size) {
+  NoReason(rules::ExplainZoneOfEasting(y), error, error_size);
   return rules::ZoneOfAnyEasting(y);
 }
 
@@ -100,13 +113,10 @@ extern "C" int vorquen_datum_operation(int datum, const std::int32_t* operation,
   if (operation) request.operation = *operation;
   request.outside_area = outside_area != 0;
   // No parameters of one's own in SQL: the helmert name stays empty.
-  const rules::DatumChoice choice =
-      rules::ChooseDatumStep(request, {"the datum of the SRID", "operation", "",
-                                       "", "the outside_area argument"});
-  if (!choice.error.empty()) {
-    std::snprintf(error, error_size, "%s", choice.error.c_str());
-    return 0;
-  }
+  const rules::DatumChoice choice = rules::ChooseDatumStep(
+      request,
+      {"the SRID's datum", "operation", "", "", "the outside_area argument"});
+  if (!NoReason(choice.error, error, error_size)) return 0;
   *epsg = choice.step->operation->epsg;
   return 1;
 }

@@ -33,8 +33,9 @@ typedef struct VorquenLimits {
 /* The default limits. */
 VorquenLimits vorquen_default_limits(void);
 /* Whether max_offset is a limit the rules take, 0 to the widest. */
-int vorquen_valid_max_offset(double max_offset);
-double vorquen_widest_max_offset(void);
+/* Whether the zone rules take max_offset: 1, or 0 with the reason in
+ * `error` (size error_size). */
+int vorquen_valid_max_offset(double max_offset, char *error, size_t error_size);
 
 /* Forward by the zone rules: zone 0 chooses the zone from the longitude.
  * Returns 1 and stores the zone, x and y; or 0 for a refused point, with
@@ -50,9 +51,11 @@ int vorquen_rules_inverse(double x, double y, int32_t zone,
                           double *lat, char *sqlstate, char *error,
                           size_t error_size);
 /* The zone of a longitude (0 for NaN or infinity) and of an easting (0
- * when outside 1..60 or not finite). */
-int32_t vorquen_rules_zone_of_longitude(double lon);
-int32_t vorquen_rules_zone_of_easting(double y);
+ * when outside 1..60 or not finite); for 0, the reason in `error` (size
+ * error_size) in the words every surface uses. */
+int32_t vorquen_rules_zone_of_longitude(double lon, char *error,
+                                        size_t error_size);
+int32_t vorquen_rules_zone_of_easting(double y, char *error, size_t error_size);
 
 /* Transforms the geometry in EWKB `in` (n bytes, any byte order; points,
  * lines, polygons, multi-geometries and collections, with Z and M) forward

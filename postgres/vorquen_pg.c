@@ -81,11 +81,12 @@ static VorquenLimits given_limits(FunctionCallInfo fcinfo, int argument) {
   VorquenLimits limits = vorquen_default_limits();
 
   if (PG_NARGS() > argument) {
+    char error[128];
+
     limits.max_offset = PG_GETARG_FLOAT8(argument);
-    if (!vorquen_valid_max_offset(limits.max_offset))
-      ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-                      errmsg("max_offset %g is outside 0..%g degrees",
-                             limits.max_offset, vorquen_widest_max_offset())));
+    if (!vorquen_valid_max_offset(limits.max_offset, error, sizeof error))
+      ereport(ERROR,
+              (errcode(ERRCODE_INVALID_PARAMETER_VALUE), errmsg("%s", error)));
   }
   if (PG_NARGS() > argument + 1)
     limits.easting_without_prefix = PG_GETARG_BOOL(argument + 1);
@@ -129,26 +130,26 @@ Datum vorquen_inverse(PG_FUNCTION_ARGS) { return by_rules(fcinfo, 0); }
 
 PG_FUNCTION_INFO_V1(vorquen_zone_of_longitude);
 Datum vorquen_zone_of_longitude(PG_FUNCTION_ARGS) {
-  const double lon = PG_GETARG_FLOAT8(0);
-  const int32 zone = vorquen_rules_zone_of_longitude(lon);
+  char error[128];
+  const int32 zone =
+      vorquen_rules_zone_of_longitude(PG_GETARG_FLOAT8(0), error, sizeof error);
 
   if (zone == 0)
-    ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-                    errmsg("longitude %g is NaN or infinite", lon)));
+    ereport(ERROR,
+            (errcode(ERRCODE_INVALID_PARAMETER_VALUE), errmsg("%s", error)));
   PG_RETURN_INT32(zone);
 }
 
 PG_FUNCTION_INFO_V1(vorquen_zone_of_easting);
 Datum vorquen_zone_of_easting(PG_FUNCTION_ARGS) {
   const double y = PG_GETARG_FLOAT8(0);
-  const int32 zone = vorquen_rules_zone_of_easting(y);
+  char error[128];
+  const int32 zone = vorquen_rules_zone_of_easting(y, error, sizeof error);
 
   if (zone == 0)
-    ereport(
-        ERROR,
-        (errcode(isfinite(y) ? ERRCODE_NUMERIC_VALUE_OUT_OF_RANGE
-                             : ERRCODE_INVALID_PARAMETER_VALUE),
-         errmsg("easting %.17g has no zone from 1 to 60 in its millions", y)));
+    ereport(ERROR, (errcode(isfinite(y) ? ERRCODE_NUMERIC_VALUE_OUT_OF_RANGE
+                                        : ERRCODE_INVALID_PARAMETER_VALUE),
+                    errmsg("%s", error)));
   PG_RETURN_INT32(zone);
 }
 

@@ -120,6 +120,13 @@ inline std::string BeyondBound(std::string_view option, std::size_t k,
          " larger than any datum transformation's (check its unit)";
 }
 
+// A datum by its name ("Pulkovo 1942"), for the messages that speak of
+// the datum itself rather than of the option that named it.
+inline std::string_view DatumName(datum::SourceDatum source) {
+  return source == datum::SourceDatum::kPulkovo1942 ? "Pulkovo 1942"
+                                                    : "Beijing 1954";
+}
+
 // The EPSG codes of a datum's operations, as "15918, 15936, ...".
 inline std::string OperationCodes(datum::SourceDatum source) {
   std::string codes;
@@ -199,14 +206,18 @@ inline DatumChoice ChooseDatumStep(const DatumRequest& request,
     choice.step = DatumStep{nullptr, h, false};
   } else if (operation || source) {
     if (operation && source && operation->datum != *source) {
-      return fail(std::string(names.operation) + " " +
-                  std::to_string(operation->epsg) +
-                  " transforms another datum than " + std::string(names.datum));
+      // "operation 15918 transforms Beijing 1954, not Pulkovo 1942 (datum
+      // pulkovo-1942)": both datums by name, the option where it was given.
+      return fail(
+          std::string(names.operation) + " " + std::to_string(operation->epsg) +
+          " transforms " + std::string(message::DatumName(operation->datum)) +
+          ", not " + std::string(message::DatumName(*source)) + " (" +
+          std::string(names.datum) + " " + std::string(*request.datum) + ")");
     }
     if (!operation) operation = datum::DefaultOperation(*source);
     if (!operation) {
-      return fail(std::string(names.datum) +
-                  " beijing-1954 has no default operation (EPSG defines only "
+      return fail(std::string(message::DatumName(*source)) +
+                  " has no default operation (EPSG defines only "
                   "regional ones): name one with " +
                   std::string(names.operation) + " (" +
                   message::OperationCodes(SourceDatum::kBeijing1954) + ")" +

@@ -282,20 +282,34 @@ inline void DatumStepMany(bool to_wgs84, const DatumStep& step, std::size_t n,
 
 namespace message {
 
+// Where a datum step is in use, every refusal begins with the step that
+// made it, "datum step: " or "projection: " (the zone rules on the point
+// on the Krassovsky datum): the same point can fail either, and the
+// remedy differs (another operation or height; another zone or limit).
+// Without a datum step the projection is the only step, and its refusals
+// stand alone.
+inline std::string ByDatumStep(const std::string& why) {
+  return "datum step: " + why;
+}
+inline std::string ByProjection(const std::string& why) {
+  return "projection: " + why;
+}
+
 // A height the datum step cannot take.
 inline std::string Height(double h) {
-  return "datum step: height " + Number(h) +
-         (std::isfinite(h) ? " is outside " + Number(-kHeightLimit) + ".." +
-                                 Number(kHeightLimit) + " m"
-                           : " is not a finite number");
+  return ByDatumStep("height " + Number(h) +
+                     (std::isfinite(h)
+                          ? " is outside " + Number(-kHeightLimit) + ".." +
+                                Number(kHeightLimit) + " m"
+                          : " is not a finite number"));
 }
 
 // A result beyond the doubles, from the point (a, b) at height h.
 inline std::string ResultNotFinite(double a, double b, double h) {
-  return "datum step: the result for " + Number(a) + ", " + Number(b) +
-         " at height " + Number(h) +
-         " is not finite: the parameters move the point beyond the range of "
-         "doubles";
+  return ByDatumStep("the result for " + Number(a) + ", " + Number(b) +
+                     " at height " + Number(h) +
+                     " is not finite: the parameters move the point beyond "
+                     "the range of doubles");
 }
 
 // "EPSG:5044 (Russian Federation - onshore)".
@@ -343,8 +357,8 @@ inline std::string OutsideArea(double lon, double lat,
   const std::string point = Number(lon) + ", " + Number(lat);
   const std::string swapped = Number(lat) + ", " + Number(lon);
   std::string text =
-      "datum step: " + (given ? point : "the WGS 84 result " + point) +
-      " lies outside the area of use of " + OperationAndArea(op);
+      ByDatumStep((given ? point : "the WGS 84 result " + point) +
+                  " lies outside the area of use of " + OperationAndArea(op));
   if (given && InsideSwapped(op.area, lon, lat)) {
     return text + ", but " + swapped +
            " lies inside it: the longitude and latitude may be swapped "
@@ -378,13 +392,15 @@ inline std::string ExplainForwardFromWgs84(
       ForwardFromWgs84(lon, lat, step, zone, limits, &z, &x, &y, h);
   if (r == Refusal::kNone) return {};
   if (LeftToTheZoneRules(lon, lat))
-    return ExplainForward(lon, lat, zone, limits, names);
+    return message::ByProjection(ExplainForward(lon, lat, zone, limits, names));
   datum::Geodetic local{};
   switch (StepFromWgs84(step, lon, lat, h, false, &local)) {
     case Refusal::kNone:
-      return "projection, after the datum step to " +
-             message::Number(local.lon) + ", " + message::Number(local.lat) +
-             ": " + ExplainForward(local.lon, local.lat, zone, limits, names);
+      // The zone rules refused the point the step gave: that point first.
+      return message::ByProjection(
+          "the datum step gives " + message::Number(local.lon) + ", " +
+          message::Number(local.lat) + "; " +
+          ExplainForward(local.lon, local.lat, zone, limits, names));
     case Refusal::kOutsideArea:
       return message::OutsideArea(lon, lat, *step.operation, outside_option,
                                   true);
@@ -408,7 +424,7 @@ inline std::string ExplainInverseToWgs84(
   // (L, B).
   double L = 0, B = 0;
   if (Inverse(x, y, zone, limits, &z, &L, &B) != Refusal::kNone)
-    return "projection: " + ExplainInverse(x, y, zone, limits, names);
+    return message::ByProjection(ExplainInverse(x, y, zone, limits, names));
   if (HeightRefusal(h) != Refusal::kNone) return message::Height(h);
   datum::Geodetic wgs{};
   if (StepToWgs84(step, L, B, h, false, &wgs) == Refusal::kOutsideArea) {
@@ -430,7 +446,7 @@ inline std::string ExplainDatumStep(bool to_wgs84, const DatumStep& step,
   // Input the step does not take is refused in the zone rules' words (no
   // zone or option comes into them).
   if (LeftToTheZoneRules(lon, lat))
-    return "datum step: " + ExplainForward(lon, lat, std::nullopt, {}, {});
+    return message::ByDatumStep(ExplainForward(lon, lat, std::nullopt, {}, {}));
   if (HeightRefusal(h) != Refusal::kNone) return message::Height(h);
   if (r != Refusal::kOutsideArea) return message::ResultNotFinite(lon, lat, h);
   return to_wgs84 ? message::OutsideArea(WrapLongitude(a), b, *step.operation,

@@ -157,7 +157,37 @@ inline std::string PulkovoNumbering(std::int32_t given) {
          std::to_string(ZoneOfPulkovoNumber(given).value_or(0)) + " here";
 }
 
+// "easting nan is not a number": a coordinate, named, that is NaN or
+// infinite.
+inline std::string NotANumber(std::string_view name, double v) {
+  return std::string(name) + " " + Number(v) + " is not a number";
+}
+
+// A finite easting whose millions name no zone.
+inline std::string NoEastingZone(double y) {
+  return "easting " + Number(y) + " has no zone from 1 to 60 in its millions";
+}
+
 }  // namespace message
+
+// Why a max_offset (named as the surface spells it) is not one the zone
+// rules take; empty if it is.
+inline std::string ExplainMaxOffset(std::string_view name, double degrees) {
+  if (ValidMaxOffset(degrees)) return {};
+  return std::string(name) + " " + message::Number(degrees) +
+         " is outside 0.." + message::Number(kWidestMaxOffset) + " degrees";
+}
+
+// Why ZoneOfAnyLongitude gives no zone (0); empty if it gives one.
+inline std::string ExplainZoneOfLongitude(double L) {
+  return std::isfinite(L) ? std::string() : message::NotANumber("longitude", L);
+}
+
+// Why ZoneOfAnyEasting gives no zone (0); empty if it gives one.
+inline std::string ExplainZoneOfEasting(double y) {
+  if (!std::isfinite(y)) return message::NotANumber("easting", y);
+  return ZoneOfEasting(y) ? std::string() : message::NoEastingZone(y);
+}
 
 // Why CheckForward or Forward refuses (L, B); empty if it does not.
 inline std::string ExplainForward(double L, double B,
@@ -175,8 +205,8 @@ inline std::string ExplainForward(double L, double B,
     case Refusal::kNone:
       return {};
     case Refusal::kNotFinite:
-      return std::isfinite(L) ? "latitude " + Number(B) + " is not a number"
-                              : "longitude " + Number(L) + " is not a number";
+      return std::isfinite(L) ? NotANumber("latitude", B)
+                              : NotANumber("longitude", L);
     case Refusal::kLatitude:
       return "latitude " + Number(B) + " is outside -90..90";
     case Refusal::kFarFromZone:
@@ -209,11 +239,10 @@ inline std::string ExplainInverse(double x, double y,
     case Refusal::kNone:
       return {};
     case Refusal::kNotFinite:
-      return std::isfinite(x) ? "easting " + Number(y) + " is not a number"
-                              : "northing " + Number(x) + " is not a number";
+      return std::isfinite(x) ? NotANumber("easting", y)
+                              : NotANumber("northing", x);
     case Refusal::kNoEastingZone:
-      return "easting " + Number(y) +
-             " has no zone from 1 to 60 in its millions";
+      return NoEastingZone(y);
     case Refusal::kNoEastingPrefix:
       return "easting " + Number(y) +
              " carries no zone prefix: its millions name zone 30, which no "

@@ -723,7 +723,11 @@ TEST_F(Cli, DatumStepFromAndToWgs84) {
       {"fwd --operation 1290", "58 58\n", 1, "EPSG:5044 (Russian Federation"},
       {"fwd --datum pulkovo-1942 --outside-area", "116.4 39.9\n", 0, ""},
       {"fwd --datum pulkovo-1942 --zone 50", "37.6 55.75\n", 1,
-       "projection, after the datum step to 37.60"},
+       "projection: the datum step gives 37.60"},
+      {"fwd --datum pulkovo-1942", "37.6 90.0000001\n", 1,
+       "projection: latitude 90.0000001 is outside -90..90"},
+      {"inv --datum pulkovo-1942", "20004276 7500000\n", 1,
+       "projection: northing 20004276 lies beyond the pole"},
       {"inv --datum pulkovo-1942", "4430086.414 20585396.049\n", 1,
        "datum step: the WGS 84 result 118.00067910845642, 40.00030372899526 "
        "lies outside"},
@@ -736,6 +740,13 @@ TEST_F(Cli, DatumStepFromAndToWgs84) {
     const Result r = Run(c.args, c.in);
     EXPECT_EQ(r.status, c.status) << c.args << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << r.err;
+    // Every refusal begins with the step that made it.
+    const std::string where = "vorquen: <stdin>:1: ";
+    if (c.status != 0) {
+      EXPECT_TRUE(r.err.rfind(where + "datum step: ", 0) == 0 ||
+                  r.err.rfind(where + "projection: ", 0) == 0)
+          << c.args << r.err;
+    }
     if (c.absent) {
       EXPECT_EQ(r.err.find(c.absent), std::string::npos) << c.args << r.err;
     }

@@ -142,6 +142,50 @@ namespace {
 
 namespace rules = vorquen::rules;
 
+// A datum named with an operation of the other, or Beijing 1954 without
+// an operation: the datums by their names, each surface's options as it
+// spells them, and the value where it came from (SQL's from the SRID).
+TEST(DatumChoice, DatumsByNameOptionsAsEachSurfaceSpellsThem) {
+  const rules::DatumOptionNames tool{"--datum", "--operation", "--helmert",
+                                     "--convention", "--outside-area"};
+  const rules::DatumOptionNames python{"datum", "operation", "helmert",
+                                       "convention", "outside_area=True"};
+  const rules::DatumOptionNames sql{"the SRID's datum", "operation", "", "",
+                                    "the outside_area argument"};
+  const struct {
+    const rules::DatumOptionNames& names;
+    const char* datum;
+    long long operation;  // 0: none
+    const char* message;
+  } cases[] = {
+      {tool, "beijing-1954", 5044,
+       "--operation 5044 transforms Pulkovo 1942, not Beijing 1954 (--datum "
+       "beijing-1954)"},
+      {python, "pulkovo-1942", 15918,
+       "operation 15918 transforms Beijing 1954, not Pulkovo 1942 (datum "
+       "pulkovo-1942)"},
+      {sql, "beijing-1954", 1267,
+       "operation 1267 transforms Pulkovo 1942, not Beijing 1954 (the SRID's "
+       "datum beijing-1954)"},
+      {tool, "beijing-1954", 0,
+       "Beijing 1954 has no default operation (EPSG defines only regional "
+       "ones): name one with --operation (15918, 15936, 15921, 15919, 15920, "
+       "15935) or give --helmert"},
+      {sql, "beijing-1954", 0,
+       "Beijing 1954 has no default operation (EPSG defines only regional "
+       "ones): name one with operation (15918, 15936, 15921, 15919, 15920, "
+       "15935)"},
+  };
+  for (const auto& c : cases) {
+    rules::DatumRequest request;
+    request.datum = c.datum;
+    if (c.operation) request.operation = c.operation;
+    const rules::DatumChoice choice = rules::ChooseDatumStep(request, c.names);
+    EXPECT_FALSE(choice.step.has_value()) << c.message;
+    EXPECT_EQ(choice.error, c.message);
+  }
+}
+
 // Parameters of the caller's own beyond what any datum transformation
 // uses are refused when given, each named with its value and bound in the
 // surface's spelling; on the bound itself (and EPSG:5044's, which the

@@ -122,6 +122,49 @@ SELECT expect_error('SELECT vorquen_inverse(''NaN''::float8, 20500000)', '22023'
 SELECT expect_error('SELECT vorquen_zone_of_longitude(''Infinity'')', '22023');
 SELECT expect_error('SELECT vorquen_zone_of_easting(31000000)', '22003');
 SELECT expect_error('SELECT vorquen_zone_of_easting(''NaN'')', '22023');
+-- Every message in the words and numbers of every surface: the shortest
+-- decimal that reads back as the argument (never %.17g's or %g's digits),
+-- NaN and infinities as the zone rules name them, whole.
+CREATE FUNCTION expect_whole_message(statement text, state text, message text) RETURNS void AS $$
+BEGIN
+  EXECUTE statement;
+  RAISE EXCEPTION 'no error from: %', statement;
+EXCEPTION WHEN OTHERS THEN
+  IF SQLSTATE <> state OR SQLERRM <> message THEN
+    RAISE EXCEPTION '% gave % (%), expected % (%)', statement, SQLSTATE, SQLERRM,
+      state, message;
+  END IF;
+END $$ LANGUAGE plpgsql;
+SELECT expect_whole_message(statement, state, message) FROM (VALUES
+  ('SELECT vorquen_zone_of_easting(61000000.3)', '22003',
+   'easting 61000000.3 has no zone from 1 to 60 in its millions'),
+  ('SELECT vorquen_inverse(1000, 61000000.3)', '22003',
+   'easting 61000000.3 has no zone from 1 to 60 in its millions'),
+  ('SELECT vorquen_zone_of_easting(''NaN'')', '22023', 'easting nan is not a number'),
+  ('SELECT vorquen_inverse(1000, ''NaN'')', '22023', 'easting nan is not a number'),
+  ('SELECT vorquen_zone_of_easting(-''NaN''::float8)', '22023', 'easting nan is not a number'),
+  ('SELECT vorquen_zone_of_longitude(''-Infinity'')', '22023', 'longitude -inf is not a number'),
+  ('SELECT vorquen_forward(''-Infinity'', 40)', '22023', 'longitude -inf is not a number'),
+  ('SELECT vorquen_forward(118, 40, 50, 9.000000001)', '22023',
+   'max_offset 9.000000001 is outside 0..9 degrees'),
+  ('SELECT vorquen_forward(118, 90.0000001)', '22003', 'latitude 90.0000001 is outside -90..90'),
+  ('SELECT vorquen_transform(''SRID=4326;POINT(37.6 90.0000001)''::geometry, 28407)', '22003',
+   'point (37.6 90.0000001): projection: latitude 90.0000001 is outside -90..90'),
+  ('SELECT vorquen_transform(''SRID=4326;POINT Z (37.6 55.7 NaN)''::geometry, 28407)', '22023',
+   'point (37.6 55.7): datum step: height nan is not a finite number')
+) AS whole_messages (statement, state, message);
+-- The same where the message goes on with the point the conversion gives:
+-- each step named first (the datum step moves Moscow's points 0.0017
+-- degrees east); EPSG's zones past 180 degrees say which easting the
+-- rules read.
+SELECT expect_message(statement, state, words) FROM (VALUES
+  ('SELECT vorquen_transform(''SRID=4326;POINT(44.1 55.7)''::geometry, 28407)', '22003',
+   'point (44.1 55.7): projection: the datum step gives 44.1017'),
+  ('SELECT vorquen_transform(''SRID=28431;POINT(31100000 7200000)''::geometry)', '22003',
+   'point (31100000 7200000): easting 31100000 of SRID 28431 is read as easting -28900000 of zone 1: northing 7200000, easting -28900000: the point'),
+  ('SELECT vorquen_transform(''SRID=28431;POINT(31100000.3 7200000)''::geometry, 4326)', '22003',
+   'point (31100000.3 7200000): easting 31100000.3 of SRID 28431 is read as easting -28899999.7 of zone 1: projection: northing 7200000, easting -28899999.7: the point')
+) AS step_messages (statement, state, words);
 
 -- Geometries of every type, with Z and M: each vertex as the point
 -- functions give it (X easting, Y northing), Z and M unchanged, one zone
@@ -407,7 +450,7 @@ END $$;
 SELECT expect_message(statement, state, words) FROM (VALUES
   ('SELECT vorquen_transform(''SRID=4326;POINT(118 40)''::geometry, 28420)', '22003',
    'point (118 40): datum step: 118, 40 lies outside the area of use of EPSG:5044 (Russian Federation - onshore); operations that cover it: EPSG:15865'),
-  ('SELECT vorquen_transform(''SRID=4326;POINT(37.6 55.7)''::geometry, 28420)', '22003', 'projection, after the datum step to 37.60'),
+  ('SELECT vorquen_transform(''SRID=4326;POINT(37.6 55.7)''::geometry, 28420)', '22003', 'point (37.6 55.7): projection: the datum step gives 37.60'),
   ('SELECT vorquen_transform(''SRID=4326;POINT Z (37.6 55.7 NaN)''::geometry, 28407)', '22023', 'datum step: height nan is not a finite number'),
   ('SELECT vorquen_transform(''SRID=28420;POINT(20585396.049 4430086.414)''::geometry, 4326)', '22003', 'datum step: the WGS 84 result 118.00067910845642, 40.00030372899526 lies outside'),
   -- Latitude first, as web maps copy a point: to be swapped, no other operation.
@@ -416,9 +459,9 @@ SELECT expect_message(statement, state, words) FROM (VALUES
   -- Heights beyond the datum step's limit, both ways, and a NaN of either sign as nan.
   ('SELECT vorquen_transform(''SRID=4326;POINT Z (37.6 55.7 1e300)''::geometry, 28407)', '22003', 'datum step: height 1e+300 is outside -100000..100000 m'),
   ('SELECT vorquen_transform(''SRID=28407;POINT Z (7410000 6190000 -2e5)''::geometry, 4326)', '22003', 'datum step: height -200000 is outside -100000..100000 m'),
-  ('SELECT vorquen_transform(''0101000020e6100000000000000000f8ff9a99999999d94b40''::geometry, 28407)', '22023', 'point (nan 55.700000000000003): longitude nan is not a number'),
-  ('SELECT vorquen_transform(''SRID=4326;POINT(109 38)''::geometry, 21419)', '22023', 'the datum of the SRID beijing-1954 has no default operation (EPSG defines only regional ones): name one with operation (15918'),
-  ('SELECT vorquen_transform(''SRID=4326;POINT(109 38)''::geometry, 21419, 5044)', '22023', 'operation 5044 transforms another datum than the datum of the SRID'),
+  ('SELECT vorquen_transform(''0101000020e6100000000000000000f8ff9a99999999d94b40''::geometry, 28407)', '22023', 'point (nan 55.7): projection: longitude nan is not a number'),
+  ('SELECT vorquen_transform(''SRID=4326;POINT(109 38)''::geometry, 21419)', '22023', 'Beijing 1954 has no default operation (EPSG defines only regional ones): name one with operation (15918'),
+  ('SELECT vorquen_transform(''SRID=4326;POINT(109 38)''::geometry, 21419, 5044)', '22023', 'operation 5044 transforms Pulkovo 1942, not Beijing 1954 (the SRID''s datum beijing-1954)'),
   ('SELECT vorquen_transform(''SRID=4326;POINT(37.6 55.7)''::geometry, 28407, 4326)', '22023', 'operation takes the EPSG code of a transformation to WGS 84'),
   ('SELECT vorquen_transform(''SRID=4326;POINT(37.6 55.7)''::geometry)', '22023', 'a WGS 84 geometry (SRID 4326) needs the target SRID'),
   ('SELECT vorquen_transform(''SRID=4326;POINT(37.6 55.7)''::geometry, 4284)', '22023', 'SRID 4284 is not a Gauss-Krueger zone of Pulkovo 1942'),

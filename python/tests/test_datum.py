@@ -3,6 +3,7 @@ library bit for bit, the zone of the Krassovsky longitude, the sign
 convention, the areas of use, every container kind, and the arguments."""
 
 import math
+import re
 
 import numpy as np
 import pytest
@@ -117,8 +118,9 @@ def test_the_zone_is_that_of_the_krassovsky_longitude():
      "outside the area of use of EPSG:15918 (China - Ordos basin); no EPSG "
      "operation of this datum covers it (outside_area=True applies"),
     (vorquen.forward, 37.6, 55.7, {"datum": "pulkovo-1942", "zone": 50},
-     "projection, after the datum step to 37.60"),
-    (vorquen.forward, 37.6, 95.0, {"datum": "pulkovo-1942"}, "latitude"),
+     "projection: the datum step gives 37.60"),
+    (vorquen.forward, 37.6, 90.0000001, {"datum": "pulkovo-1942"},
+     "projection: latitude 90.0000001 is outside -90..90"),
     (vorquen.inverse, 4430086.414, 20585396.049, {"datum": "pulkovo-1942"},
      "datum step: the WGS 84 result 118.00067910845642, 40.00030372899526 lies outside"),
     (vorquen.forward, 37.6, 55.7, {"datum": "pulkovo-1942", "height": 1e300},
@@ -134,6 +136,9 @@ def test_refusals_name_the_step(function, a, b, kwargs, words):
     with pytest.raises(ValueError) as error:
         function(a, b, errcheck=True, **kwargs)
     assert words in str(error.value)
+    # Every refusal begins with the step that made it.
+    assert re.match(r"\w+\(\): point 0 \([^)]*\)( in zone \d+)?: (datum step|projection): ",
+                    str(error.value)), str(error.value)
 
 
 # A latitude-first pair (as web maps copy it) whose swap lies in the
@@ -292,13 +297,18 @@ def test_every_container_gives_the_bits_of_arrays(kind):
 # spells its own way (outside_area=True) and the rule's other refusals.
 @pytest.mark.parametrize("kwargs,error,words", [
     ({"datum": "beijing-1954"}, ValueError,
-     "datum beijing-1954 has no default operation (EPSG defines only regional ones): "
-     "name one with operation (15918"),
+     "Beijing 1954 has no default operation (EPSG defines only regional "
+     "ones): name one with operation (15918"),
     ({"operation": 15918, "datum": "pulkovo-1942"}, ValueError,
-     "operation 15918 transforms another datum than datum"),
+     "operation 15918 transforms Beijing 1954, not Pulkovo 1942 "
+     "(datum pulkovo-1942)"),
     ({"helmert": GOST, "convention": "frame"}, ValueError,
      "convention takes position-vector or coordinate-frame"),
     ({"convention": "coordinate-frame"}, ValueError, "helmert needs convention"),
+    # An int beyond the doubles is no finite number either (not an
+    # OverflowError of its conversion).
+    ({"helmert": (10**400, *GOST[1:]), "convention": "coordinate-frame"}, ValueError,
+     "helmert takes finite numbers"),
     ({"helmert": GOST, "convention": "coordinate-frame", "operation": 5044}, ValueError,
      "helmert and operation: give one of them"),
     ({"outside_area": True}, ValueError, "outside_area=True needs an operation"),

@@ -498,7 +498,7 @@ try {
   const beijing = tool(["fwd", "--datum", "beijing-1954"], "116.4 39.9\n");
   assert.equal(beijing.status, 2);
   const beijingError = await text("#error");
-  assert.match(beijingError, /^\u201cDatum\u201d beijing-1954 has no default operation .* name one with \u201cDatum operation\u201d/);
+  assert.match(beijingError, /^Beijing 1954 has no default operation .* name one with \u201cDatum operation\u201d/);
   assert.equal(`vorquen: ${inToolWords(beijingError)} (try 'vorquen --help')\n`, beijing.stderr);
   await stopped();
   step("Beijing 1954 without an operation: the tool's error, naming the page's controls");

@@ -71,7 +71,9 @@ test("the datum step: defaults, conventions, areas and heights", () => {
   const wrong = vq.forward(37.617635, 55.755814, { helmert: gost, convention: "position-vector" });
   assert.ok(Math.hypot(wrong.x - gps.x, wrong.y - gps.y) > 10);
   assert.throws(() => vq.forward(116.4, 39.9, { datum: "beijing-1954" }),
-    { message: /^forward\(\): datum beijing-1954 has no default operation/ });
+    { message: /^forward\(\): Beijing 1954 has no default operation/ });
+  assert.throws(() => vq.forward(116.4, 39.9, { datum: "pulkovo-1942", operation: 15918 }),
+    { message: "forward(): operation 15918 transforms Beijing 1954, not Pulkovo 1942 (datum pulkovo-1942)" });
   assert.throws(() => vq.forward(37.6, 55.7, { helmert: gost }),
     { message: /helmert needs convention/ });
   assert.throws(() => vq.forward([116.4], [39.9], { datum: "pulkovo-1942", errcheck: true }),
@@ -107,12 +109,20 @@ test("the datum step's refusals lead to the point meant, heights and turns", () 
     [() => vq.toWgs84(37.6, 55.7, { datum: "pulkovo-1942", height: 1e300, errcheck: true }),
       "toWgs84(): point 0 (lon=37.6, lat=55.7, height=1e+300): datum step: height 1e+300 is " +
       "outside -100000..100000 m"],
+    // The zone rules after the step, named as the projection's.
+    [() => vq.forward(37.6, 90.0000001, { datum: "pulkovo-1942", errcheck: true }),
+      "forward(): point 0 (lon=37.6, lat=90.0000001): projection: latitude 90.0000001 is " +
+      "outside -90..90"],
+    [() => vq.forward(37.6, 55.7, { datum: "pulkovo-1942", zone: 50, errcheck: true }),
+      "forward(): point 0 (lon=37.6, lat=55.7) in zone 50: projection: the datum step gives 37.60"],
     // The step alone to WGS 84 tests the area on its WGS 84 result.
     [() => vq.toWgs84(116.4, 39.9, { datum: "pulkovo-1942", errcheck: true }),
       "toWgs84(): point 0 (lon=116.4, lat=39.9): datum step: the WGS 84 result 116.40"],
   ];
   for (const [call, words] of cases) {
+    // Every refusal begins with the step that made it.
     assert.throws(call, (error) => error instanceof RangeError && error.message.includes(words) &&
+      /^\w+\(\): point 0 \([^)]*\)( in zone \d+)?: (datum step|projection): /.test(error.message) &&
       !error.message.includes("-nan"), words);
   }
   const swapped = (() => { try { cases[0][0](); } catch (e) { return e.message; } })();
