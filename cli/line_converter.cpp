@@ -26,7 +26,9 @@ std::string MissingField(int count, int a, int b, std::optional<int> h) {
   const int missing = count <= std::min(a, b)   ? std::min(a, b)
                       : count <= std::max(a, b) ? std::max(a, b)
                                                 : *h;
-  return (missing == h ? "missing height field "
+  // The height goes only into the datum step (--height-column needs one):
+  // a line that lacks it is that step's refusal.
+  return (missing == h ? "datum step: missing height field "
                        : "missing coordinate field ") +
          std::to_string(missing + 1);
 }
@@ -67,7 +69,9 @@ bool LineConverter::ReadField(std::string_view line, const FieldSyntax& syntax,
   const std::string_view text = line.substr(span.begin, span.end - span.begin);
   const NumberError e = ParseField(text, value);
   if (e == NumberError::kNone) return true;
-  error = "field " + std::to_string(column + 1) + " ";
+  error = (column == options_.height_column ? "datum step: height field "
+                                            : "field ") +
+          std::to_string(column + 1) + " ";
   if (!options_.decimal_comma && syntax.delimiter != ',' &&
       HasDecimalComma(text)) {
     error += "has a decimal comma (" +

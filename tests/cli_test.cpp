@@ -799,9 +799,11 @@ TEST_F(Cli, HeightsGoThroughTheDatumStep) {
   const struct {
     std::string in;
     const char* message;
-  } bad[] = {{"37.6 55.7 x\n", "field 3 is not a decimal number"},
-             {"37.6 55.7 nan\n", "field 3 is not a finite number"},
-             {"37.6 55.7\n", "missing height field 3"}};
+  } bad[] = {{"37.6 55.7 x\n",
+              ":1: datum step: height field 3 is not a decimal number"},
+             {"37.6 55.7 nan\n",
+              ":1: datum step: height field 3 is not a finite number"},
+             {"37.6 55.7\n", ":1: datum step: missing height field 3"}};
   for (const auto& c : bad) {
     const Result r =
         Run("fwd --datum pulkovo-1942 --height-column 3 --keep-going", c.in);
