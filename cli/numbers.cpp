@@ -47,6 +47,124 @@ constexpr std::uint64_t kPowersOfTen[] = {1u,
                                           1000000000000000000u,
                                           10000000000000000000u};
 
+// Doubles from and to text: std::from_chars and std::to_chars where the
+// C++ library has them for doubles.
+#if defined(__cpp_lib_to_chars)
+std::from_chars_result FromChars(const char* first, const char* last,
+                                 double* value) {
+  return std::from_chars(first, last, *value);
+}
+char* ToCharsShortest(char* first, char* last, double v,
+                      std::chars_format format) {
+  return std::to_chars(first, last, v, format).ptr;
+}
+char* ToCharsFixed(char* first, char* last, double v, int decimals) {
+  return std::to_chars(first, last, v, std::chars_format::fixed, decimals).ptr;
+}
+#else
+// For C++ libraries without the floating-point from_chars and to_chars
+// (the WebAssembly build's), the same texts and values by the C library,
+// whose strtod and printf round correctly as they do.
+//
+// from_chars's grammar: a minus sign, digits with at most one point and at
+// least one digit, an exponent only where digits follow its sign; "inf",
+// "infinity", "nan" and "nan(chars)" in any case.  Its result_out_of_range:
+// a value that overflows to infinity or underflows to zero from digits
+// that are not all zeros (a subnormal result is in range).
+std::from_chars_result FromChars(const char* first, const char* last,
+                                 double* value) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const auto word = [&](const char* p, std::string_view w) {
+    if (static_cast<std::size_t>(last - p) < w.size()) return false;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+      if ((p[i] | 0x20) != w[i]) return false;
+    }
+    return true;
+  };
+  const char* p = first + (first != last && *first == '-');
+  const double sign = p == first ? 1.0 : -1.0;
+  if (word(p, "inf")) {
+    *value = sign * HUGE_VAL;
+    return {p + (word(p, "infinity") ? 8 : 3), std::errc()};
+  }
+  if (word(p, "nan")) {
+    const char* end = p + 3;
+    const char* q = end;
+    if (q != last && *q == '(') {
+      ++q;
+      while (q != last &&
+             (digit(*q) || ((*q | 0x20) >= 'a' && (*q | 0x20) <= 'z') ||
+              *q == '_')) {
+        ++q;
+      }
+      if (q != last && *q == ')') end = q + 1;
+    }
+    *value = std::nan("");
+    return {end, std::errc()};
+  }
+  bool any = false, nonzero = false;
+  const auto digits = [&] {
+    for (; p != last && digit(*p); ++p) {
+      any = true;
+      nonzero |= *p != '0';
+    }
+  };
+  digits();
+  if (p != last && *p == '.') {
+    ++p;
+    digits();
+  }
+  if (!any) return {first, std::errc::invalid_argument};
+  const char* end = p;
+  if (p != last && (*p == 'e' || *p == 'E')) {
+    const char* q = p + 1;
+    if (q != last && (*q == '+' || *q == '-')) ++q;
+    if (q != last && digit(*q)) {
+      while (q != last && digit(*q)) ++q;
+      end = q;
+    }
+  }
+  const std::string text(first, end);  // strtod wants the terminating NUL
+  const double read = std::strtod(text.c_str(), nullptr);
+  if (std::isinf(read) || (read == 0 && nonzero))
+    return {end, std::errc::result_out_of_range};
+  *value = read;
+  return {end, std::errc()};
+}
+char* ToCharsShortest(char* first, char* last, double v,
+                      std::chars_format format) {
+  const std::string text = rules::message::ShortestByRoundTrip(
+      v, format == std::chars_format::fixed);
+  const std::size_t n = std::min(text.size(), std::size_t(last - first));
+  std::memcpy(first, text.data(), n);
+  return first + n;
+}
+char* ToCharsFixed(char* first, char* last, double v, int decimals) {
+  const int n = std::snprintf(first, static_cast<std::size_t>(last - first),
+                              "%.*f", decimals, v);
+  return first + std::min(n, static_cast<int>(last - first));
+}
+#endif
+
+// The number at the start of [first, last) by FromChars: its end, or null
+// where it is no finite number (ParseNumber on the whole field says why).
+const char* ReadByLibrary(const char* first, const char* last, double* value) {
+  const auto [end, ec] = FromChars(first, last, value);
+  return ec == std::errc() && std::isfinite(*value) ? end : nullptr;
+}
+
+}  // namespace
+
+#if defined(__cpp_lib_to_chars)
+// The C++ library's from_chars, where it has one for doubles: GCC 12's is
+// the Eisel-Lemire algorithm (one 128-bit product by a tabulated power of
+// five, eight digits at a time), faster on the survey files' 17 and 18
+// digits than any scan here could be, and as fast on short decimals.
+const char* ParseNumberPrefix(const char* p, const char* end, double* value) {
+  return ReadByLibrary(p, end, value);
+}
+#else
+namespace {
 constexpr double kExactPowersOfTen[] = {
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -84,63 +202,18 @@ bool EightDigits(const char* p, std::uint32_t* value) {
   return true;
 }
 
-#if defined(__SIZEOF_INT128__)
-// GCC's and Clang's 128-bit integers (an extension, hence __extension__).
-__extension__ typedef unsigned __int128 Wide;
-
-int BitLength(Wide v) {
-  const auto high = static_cast<std::uint64_t>(v >> 64);
-  return high ? 128 - __builtin_clzll(high)
-              : 64 - __builtin_clzll(static_cast<std::uint64_t>(v) | 1);
-}
-
-// q * 2^e rounded to the nearest double (ties to even), for q >= 2^53,
-// where `sticky` says that the true value lies a little above q * 2^e:
-// the bits below the 54th are folded into the sticky bit, the 54th
-// decides the rounding.  The result is a normal double (e is small).
-double RoundToDouble(Wide q, bool sticky, int e) {
-  const int drop = BitLength(q) - 54;
-  sticky |= (q & ((Wide{1} << drop) - 1)) != 0;
-  q >>= drop;
-  std::uint64_t m = static_cast<std::uint64_t>(q >> 1);
-  const bool half = (q & 1) != 0;
-  if (half && (sticky || (m & 1))) ++m;  // 2^53 at most: still exact
-  return std::ldexp(static_cast<double>(m), e + drop + 1);
-}
-
-// w 10^q correctly rounded, for w >= 2^53 (below 2^64: at most 19
-// digits) and |q| <= 19, by exact integer arithmetic: the decimals that
-// Clinger's path cannot take because w is not an exact double, such as
-// 10-decimal survey coordinates.  q >= 0: w 10^q is an integer below
-// 2^128.  q < 0: w 2^s / 10^-q, with s chosen so that the quotient has 54
-// or 55 bits (w 2^s < 2^128), and the remainder as the sticky bit.
-bool ExactDecimal(std::uint64_t w, int q, double* value) {
-  if (w < (std::uint64_t{1} << 53) || q < -19 || q > 19) return false;
-  if (q >= 0) {
-    *value = RoundToDouble(Wide{w} * kPowersOfTen[q], false, 0);
-    return true;
-  }
-  const std::uint64_t d = kPowersOfTen[-q];
-  const int w_bits = 64 - __builtin_clzll(w);
-  const int d_bits = 64 - __builtin_clzll(d);
-  const int s = std::max(0, 54 + d_bits - w_bits);
-  const Wide n = Wide{w} << s;
-  *value = RoundToDouble(n / d, n % d != 0, -s);
-  return true;
-}
-#else
-// Without 128-bit integers the general reader takes these.
-bool ExactDecimal(std::uint64_t, int, double*) { return false; }
-#endif
-
 }  // namespace
 
-// Clinger's fast path: a decimal with at most 19 digits (leading zeros
-// included) whose digits form an integer w <= 2^53 and whose power of ten
-// 10^q has |q| <= 22.  Then w and 10^|q| are exact doubles and one
-// multiplication or division rounds the value correctly.  Beyond 2^53 (17
-// to 19 digits) and |q| <= 19, ExactDecimal.
+// Without the library's from_chars (the WebAssembly build, where FromChars
+// goes through strtod and a copy of the text), Clinger's fast path: a
+// decimal with at most 19 digits (leading zeros included) whose digits form
+// an integer w <= 2^53 and whose power of ten 10^q has |q| <= 22.  Then w
+// and 10^|q| are exact doubles and one multiplication or division rounds
+// the value correctly.  Every other decimal (17 to 19 digits past 2^53, as
+// 10-decimal survey coordinates have, or large powers of ten) is read by
+// FromChars.
 const char* ParseNumberPrefix(const char* p, const char* end, double* value) {
+  const char* const first = p;
   const bool negative = p != end && *p == '-';
   p += negative;
   // The digits, leading zeros included, into w; more than 19 may wrap w
@@ -165,7 +238,8 @@ const char* ParseNumberPrefix(const char* p, const char* end, double* value) {
     fraction_digits = static_cast<int>(p - first_fraction);
     digits += fraction_digits;
   }
-  if (digits == 0 || digits > 19) return nullptr;
+  if (digits == 0) return nullptr;
+  if (digits > 19) return ReadByLibrary(first, end, value);
   int exponent = 0;
   if (p != end && (*p == 'e' || *p == 'E')) {
     ++p;
@@ -173,23 +247,22 @@ const char* ParseNumberPrefix(const char* p, const char* end, double* value) {
     if (p != end && (*p == '+' || *p == '-')) ++p;
     const char* const first_exponent_digit = p;
     for (; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
-      if (exponent > 1000) return nullptr;
+      if (exponent > 1000) return ReadByLibrary(first, end, value);
       exponent = 10 * exponent + (*p - '0');
     }
     if (p == first_exponent_digit) return nullptr;
     if (negative_exponent) exponent = -exponent;
   }
   const int q = exponent - fraction_digits;
-  double v;
-  if (w <= (std::uint64_t{1} << 53) && q >= -22 && q <= 22) {
-    v = static_cast<double>(w);
-    v = q < 0 ? v / kExactPowersOfTen[-q] : v * kExactPowersOfTen[q];
-  } else if (!ExactDecimal(w, q, &v)) {
-    return nullptr;
+  if (w > (std::uint64_t{1} << 53) || q < -22 || q > 22) {
+    return ReadByLibrary(first, end, value);
   }
+  double v = static_cast<double>(w);
+  v = q < 0 ? v / kExactPowersOfTen[-q] : v * kExactPowersOfTen[q];
   *value = negative ? -v : v;
   return p;
 }
+#endif
 
 namespace {
 
@@ -326,105 +399,6 @@ char* FormatShortestFast(char* out, double v) {
   if (bits >> 63) *out++ = '-';
   return WriteFixed(out, best.D, d);
 }
-
-// Doubles from and to text: std::from_chars and std::to_chars where the
-// C++ library has them for doubles.
-#if defined(__cpp_lib_to_chars)
-std::from_chars_result FromChars(const char* first, const char* last,
-                                 double* value) {
-  return std::from_chars(first, last, *value);
-}
-char* ToCharsShortest(char* first, char* last, double v,
-                      std::chars_format format) {
-  return std::to_chars(first, last, v, format).ptr;
-}
-char* ToCharsFixed(char* first, char* last, double v, int decimals) {
-  return std::to_chars(first, last, v, std::chars_format::fixed, decimals).ptr;
-}
-#else
-// For C++ libraries without the floating-point from_chars and to_chars
-// (the WebAssembly build's), the same texts and values by the C library,
-// whose strtod and printf round correctly as they do.
-//
-// from_chars's grammar: a minus sign, digits with at most one point and at
-// least one digit, an exponent only where digits follow its sign; "inf",
-// "infinity", "nan" and "nan(chars)" in any case.  Its result_out_of_range:
-// a value that overflows to infinity or underflows to zero from digits
-// that are not all zeros (a subnormal result is in range).
-std::from_chars_result FromChars(const char* first, const char* last,
-                                 double* value) {
-  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  const auto word = [&](const char* p, std::string_view w) {
-    if (static_cast<std::size_t>(last - p) < w.size()) return false;
-    for (std::size_t i = 0; i < w.size(); ++i) {
-      if ((p[i] | 0x20) != w[i]) return false;
-    }
-    return true;
-  };
-  const char* p = first + (first != last && *first == '-');
-  const double sign = p == first ? 1.0 : -1.0;
-  if (word(p, "inf")) {
-    *value = sign * HUGE_VAL;
-    return {p + (word(p, "infinity") ? 8 : 3), std::errc()};
-  }
-  if (word(p, "nan")) {
-    const char* end = p + 3;
-    const char* q = end;
-    if (q != last && *q == '(') {
-      ++q;
-      while (q != last &&
-             (digit(*q) || ((*q | 0x20) >= 'a' && (*q | 0x20) <= 'z') ||
-              *q == '_')) {
-        ++q;
-      }
-      if (q != last && *q == ')') end = q + 1;
-    }
-    *value = std::nan("");
-    return {end, std::errc()};
-  }
-  bool any = false, nonzero = false;
-  const auto digits = [&] {
-    for (; p != last && digit(*p); ++p) {
-      any = true;
-      nonzero |= *p != '0';
-    }
-  };
-  digits();
-  if (p != last && *p == '.') {
-    ++p;
-    digits();
-  }
-  if (!any) return {first, std::errc::invalid_argument};
-  const char* end = p;
-  if (p != last && (*p == 'e' || *p == 'E')) {
-    const char* q = p + 1;
-    if (q != last && (*q == '+' || *q == '-')) ++q;
-    if (q != last && digit(*q)) {
-      while (q != last && digit(*q)) ++q;
-      end = q;
-    }
-  }
-  const std::string text(first, end);  // strtod wants the terminating NUL
-  const double read = std::strtod(text.c_str(), nullptr);
-  if (std::isinf(read) || (read == 0 && nonzero))
-    return {end, std::errc::result_out_of_range};
-  *value = read;
-  return {end, std::errc()};
-}
-char* ToCharsShortest(char* first, char* last, double v,
-                      std::chars_format format) {
-  const std::string text = rules::message::ShortestByRoundTrip(
-      v, format == std::chars_format::fixed);
-  const std::size_t n = std::min(text.size(), std::size_t(last - first));
-  std::memcpy(first, text.data(), n);
-  return first + n;
-}
-char* ToCharsFixed(char* first, char* last, double v, int decimals) {
-  const int n = std::snprintf(first, static_cast<std::size_t>(last - first),
-                              "%.*f", decimals, v);
-  return first + std::min(n, static_cast<int>(last - first));
-}
-#endif
 
 }  // namespace
 
