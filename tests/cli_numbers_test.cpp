@@ -139,6 +139,33 @@ TEST(CliNumbers, ReadsLongDecimalsExactly) {
   }
 }
 
+// The reading while fields are found: a number at the start of the rest of
+// the line.  Where it gives an end, the value and the end are from_chars's
+// (the line reader trusts a number that ends where its field ends); it
+// never gives one for what is not a finite double, which the whole-field
+// reading must refuse with its reason.
+TEST(CliNumbers, ReadsAPrefixAsFromCharsDoes) {
+  using vorquen::cli::ParseNumberPrefix;
+  for (const char* text :
+       {"20501647.9043023698 -7771237.5702367136", "-7771237.5702367136\t1",
+        "117.0431927057 ", "1e5,2", "9007199254740993e3 x", "0.5", ".5 1",
+        "5. 1", "123456789012345678901234567890 1", "1e-300 1"}) {
+    const char* last = text + std::strlen(text);
+    double ours = 0, standard = 0;
+    const char* end = ParseNumberPrefix(text, last, &ours);
+    ASSERT_NE(end, nullptr) << text;
+    const auto r = std::from_chars(text, last, standard);
+    EXPECT_EQ(end, r.ptr) << text;
+    EXPECT_EQ(std::memcmp(&ours, &standard, sizeof ours), 0) << text;
+  }
+  for (const char* text : {"inf 1", "-infinity", "nan 1", "nan(1) 2", "1e999 1",
+                           "-1e400", "1e-400 1", "+1 2", "x", ""}) {
+    double v = 0;
+    EXPECT_EQ(ParseNumberPrefix(text, text + std::strlen(text), &v), nullptr)
+        << text;
+  }
+}
+
 TEST(CliNumbers, RejectsWhatIsNotADecimalNumber) {
   const struct {
     const char* text;
