@@ -342,7 +342,10 @@ Scaled DivideByTen(const Scaled& s, int k) {
 }
 
 // The scaled value rounded to an integer D, and how far D lies from it in
-// units of 2^-k.  False on an exact tie (left to to_chars).
+// units of 2^-k.  False on an exact tie (left to to_chars).  Which way it
+// rounds is as good as random, so it is arithmetic, not a branch: a
+// mispredicted branch here and in RoundTrips cost as much as the rest of
+// the digits together.
 struct Rounded {
   std::uint64_t D, distance;
   bool below;  // D < the scaled value
@@ -351,9 +354,11 @@ bool RoundScaled(const Scaled& s, int k, Rounded* r) {
   const std::uint64_t one = std::uint64_t{1} << k, half = one >> 1;
   if (s.rem == half) return false;
   const bool up = s.rem > half;
+  const std::uint64_t up_mask = 0 - static_cast<std::uint64_t>(up);
   r->D = s.Q + up;
-  r->distance = up ? one - s.rem : s.rem;
-  r->below = !up && s.rem != 0;
+  // one - rem when rounding up, rem otherwise (modulo 2^64: no overflow).
+  r->distance = s.rem + (up_mask & (one - 2 * s.rem));
+  r->below = !up & (s.rem != 0);
   return true;
 }
 
@@ -363,8 +368,8 @@ bool RoundScaled(const Scaled& s, int k, Rounded* r) {
 bool RoundTrips(std::uint64_t m, int d, const Rounded& r) {
   const std::uint64_t scale = kPowersOfTen[d];
   const std::uint64_t twice =
-      r.distance << (r.below && m == (std::uint64_t{1} << 52) ? 2 : 1);
-  return twice < scale || (twice == scale && m % 2 == 0);
+      r.distance << (1 + (r.below & (m == (std::uint64_t{1} << 52))));
+  return (twice < scale) | ((twice == scale) & (m % 2 == 0));
 }
 
 // The shortest fixed-notation text that reads back as v, by exact integer
