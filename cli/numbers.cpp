@@ -155,16 +155,8 @@ const char* ReadByLibrary(const char* first, const char* last, double* value) {
 
 }  // namespace
 
-#if defined(__cpp_lib_to_chars)
-// The C++ library's from_chars, where it has one for doubles: GCC 12's is
-// the Eisel-Lemire algorithm (one 128-bit product by a tabulated power of
-// five, eight digits at a time), faster on the survey files' 17 and 18
-// digits than any scan here could be, and as fast on short decimals.
-const char* ParseNumberPrefix(const char* p, const char* end, double* value) {
-  return ReadByLibrary(p, end, value);
-}
-#else
 namespace {
+
 constexpr double kExactPowersOfTen[] = {
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -202,31 +194,98 @@ bool EightDigits(const char* p, std::uint32_t* value) {
   return true;
 }
 
+#if defined(__SIZEOF_INT128__)
+// GCC's and Clang's 128-bit integers (an extension, hence __extension__).
+__extension__ typedef unsigned __int128 Wide;
+
+// Bits needed for v > 0.
+constexpr int BitLength(Wide v) {
+  int n = 0;
+  for (; v != 0; v >>= 1) ++n;
+  return n;
+}
+
+// R_j = floor(2^(63 + b) / 10^j) + 1 for j = 1..19, where 10^j has b bits:
+// the reciprocal of 10^j scaled to 64 bits (2^63 <= R_j < 2^64, checked
+// below), rounded up, so that w R_j lies above w 2^(63+b) / 10^j by less
+// than w.
+struct Reciprocal {
+  std::uint64_t r;
+  int exponent;  // 63 + b
+};
+constexpr Reciprocal MakeReciprocal(int j) {
+  Wide ten = 1;
+  for (int i = 0; i < j; ++i) ten *= 10;
+  const int e = 63 + BitLength(ten);
+  return {static_cast<std::uint64_t>((Wide{1} << e) / ten + 1), e};
+}
+template <int... j>
+struct ReciprocalTable {
+  static constexpr Reciprocal kValues[] = {MakeReciprocal(j)...};
+};
+constexpr const Reciprocal (&kReciprocals)[19] = ReciprocalTable<
+    1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19>::kValues;
+constexpr bool ReciprocalsFit() {
+  for (const Reciprocal& r : kReciprocals) {
+    if (r.r < (std::uint64_t{1} << 63)) return false;  // and < 2^64 as stored
+  }
+  return true;
+}
+static_assert(ReciprocalsFit(), "each reciprocal has exactly 64 bits");
+
+// 2^e as a double, for a normal result (-1022 <= e <= 1023).
+double PowerOfTwo(int e) {
+  const std::uint64_t bits = static_cast<std::uint64_t>(e + 1023) << 52;
+  double p;
+  std::memcpy(&p, &bits, sizeof p);
+  return p;
+}
+
+// w / 10^j correctly rounded, for 2^53 < w < 2^64 and 1 <= j <= 19: the
+// 17- to 19-digit decimals that Clinger's path cannot take because w is not
+// an exact double, such as 10-decimal survey coordinates.  With
+// T = w 2^e / 10^j (real) and P = w R_j, P - T lies in (0, w).  Let the top
+// 54 bits of P be the mantissa and one rounding bit, the `shift` bits below
+// them the rest.  Where the rest is at least w, T has the same top bits
+// (P's rest exceeds P - T, so no bit boundary lies between them) and a rest
+// above zero: never an exact tie, and the rounding bit alone decides.
+// Elsewhere (about one in 2^9: the rest is some 2^9 w wide) false, and
+// the library reads it.
+bool DivideByPowerOfTen(std::uint64_t w, int j, double* value) {
+  const Reciprocal& r = kReciprocals[j - 1];
+  const Wide p = Wide{w} * r.r;
+  const auto top = static_cast<std::uint64_t>(p >> 64);  // w > 2^53: nonzero
+  const int shift = 64 - __builtin_clzll(top) + 64 - 54;
+  const Wide rest = p & ((Wide{1} << shift) - 1);
+  if (rest < w) return false;
+  const auto bits54 = static_cast<std::uint64_t>(p >> shift);
+  const std::uint64_t m = (bits54 >> 1) + (bits54 & 1);  // <= 2^53: exact
+  *value = static_cast<double>(m) * PowerOfTwo(shift + 1 - r.exponent);
+  return true;
+}
+#else
+// Without 128-bit integers the library reads these.
+bool DivideByPowerOfTen(std::uint64_t, int, double*) { return false; }
+#endif
+
 }  // namespace
 
-// Without the library's from_chars (the WebAssembly build, where FromChars
-// goes through strtod and a copy of the text), Clinger's fast path: a
-// decimal with at most 19 digits (leading zeros included) whose digits form
-// an integer w <= 2^53 and whose power of ten 10^q has |q| <= 22.  Then w
-// and 10^|q| are exact doubles and one multiplication or division rounds
-// the value correctly.  Every other decimal (17 to 19 digits past 2^53, as
-// 10-decimal survey coordinates have, or large powers of ten) is read by
+// Clinger's fast path: a decimal with at most 19 digits (leading zeros
+// included) whose digits form an integer w <= 2^53 and whose power of ten
+// 10^q has |q| <= 22.  Then w and 10^|q| are exact doubles and one
+// multiplication or division rounds the value correctly.  Beyond 2^53 (17
+// to 19 digits) and -19 <= q <= -1, DivideByPowerOfTen.  Every other
+// decimal, and the rare one near a rounding boundary there, goes to
 // FromChars.
 const char* ParseNumberPrefix(const char* p, const char* end, double* value) {
   const char* const first = p;
   const bool negative = p != end && *p == '-';
   p += negative;
-  // The digits, leading zeros included, into w; more than 19 may wrap w
-  // around, and are refused below.
+  // The digits, leading zeros included, into w, eight at a time where
+  // eight follow; more than 19 may wrap w around, and go to FromChars.
   std::uint64_t w = 0;
-  const char* const first_digit = p;
-  for (; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
-    w = 10 * w + static_cast<unsigned>(*p - '0');
-  }
-  int digits = static_cast<int>(p - first_digit);
-  int fraction_digits = 0;
-  if (p != end && *p == '.') {
-    const char* const first_fraction = ++p;
+  const auto read_digits = [&] {
+    const char* const start = p;
     std::uint32_t eight;
     while (end - p >= 8 && EightDigits(p, &eight)) {
       w = 100000000 * w + eight;
@@ -235,7 +294,13 @@ const char* ParseNumberPrefix(const char* p, const char* end, double* value) {
     for (; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
       w = 10 * w + static_cast<unsigned>(*p - '0');
     }
-    fraction_digits = static_cast<int>(p - first_fraction);
+    return static_cast<int>(p - start);
+  };
+  int digits = read_digits();
+  int fraction_digits = 0;
+  if (p != end && *p == '.') {
+    ++p;
+    fraction_digits = read_digits();
     digits += fraction_digits;
   }
   if (digits == 0) return nullptr;
@@ -254,15 +319,16 @@ const char* ParseNumberPrefix(const char* p, const char* end, double* value) {
     if (negative_exponent) exponent = -exponent;
   }
   const int q = exponent - fraction_digits;
-  if (w > (std::uint64_t{1} << 53) || q < -22 || q > 22) {
+  double v;
+  if (w <= (std::uint64_t{1} << 53) && q >= -22 && q <= 22) {
+    v = static_cast<double>(w);
+    v = q < 0 ? v / kExactPowersOfTen[-q] : v * kExactPowersOfTen[q];
+  } else if (q < -19 || q > -1 || !DivideByPowerOfTen(w, -q, &v)) {
     return ReadByLibrary(first, end, value);
   }
-  double v = static_cast<double>(w);
-  v = q < 0 ? v / kExactPowersOfTen[-q] : v * kExactPowersOfTen[q];
   *value = negative ? -v : v;
   return p;
 }
-#endif
 
 namespace {
 
