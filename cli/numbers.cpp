@@ -47,286 +47,6 @@ constexpr std::uint64_t kPowersOfTen[] = {1u,
                                           1000000000000000000u,
                                           10000000000000000000u};
 
-constexpr double kExactPowersOfTen[] = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// Whether the 8 bytes at p are all decimal digits, and their value, with
-// the first digit most significant.  SWAR: the digits of a little-endian
-// word, first digit in the lowest byte.
-//  - Subtracting '0' (0x30) from every byte borrows into bit 7 of a byte
-//    below '0'; adding 0x46 carries into bit 7 of a byte above '9'
-//    (0x39 + 0x46 = 0x7F is the largest sum that stays below 0x80), and
-//    bytes of 0x80 and above have bit 7 set after the addition anyway.
-//    Any bit 7 in either result means a non-digit; a borrow or carry that
-//    crosses into the next byte starts at such a byte, so it never turns a
-//    bad word into a good one.
-//  - With digit values d0..d7, v*10 + (v >> 8) leaves in bytes 0, 2, 4, 6
-//    the pairs p0 = 10 d0 + d1, ..., p3 = 10 d6 + d7 (each at most 99, so
-//    no byte overflows into its neighbour; the odd bytes are discarded).
-//  - Masking bytes 0 and 4 (p0, p2) and multiplying by 100 + 10^6 2^32
-//    (0x64 and 0x000F4240 in the high half) puts p0 10^6 + p2 100 in bits
-//    32..63; bytes 2 and 6 (p1, p3), shifted down, times 1 + 10^4 2^32
-//    (0x2710 = 10^4) put p1 10^4 + p3 there.  Their sum's high half is
-//    the eight-digit value, below 10^8 < 2^32, so nothing carries out.
-bool EightDigits(const char* p, std::uint32_t* value) {
-  std::uint64_t w;
-  std::memcpy(&w, p, sizeof w);
-  const std::uint64_t sub = w - 0x3030303030303030u;
-  const std::uint64_t add = w + 0x4646464646464646u;
-  if ((sub | add) & 0x8080808080808080u) return false;
-  std::uint64_t v = sub;
-  v = (v * 10) + (v >> 8);
-  v = (((v & 0x000000FF000000FFu) * 0x000F424000000064u) +
-       (((v >> 16) & 0x000000FF000000FFu) * 0x0000271000000001u)) >>
-      32;
-  *value = static_cast<std::uint32_t>(v);
-  return true;
-}
-
-#if defined(__SIZEOF_INT128__)
-// GCC's and Clang's 128-bit integers (an extension, hence __extension__).
-__extension__ typedef unsigned __int128 Wide;
-
-int BitLength(Wide v) {
-  const auto high = static_cast<std::uint64_t>(v >> 64);
-  return high ? 128 - __builtin_clzll(high)
-              : 64 - __builtin_clzll(static_cast<std::uint64_t>(v) | 1);
-}
-
-// q * 2^e rounded to the nearest double (ties to even), for q >= 2^53,
-// where `sticky` says that the true value lies a little above q * 2^e:
-// the bits below the 54th are folded into the sticky bit, the 54th
-// decides the rounding.  The result is a normal double (e is small).
-double RoundToDouble(Wide q, bool sticky, int e) {
-  const int drop = BitLength(q) - 54;
-  sticky |= (q & ((Wide{1} << drop) - 1)) != 0;
-  q >>= drop;
-  std::uint64_t m = static_cast<std::uint64_t>(q >> 1);
-  const bool half = (q & 1) != 0;
-  if (half && (sticky || (m & 1))) ++m;  // 2^53 at most: still exact
-  return std::ldexp(static_cast<double>(m), e + drop + 1);
-}
-
-// w 10^q correctly rounded, for w >= 2^53 (below 2^64: at most 19
-// digits) and |q| <= 19, by exact integer arithmetic: the decimals that
-// Clinger's path cannot take because w is not an exact double, such as
-// 10-decimal survey coordinates.  q >= 0: w 10^q is an integer below
-// 2^128.  q < 0: w 2^s / 10^-q, with s chosen so that the quotient has 54
-// or 55 bits (w 2^s < 2^128), and the remainder as the sticky bit.
-bool ExactDecimal(std::uint64_t w, int q, double* value) {
-  if (w < (std::uint64_t{1} << 53) || q < -19 || q > 19) return false;
-  if (q >= 0) {
-    *value = RoundToDouble(Wide{w} * kPowersOfTen[q], false, 0);
-    return true;
-  }
-  const std::uint64_t d = kPowersOfTen[-q];
-  const int w_bits = 64 - __builtin_clzll(w);
-  const int d_bits = 64 - __builtin_clzll(d);
-  const int s = std::max(0, 54 + d_bits - w_bits);
-  const Wide n = Wide{w} << s;
-  *value = RoundToDouble(n / d, n % d != 0, -s);
-  return true;
-}
-#else
-// Without 128-bit integers the general reader takes these.
-bool ExactDecimal(std::uint64_t, int, double*) { return false; }
-#endif
-
-}  // namespace
-
-// Clinger's fast path: a decimal with at most 19 digits (leading zeros
-// included) whose digits form an integer w <= 2^53 and whose power of ten
-// 10^q has |q| <= 22.  Then w and 10^|q| are exact doubles and one
-// multiplication or division rounds the value correctly.  Beyond 2^53 (17
-// to 19 digits) and |q| <= 19, ExactDecimal.
-const char* ParseNumberPrefix(const char* p, const char* end, double* value) {
-  const bool negative = p != end && *p == '-';
-  p += negative;
-  // The digits, leading zeros included, into w; more than 19 may wrap w
-  // around, and are refused below.
-  std::uint64_t w = 0;
-  const char* const first_digit = p;
-  for (; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
-    w = 10 * w + static_cast<unsigned>(*p - '0');
-  }
-  int digits = static_cast<int>(p - first_digit);
-  int fraction_digits = 0;
-  if (p != end && *p == '.') {
-    const char* const first_fraction = ++p;
-    std::uint32_t eight;
-    while (end - p >= 8 && EightDigits(p, &eight)) {
-      w = 100000000 * w + eight;
-      p += 8;
-    }
-    for (; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
-      w = 10 * w + static_cast<unsigned>(*p - '0');
-    }
-    fraction_digits = static_cast<int>(p - first_fraction);
-    digits += fraction_digits;
-  }
-  if (digits == 0 || digits > 19) return nullptr;
-  int exponent = 0;
-  if (p != end && (*p == 'e' || *p == 'E')) {
-    ++p;
-    const bool negative_exponent = p != end && *p == '-';
-    if (p != end && (*p == '+' || *p == '-')) ++p;
-    const char* const first_exponent_digit = p;
-    for (; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
-      if (exponent > 1000) return nullptr;
-      exponent = 10 * exponent + (*p - '0');
-    }
-    if (p == first_exponent_digit) return nullptr;
-    if (negative_exponent) exponent = -exponent;
-  }
-  const int q = exponent - fraction_digits;
-  double v;
-  if (w <= (std::uint64_t{1} << 53) && q >= -22 && q <= 22) {
-    v = static_cast<double>(w);
-    v = q < 0 ? v / kExactPowersOfTen[-q] : v * kExactPowersOfTen[q];
-  } else if (!ExactDecimal(w, q, &v)) {
-    return nullptr;
-  }
-  *value = negative ? -v : v;
-  return p;
-}
-
-namespace {
-
-// Decimal digits of 0 < v < 10^18 (at least one): log10 from the bit
-// length (1233/4096 ~ log10 2), corrected by one comparison.
-int CountDigits(std::uint64_t v) {
-  const int t = ((64 - __builtin_clzll(v | 1)) * 1233) >> 12;
-  return t + (v >= kPowersOfTen[t]);
-}
-
-// Writes the 8 decimal digits of v < 10^8, zero-padded, computed in lanes
-// of one 64-bit word: split into two 4-digit halves (32-bit lanes), each
-// into two 2-digit quarters (16-bit lanes), each into two digits (bytes).
-// The divisions are multiplications by rounded-up reciprocals, exact for
-// these ranges: 109951163 = ceil(2^40 / 10^4) for v < 10^8, 10486 =
-// ceil(2^20 / 100) for lanes below 10^4, 103 = ceil(2^10 / 10) for lanes
-// below 100 (each error term stays below one unit of the quotient).
-// Little-endian: the most significant digit lands in the first byte.
-void WriteEightDigits(char* out, std::uint32_t v) {
-  const std::uint64_t x = v;
-  const std::uint64_t high = (x * 109951163) >> 40;  // v / 10^4
-  std::uint64_t lanes = high | ((x - high * 10000) << 32);
-  const std::uint64_t hundreds =
-      ((lanes * 10486) >> 20) & ((std::uint64_t{0x7F} << 32) | 0x7F);
-  lanes = hundreds | ((lanes - hundreds * 100) << 16);
-  const std::uint64_t tens = ((lanes * 103) >> 10) & 0x000F000F000F000Fu;
-  lanes = tens | ((lanes - tens * 10) << 8);
-  lanes += 0x3030303030303030u;
-  std::memcpy(out, &lanes, 8);
-}
-
-// Writes D < 10^18 with `decimals` digits after the point and at least one
-// before.  All 18 digits are formed in three independent groups of 8, 8
-// and 2, and the significant ones copied in fixed-size blocks (so no
-// library call): out must have 40 bytes of room.
-char* WriteFixed(char* out, std::uint64_t D, int decimals) {
-  const int n = std::max(CountDigits(D), decimals + 1);
-  char digits[48];
-  const std::uint64_t upper = D / 100000000;
-  WriteEightDigits(digits + 10, static_cast<std::uint32_t>(D % 100000000));
-  WriteEightDigits(digits + 2, static_cast<std::uint32_t>(upper % 100000000));
-  const std::uint64_t top = upper / 100000000;  // < 100
-  digits[0] = static_cast<char>('0' + top / 10);
-  digits[1] = static_cast<char>('0' + top % 10);
-  std::memset(digits + 18, '0', 30);  // never shown; copied in blocks
-  const char* first = digits + 18 - n;
-  const int whole = n - decimals;
-  std::memcpy(out, first, 18);
-  out += whole;
-  if (decimals > 0) {
-    *out++ = '.';
-    std::memcpy(out, first + whole, 18);
-    out += decimals;
-  }
-  return out;
-}
-
-// |v| = m 2^-k with 2^52 <= m < 2^53 and 1 <= k <= 59 (2^-7 <= |v| < 2^52),
-// scaled by 10^d: m 10^d 2^-k = Q + rem 2^-k with 0 <= rem < 2^k.  One
-// 64x64-bit product gives it for one d; every smaller d follows by
-// dividing by ten (Q = 10q + r gives q + (r 2^k + rem) / 10 2^-k, and
-// r 2^k + rem is a multiple of ten because m 10^d is).
-struct Scaled {
-  std::uint64_t Q, rem;
-};
-__extension__ typedef unsigned __int128 UInt128;
-
-Scaled Scale(std::uint64_t m, int k, int d) {
-  const UInt128 product = static_cast<UInt128>(m) * kPowersOfTen[d];
-  const std::uint64_t lo = static_cast<std::uint64_t>(product);
-  const std::uint64_t hi = static_cast<std::uint64_t>(product >> 64);
-  return {(hi << (64 - k)) | (lo >> k), lo & ((std::uint64_t{1} << k) - 1)};
-}
-Scaled DivideByTen(const Scaled& s, int k) {
-  const std::uint64_t r = s.Q % 10;
-  return {s.Q / 10, ((r << k) + s.rem) / 10};
-}
-
-// The scaled value rounded to an integer D, and how far D lies from it in
-// units of 2^-k.  False on an exact tie (left to to_chars).
-struct Rounded {
-  std::uint64_t D, distance;
-  bool below;  // D < the scaled value
-};
-bool RoundScaled(const Scaled& s, int k, Rounded* r) {
-  const std::uint64_t one = std::uint64_t{1} << k, half = one >> 1;
-  if (s.rem == half) return false;
-  const bool up = s.rem > half;
-  r->D = s.Q + up;
-  r->distance = up ? one - s.rem : s.rem;
-  r->below = !up && s.rem != 0;
-  return true;
-}
-
-// Whether D 10^-d reads back as m 2^-k: nearer than half the gap to the
-// next double (the gap below m = 2^52 is half as wide); at exactly half,
-// reading rounds to the even mantissa.
-bool RoundTrips(std::uint64_t m, int d, const Rounded& r) {
-  const std::uint64_t scale = kPowersOfTen[d];
-  const std::uint64_t twice =
-      r.distance << (r.below && m == (std::uint64_t{1} << 52) ? 2 : 1);
-  return twice < scale || (twice == scale && m % 2 == 0);
-}
-
-// The shortest fixed-notation text that reads back as v, by exact integer
-// arithmetic, for 2^-7 <= |v| < 2^52.  A decimal count d with
-// 10^-d <= 2^-k always reads back, and so does every count above the
-// shortest: start at the smallest such d and step down while it still
-// reads back.  Null where this does not apply or on a tie (to_chars
-// answers there).
-char* FormatShortestFast(char* out, double v) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  const int k = 1075 - biased;
-  if (k < 1 || k > 59) return nullptr;
-  const std::uint64_t m =
-      (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-  int d = ((k * 78913) >> 18) + 1;  // ceil(k log10 2)
-  if (d > 17) return nullptr;
-  Scaled scaled = Scale(m, k, d);
-  Rounded best, next;
-  if (!RoundScaled(scaled, k, &best) || !RoundTrips(m, d, best) ||
-      best.D >= kPowersOfTen[18]) {
-    return nullptr;
-  }
-  while (d > 0) {
-    scaled = DivideByTen(scaled, k);
-    if (!RoundScaled(scaled, k, &next)) return nullptr;
-    if (!RoundTrips(m, d - 1, next)) break;
-    best = next;
-    --d;
-  }
-  if (bits >> 63) *out++ = '-';
-  return WriteFixed(out, best.D, d);
-}
-
 // Doubles from and to text: std::from_chars and std::to_chars where the
 // C++ library has them for doubles.
 #if defined(__cpp_lib_to_chars)
@@ -425,6 +145,327 @@ char* ToCharsFixed(char* first, char* last, double v, int decimals) {
   return first + std::min(n, static_cast<int>(last - first));
 }
 #endif
+
+// The number at the start of [first, last) by FromChars: its end, or null
+// where it is no finite number (ParseNumber on the whole field says why).
+const char* ReadByLibrary(const char* first, const char* last, double* value) {
+  const auto [end, ec] = FromChars(first, last, value);
+  return ec == std::errc() && std::isfinite(*value) ? end : nullptr;
+}
+
+constexpr double kExactPowersOfTen[] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Whether the 8 bytes at p are all decimal digits, and their value, with
+// the first digit most significant.  SWAR: the digits of a little-endian
+// word, first digit in the lowest byte.
+//  - Subtracting '0' (0x30) from every byte borrows into bit 7 of a byte
+//    below '0'; adding 0x46 carries into bit 7 of a byte above '9'
+//    (0x39 + 0x46 = 0x7F is the largest sum that stays below 0x80), and
+//    bytes of 0x80 and above have bit 7 set after the addition anyway.
+//    Any bit 7 in either result means a non-digit; a borrow or carry that
+//    crosses into the next byte starts at such a byte, so it never turns a
+//    bad word into a good one.
+//  - With digit values d0..d7, v*10 + (v >> 8) leaves in bytes 0, 2, 4, 6
+//    the pairs p0 = 10 d0 + d1, ..., p3 = 10 d6 + d7 (each at most 99, so
+//    no byte overflows into its neighbour; the odd bytes are discarded).
+//  - Masking bytes 0 and 4 (p0, p2) and multiplying by 100 + 10^6 2^32
+//    (0x64 and 0x000F4240 in the high half) puts p0 10^6 + p2 100 in bits
+//    32..63; bytes 2 and 6 (p1, p3), shifted down, times 1 + 10^4 2^32
+//    (0x2710 = 10^4) put p1 10^4 + p3 there.  Their sum's high half is
+//    the eight-digit value, below 10^8 < 2^32, so nothing carries out.
+bool EightDigits(const char* p, std::uint32_t* value) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  const std::uint64_t sub = w - 0x3030303030303030u;
+  const std::uint64_t add = w + 0x4646464646464646u;
+  if ((sub | add) & 0x8080808080808080u) return false;
+  std::uint64_t v = sub;
+  v = (v * 10) + (v >> 8);
+  v = (((v & 0x000000FF000000FFu) * 0x000F424000000064u) +
+       (((v >> 16) & 0x000000FF000000FFu) * 0x0000271000000001u)) >>
+      32;
+  *value = static_cast<std::uint32_t>(v);
+  return true;
+}
+
+#if defined(__SIZEOF_INT128__)
+// GCC's and Clang's 128-bit integers (an extension, hence __extension__).
+__extension__ typedef unsigned __int128 Wide;
+
+// Bits needed for v > 0.
+constexpr int BitLength(Wide v) {
+  int n = 0;
+  for (; v != 0; v >>= 1) ++n;
+  return n;
+}
+
+// R_j = floor(2^(63 + b) / 10^j) + 1 for j = 1..19, where 10^j has b bits:
+// the reciprocal of 10^j scaled to 64 bits (2^63 <= R_j < 2^64, checked
+// below), rounded up, so that w R_j lies above w 2^(63+b) / 10^j by less
+// than w.
+struct Reciprocal {
+  std::uint64_t r;
+  int exponent;  // 63 + b
+};
+constexpr Reciprocal MakeReciprocal(int j) {
+  Wide ten = 1;
+  for (int i = 0; i < j; ++i) ten *= 10;
+  const int e = 63 + BitLength(ten);
+  return {static_cast<std::uint64_t>((Wide{1} << e) / ten + 1), e};
+}
+template <int... j>
+struct ReciprocalTable {
+  static constexpr Reciprocal kValues[] = {MakeReciprocal(j)...};
+};
+constexpr const Reciprocal (&kReciprocals)[19] = ReciprocalTable<
+    1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19>::kValues;
+constexpr bool ReciprocalsFit() {
+  for (const Reciprocal& r : kReciprocals) {
+    if (r.r < (std::uint64_t{1} << 63)) return false;  // and < 2^64 as stored
+  }
+  return true;
+}
+static_assert(ReciprocalsFit(), "each reciprocal has exactly 64 bits");
+
+// 2^e as a double, for a normal result (-1022 <= e <= 1023).
+double PowerOfTwo(int e) {
+  const std::uint64_t bits = static_cast<std::uint64_t>(e + 1023) << 52;
+  double p;
+  std::memcpy(&p, &bits, sizeof p);
+  return p;
+}
+
+// w / 10^j correctly rounded, for 2^53 < w < 2^64 and 1 <= j <= 19: the
+// 17- to 19-digit decimals that Clinger's path cannot take because w is not
+// an exact double, such as 10-decimal survey coordinates.  With
+// T = w 2^e / 10^j (real) and P = w R_j, P - T lies in (0, w).  Let the top
+// 54 bits of P be the mantissa and one rounding bit, the `shift` bits below
+// them the rest.  Where the rest is at least w, T has the same top bits
+// (P's rest exceeds P - T, so no bit boundary lies between them) and a rest
+// above zero: never an exact tie, and the rounding bit alone decides.
+// Elsewhere (about one in 2^9: the rest is some 2^9 w wide) false, and
+// the library reads it.
+bool DivideByPowerOfTen(std::uint64_t w, int j, double* value) {
+  const Reciprocal& r = kReciprocals[j - 1];
+  const Wide p = Wide{w} * r.r;
+  const auto top = static_cast<std::uint64_t>(p >> 64);  // w > 2^53: nonzero
+  const int shift = 64 - __builtin_clzll(top) + 64 - 54;
+  const Wide rest = p & ((Wide{1} << shift) - 1);
+  if (rest < w) return false;
+  const auto bits54 = static_cast<std::uint64_t>(p >> shift);
+  const std::uint64_t m = (bits54 >> 1) + (bits54 & 1);  // <= 2^53: exact
+  *value = static_cast<double>(m) * PowerOfTwo(shift + 1 - r.exponent);
+  return true;
+}
+#else
+// Without 128-bit integers the library reads these.
+bool DivideByPowerOfTen(std::uint64_t, int, double*) { return false; }
+#endif
+
+}  // namespace
+
+// Clinger's fast path: a decimal with at most 19 digits (leading zeros
+// included) whose digits form an integer w <= 2^53 and whose power of ten
+// 10^q has |q| <= 22.  Then w and 10^|q| are exact doubles and one
+// multiplication or division rounds the value correctly.  Beyond 2^53 (17
+// to 19 digits) and -19 <= q <= -1, DivideByPowerOfTen.  Every other
+// decimal, and the rare one near a rounding boundary there, goes to
+// FromChars.
+const char* ParseNumberPrefix(const char* p, const char* end, double* value) {
+  const char* const first = p;
+  const bool negative = p != end && *p == '-';
+  p += negative;
+  // The digits, leading zeros included, into w, eight at a time where
+  // eight follow; more than 19 may wrap w around, and go to FromChars.
+  std::uint64_t w = 0;
+  const auto read_digits = [&] {
+    const char* const start = p;
+    std::uint32_t eight;
+    while (end - p >= 8 && EightDigits(p, &eight)) {
+      w = 100000000 * w + eight;
+      p += 8;
+    }
+    for (; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
+      w = 10 * w + static_cast<unsigned>(*p - '0');
+    }
+    return static_cast<int>(p - start);
+  };
+  int digits = read_digits();
+  int fraction_digits = 0;
+  if (p != end && *p == '.') {
+    ++p;
+    fraction_digits = read_digits();
+    digits += fraction_digits;
+  }
+  if (digits == 0) return nullptr;
+  if (digits > 19) return ReadByLibrary(first, end, value);
+  int exponent = 0;
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    const bool negative_exponent = p != end && *p == '-';
+    if (p != end && (*p == '+' || *p == '-')) ++p;
+    const char* const first_exponent_digit = p;
+    for (; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
+      if (exponent > 1000) return ReadByLibrary(first, end, value);
+      exponent = 10 * exponent + (*p - '0');
+    }
+    if (p == first_exponent_digit) return nullptr;
+    if (negative_exponent) exponent = -exponent;
+  }
+  const int q = exponent - fraction_digits;
+  double v;
+  if (w <= (std::uint64_t{1} << 53) && q >= -22 && q <= 22) {
+    v = static_cast<double>(w);
+    v = q < 0 ? v / kExactPowersOfTen[-q] : v * kExactPowersOfTen[q];
+  } else if (q < -19 || q > -1 || !DivideByPowerOfTen(w, -q, &v)) {
+    return ReadByLibrary(first, end, value);
+  }
+  *value = negative ? -v : v;
+  return p;
+}
+
+namespace {
+
+// Decimal digits of 0 < v < 10^18 (at least one): log10 from the bit
+// length (1233/4096 ~ log10 2), corrected by one comparison.
+int CountDigits(std::uint64_t v) {
+  const int t = ((64 - __builtin_clzll(v | 1)) * 1233) >> 12;
+  return t + (v >= kPowersOfTen[t]);
+}
+
+// Writes the 8 decimal digits of v < 10^8, zero-padded, computed in lanes
+// of one 64-bit word: split into two 4-digit halves (32-bit lanes), each
+// into two 2-digit quarters (16-bit lanes), each into two digits (bytes).
+// The divisions are multiplications by rounded-up reciprocals, exact for
+// these ranges: 109951163 = ceil(2^40 / 10^4) for v < 10^8, 10486 =
+// ceil(2^20 / 100) for lanes below 10^4, 103 = ceil(2^10 / 10) for lanes
+// below 100 (each error term stays below one unit of the quotient).
+// Little-endian: the most significant digit lands in the first byte.
+void WriteEightDigits(char* out, std::uint32_t v) {
+  const std::uint64_t x = v;
+  const std::uint64_t high = (x * 109951163) >> 40;  // v / 10^4
+  std::uint64_t lanes = high | ((x - high * 10000) << 32);
+  const std::uint64_t hundreds =
+      ((lanes * 10486) >> 20) & ((std::uint64_t{0x7F} << 32) | 0x7F);
+  lanes = hundreds | ((lanes - hundreds * 100) << 16);
+  const std::uint64_t tens = ((lanes * 103) >> 10) & 0x000F000F000F000Fu;
+  lanes = tens | ((lanes - tens * 10) << 8);
+  lanes += 0x3030303030303030u;
+  std::memcpy(out, &lanes, 8);
+}
+
+// Writes D < 10^18 with `decimals` digits after the point and at least one
+// before.  All 18 digits are formed in three independent groups of 8, 8
+// and 2, and the significant ones copied in fixed-size blocks (so no
+// library call): out must have 40 bytes of room.
+char* WriteFixed(char* out, std::uint64_t D, int decimals) {
+  const int n = std::max(CountDigits(D), decimals + 1);
+  char digits[48];
+  const std::uint64_t upper = D / 100000000;
+  WriteEightDigits(digits + 10, static_cast<std::uint32_t>(D % 100000000));
+  WriteEightDigits(digits + 2, static_cast<std::uint32_t>(upper % 100000000));
+  const std::uint64_t top = upper / 100000000;  // < 100
+  digits[0] = static_cast<char>('0' + top / 10);
+  digits[1] = static_cast<char>('0' + top % 10);
+  std::memset(digits + 18, '0', 30);  // never shown; copied in blocks
+  const char* first = digits + 18 - n;
+  const int whole = n - decimals;
+  std::memcpy(out, first, 18);
+  out += whole;
+  if (decimals > 0) {
+    *out++ = '.';
+    std::memcpy(out, first + whole, 18);
+    out += decimals;
+  }
+  return out;
+}
+
+// |v| = m 2^-k with 2^52 <= m < 2^53 and 1 <= k <= 59 (2^-7 <= |v| < 2^52),
+// scaled by 10^d: m 10^d 2^-k = Q + rem 2^-k with 0 <= rem < 2^k.  One
+// 64x64-bit product gives it for one d; every smaller d follows by
+// dividing by ten (Q = 10q + r gives q + (r 2^k + rem) / 10 2^-k, and
+// r 2^k + rem is a multiple of ten because m 10^d is).
+struct Scaled {
+  std::uint64_t Q, rem;
+};
+__extension__ typedef unsigned __int128 UInt128;
+
+Scaled Scale(std::uint64_t m, int k, int d) {
+  const UInt128 product = static_cast<UInt128>(m) * kPowersOfTen[d];
+  const std::uint64_t lo = static_cast<std::uint64_t>(product);
+  const std::uint64_t hi = static_cast<std::uint64_t>(product >> 64);
+  return {(hi << (64 - k)) | (lo >> k), lo & ((std::uint64_t{1} << k) - 1)};
+}
+Scaled DivideByTen(const Scaled& s, int k) {
+  const std::uint64_t r = s.Q % 10;
+  return {s.Q / 10, ((r << k) + s.rem) / 10};
+}
+
+// The scaled value rounded to an integer D, and how far D lies from it in
+// units of 2^-k.  False on an exact tie (left to to_chars).  Which way it
+// rounds is as good as random, so it is arithmetic, not a branch: a
+// mispredicted branch here and in RoundTrips cost as much as the rest of
+// the digits together.
+struct Rounded {
+  std::uint64_t D, distance;
+  bool below;  // D < the scaled value
+};
+bool RoundScaled(const Scaled& s, int k, Rounded* r) {
+  const std::uint64_t one = std::uint64_t{1} << k, half = one >> 1;
+  if (s.rem == half) return false;
+  const bool up = s.rem > half;
+  const std::uint64_t up_mask = 0 - static_cast<std::uint64_t>(up);
+  r->D = s.Q + up;
+  // one - rem when rounding up, rem otherwise (modulo 2^64: no overflow).
+  r->distance = s.rem + (up_mask & (one - 2 * s.rem));
+  r->below = !up & (s.rem != 0);
+  return true;
+}
+
+// Whether D 10^-d reads back as m 2^-k: nearer than half the gap to the
+// next double (the gap below m = 2^52 is half as wide); at exactly half,
+// reading rounds to the even mantissa.
+bool RoundTrips(std::uint64_t m, int d, const Rounded& r) {
+  const std::uint64_t scale = kPowersOfTen[d];
+  const std::uint64_t twice =
+      r.distance << (1 + (r.below & (m == (std::uint64_t{1} << 52))));
+  return (twice < scale) | ((twice == scale) & (m % 2 == 0));
+}
+
+// The shortest fixed-notation text that reads back as v, by exact integer
+// arithmetic, for 2^-7 <= |v| < 2^52.  A decimal count d with
+// 10^-d <= 2^-k always reads back, and so does every count above the
+// shortest: start at the smallest such d and step down while it still
+// reads back.  Null where this does not apply or on a tie (to_chars
+// answers there).
+char* FormatShortestFast(char* out, double v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const int k = 1075 - biased;
+  if (k < 1 || k > 59) return nullptr;
+  const std::uint64_t m =
+      (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  int d = ((k * 78913) >> 18) + 1;  // ceil(k log10 2)
+  if (d > 17) return nullptr;
+  Scaled scaled = Scale(m, k, d);
+  Rounded best, next;
+  if (!RoundScaled(scaled, k, &best) || !RoundTrips(m, d, best) ||
+      best.D >= kPowersOfTen[18]) {
+    return nullptr;
+  }
+  while (d > 0) {
+    scaled = DivideByTen(scaled, k);
+    if (!RoundScaled(scaled, k, &next)) return nullptr;
+    if (!RoundTrips(m, d - 1, next)) break;
+    best = next;
+    --d;
+  }
+  if (bits >> 63) *out++ = '-';
+  return WriteFixed(out, best.D, d);
+}
 
 }  // namespace
 

@@ -19,10 +19,10 @@ enum class NumberError { kNone, kEmpty, kNotANumber, kOutOfRange, kNotFinite };
 // not in the input).
 NumberError ParseNumber(std::string_view text, double* value);
 
-// The fast path of ParseNumber on a prefix of [p, end): the end of the
-// number read into *value, or null where the fast path does not apply
-// (ParseNumber on the whole field decides those).  Exactly the double
-// std::from_chars gives for that text.
+// ParseNumber on a prefix of [p, end), for reading while the fields are
+// found: the end of the number read into *value, or null where there is no
+// finite number there (ParseNumber on the whole field says why).  Exactly
+// the double and the end std::from_chars gives for that text.
 const char* ParseNumberPrefix(const char* p, const char* end, double* value);
 
 // What was wrong with a field, for the error message.

@@ -122,20 +122,58 @@ TEST(CliNumbers, ReadsExactlyWhatFromCharsReads) {
 }
 
 // 17 to 19 digits, past the doubles' exact integers: ties and near-ties
-// between two doubles, survey coordinates with 10 decimals.
+// between two doubles (exact halves, which the division by a power of ten
+// must hand on, and the last digit either side of one), survey coordinates
+// with 10 decimals, every power of ten from 10^-1 to 10^-19.
 TEST(CliNumbers, ReadsLongDecimalsExactly) {
   for (const char* text :
-       {"9007199254740993", "9007199254740995", "9007199254740993.0000",
-        "900719925474099.35", "9007199254740992.5", "18014398509481985",
-        "18014398509481986.999", "1844674407370955161.5", "9999999999999999999",
-        "4430086.4140495695", "20585396.048707612", "-118.00000000471103",
-        "1.0000000000000002220", "0.99999999999999994448",
-        "123456789012345678e-19", "9007199254740993e3",
-        "9007199254740993e19"}) {
+       {"9007199254740993",        "9007199254740995",
+        "9007199254740993.0000",   "900719925474099.35",
+        "9007199254740992.5",      "18014398509481985",
+        "18014398509481986.999",   "1844674407370955161.5",
+        "9999999999999999999",     "4430086.4140495695",
+        "20585396.048707612",      "-118.00000000471103",
+        "1.0000000000000002220",   "0.99999999999999994448",
+        "123456789012345678e-19",  "9007199254740993e3",
+        "9007199254740993e19",     "4503599627370496.5",
+        "4503599627370497.5",      "-9007199254740993.0",
+        "9007199254740995.00",     "1.000000000000000111",
+        "1.000000000000000112",    "1.0000000000000001110",
+        "0.9999999999999999999",   "5000000000000000.5",
+        "50501647.90430236985",    "9999999999999999.999",
+        "1234567890123456789e-1",  "1234567890123456789e-9",
+        "1234567890123456789e-19", "1234567890123456789e-20"}) {
     double ours = 0, standard = 0;
     ASSERT_EQ(ParseNumber(text, &ours), NumberError::kNone) << text;
     std::from_chars(text, text + std::strlen(text), standard);
     EXPECT_EQ(std::memcmp(&ours, &standard, sizeof ours), 0) << text;
+  }
+}
+
+// The reading while fields are found: a number at the start of the rest of
+// the line.  Where it gives an end, the value and the end are from_chars's
+// (the line reader trusts a number that ends where its field ends); it
+// never gives one for what is not a finite double, which the whole-field
+// reading must refuse with its reason.
+TEST(CliNumbers, ReadsAPrefixAsFromCharsDoes) {
+  using vorquen::cli::ParseNumberPrefix;
+  for (const char* text :
+       {"20501647.9043023698 -7771237.5702367136", "-7771237.5702367136\t1",
+        "117.0431927057 ", "1e5,2", "9007199254740993e3 x", "0.5", ".5 1",
+        "5. 1", "123456789012345678901234567890 1", "1e-300 1"}) {
+    const char* last = text + std::strlen(text);
+    double ours = 0, standard = 0;
+    const char* end = ParseNumberPrefix(text, last, &ours);
+    ASSERT_NE(end, nullptr) << text;
+    const auto r = std::from_chars(text, last, standard);
+    EXPECT_EQ(end, r.ptr) << text;
+    EXPECT_EQ(std::memcmp(&ours, &standard, sizeof ours), 0) << text;
+  }
+  for (const char* text : {"inf 1", "-infinity", "nan 1", "nan(1) 2", "1e999 1",
+                           "-1e400", "1e-400 1", "+1 2", "x", ""}) {
+    double v = 0;
+    EXPECT_EQ(ParseNumberPrefix(text, text + std::strlen(text), &v), nullptr)
+        << text;
   }
 }
 
