@@ -183,9 +183,11 @@ bool DecimalCommaNumber(std::string_view t) {
 }
 
 // The syntax of a file: decided by its first line that is neither blank
-// nor starts with '#' (or else its first non-blank line); a byte-order mark
-// at its start does not count.
-Syntax DecideSyntax(const Options& o, std::string_view text) {
+// nor starts with '#' (or else its first non-blank line), by at most its
+// first 16 times max_line bytes; a byte-order mark at its start does not
+// count.
+Syntax DecideSyntax(const Options& o, std::string_view text,
+                    std::size_t max_line) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::string_view line, first_text;
   for (std::size_t pos = 0; pos < text.size();) {
@@ -203,6 +205,7 @@ Syntax DecideSyntax(const Options& o, std::string_view text) {
     }
   }
   if (line.empty()) line = first_text;
+  line = line.substr(0, 16 * max_line);
   Syntax syntax;
   if (o.delimiter) {
     syntax.delimiter = *o.delimiter;
@@ -555,7 +558,7 @@ std::vector<ModelFile> ModelFiles(const Options& o,
     ModelFile file;
     file.text = text;
     if (!file.text.empty() && file.text.back() != '\n') file.text += '\n';
-    file.syntax = DecideSyntax(o, file.text);
+    file.syntax = DecideSyntax(o, file.text, max_line);
     file.options = o;
     if (o.header) FindHeader(o, max_line, &file);
     files.push_back(std::move(file));
