@@ -164,7 +164,10 @@ void ChunkReader::LookAhead(std::size_t held, std::size_t pos, bool past_held) {
       if (!in_comment) {
         if (!past_held && pos >= held) return;
         const std::string_view content = LineAt(pending_, pos).content;
-        if (IsTextLine(content)) return DecideFrom(content, held);
+        // A line longer than the look-ahead decides by its head, however
+        // much of it has come: as when it is still unfinished, below.
+        if (IsTextLine(content))
+          return DecideFrom(content.substr(0, limit), held);
         if (!have_first && !IsBlankLine(content)) {
           first = content.substr(0, limit);
           have_first = true;
@@ -193,13 +196,15 @@ void ChunkReader::LookAhead(std::size_t held, std::size_t pos, bool past_held) {
     }
     // A line of text that has not ended in this much is too long to
     // convert, and one of blanks too long to pass (as OverlongPasses reads
-    // it): it passes in no syntax, and decides by what has come of it.
+    // it): it passes in no syntax, and decides by its first `limit` bytes.
+    // (A '\r' ends a line only before a '\n': the next byte tells, so a
+    // line of text decides once a byte past its head has come, and the
+    // head never holds the '\r' of a line that ends right after it.)
     if (!in_comment && !hash) {
       const std::string_view line = std::string_view(pending_).substr(pos);
-      // (A '\r' ends a line only before a '\n': the next byte tells.)
       const bool blank = IsBlankLine(
           line.substr(0, line.size() - (!line.empty() && line.back() == '\r')));
-      if (line.size() >= (blank ? kBlankLookahead : limit))
+      if (blank ? line.size() >= kBlankLookahead : line.size() > limit)
         return DecideFrom(line.substr(0, limit), held);
     }
     ReadInput(framing_.chunk_size);

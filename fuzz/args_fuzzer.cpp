@@ -343,7 +343,11 @@ void TestOneInput(const std::uint8_t* data, std::size_t size) {
       ModelInputs(o, texts, &names, &inputs)) {
     Outcome written = r;
     if (WriteTarget(o.output)) written.out = one.target.value_or("");
-    CheckLines(o, names, inputs, settings.max_line, written);
+    if (CheckLines(o, names, inputs, settings.max_line, written,
+                   !WriteTarget(o.output))) {
+      Check(one.target == one.before,
+            "a run stopped at a header changed its target");
+    }
   }
 }
 
@@ -356,5 +360,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
-  return TestPastKnownFaults(TestOneInput, data, size);
+  TestOneInput(data, size);
+  return 0;
 }

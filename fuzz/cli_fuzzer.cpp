@@ -9,7 +9,9 @@
 //   - with --keep-going, the output of all files is the output of each
 //     file alone, concatenated;
 //   - every line is either converted or reported at its own FILE:LINE and
-//     passed through unchanged; a converted line keeps every other field
+//     passed through unchanged, the coordinates read where the header's
+//     names place them, and the run stopped at a header whose names
+//     refuse the columns; a converted line keeps every other field
 //     and separator (and, delimited, the quotes and blanks around its
 //     numbers), and its two numbers read back as exactly what the library
 //     gives for the two input numbers;
@@ -51,7 +53,11 @@ void TestOneInput(const std::uint8_t* data, std::size_t size) {
   if (flags & 64) {
     o.first_column = value % 4;
     o.second_column = (o.first_column + 1 + (value >> 4) % 3) % 4;
+    o.columns_given = true;
   }
+  // The header's names place the coordinates unless ignored (the lowest
+  // bit of a cut: it moves a cut by a byte at most).
+  o.ignore_header_names = data[4] & 1;
   // The reading modes: a delimiter, a decimal comma, or both (and
   // comments in delimited text), or else the separator the first line has.
   o.comments = limit & 32;
@@ -111,16 +117,23 @@ void TestOneInput(const std::uint8_t* data, std::size_t size) {
                       t.substr(0, 4) == std::string_view("\0\0\xFE\xFF", 4);
     if (!wide) continue;
     Check(one.status == 1, "a UTF-16 or UTF-32 file converted");
-    // Without --keep-going a bad line before it may end the run first.
-    Check(!o.keep_going || one.messages.find("vorquen: " + names[f] +
-                                             " is UTF-") != std::string::npos,
+    // Without --keep-going a bad line before it may end the run first,
+    // and with it a header whose names refuse the columns.
+    Check(!o.keep_going || FileStoppedAtHeader(o, texts, max_line) < f ||
+              one.messages.find("vorquen: " + names[f] + " is UTF-") !=
+                  std::string::npos,
           "a UTF-16 or UTF-32 file not reported as such");
     // The run failed: its -o target is not written.
     Check(one.out.empty(), "a run that failed wrote its target");
     return;
   }
   if (o.keep_going || one.status == 0) {
-    CheckLines(o, names, texts, max_line, one);
+    if (CheckLines(o, names, texts, max_line, one, false)) {
+      // Stopped at a header whose names refuse the columns: the run
+      // failed, and its -o target is not written.
+      Check(one.out.empty(), "a run stopped at a header wrote its target");
+      return;
+    }
     std::string alone;
     for (const std::string& name : names)
       alone += RunTool(o, {name}, small_chunk, max_line, 1).out;
@@ -144,5 +157,6 @@ void TestOneInput(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
-  return TestPastKnownFaults(TestOneInput, data, size);
+  TestOneInput(data, size);
+  return 0;
 }

@@ -465,9 +465,6 @@ void Transform(Reader& in) {
   Check(SameBits(got.X, e.v.X) && SameBits(got.Y, e.v.Y) &&
             (!z || SameBits(got.Z, e.v.Z)),
         "vorquen_transform converted a point otherwise than the rules");
-  // The datum step's heights: huge ones are known to come out NaN.
-  std::optional<vorquen::fuzz::KnownFaultScope> heights;
-  if (e.moves_height) heights.emplace("huge-height");
   Check(std::isfinite(got.X) && std::isfinite(got.Y) &&
             (!e.moves_height || std::isfinite(got.Z)),
         "vorquen_transform gave a number that is not finite (height " +
@@ -507,7 +504,7 @@ void TestOneInput(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   if (size < 1) return 0;
-  vorquen::fuzz::TestPastKnownFaults(TestOneInput, data, size);
+  TestOneInput(data, size);
   pg_fuzz_release();
   return 0;
 }

@@ -1,13 +1,11 @@
 # Runs the fuzzer for SECONDS on a copy of the seed corpus, from random
 # seed SEED (0: a new one each run), after running each input of the
-# folder ONCE (if given) once; DICT, if given, is libFuzzer's dictionary;
-# KNOWN, the known faults to go on past.  Failing inputs are written
-# beside WORK.
+# folder ONCE (if given) once; DICT, if given, is libFuzzer's dictionary.
+# Failing inputs are written beside WORK.
 #   cmake -DFUZZER= -DSEEDS= -DWORK= -DSECONDS= -DSEED= [-DDICT=] [-DONCE=]
-#         [-DKNOWN=] -P run_fuzzer.cmake
+#         -P run_fuzzer.cmake
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${SEEDS}/ DESTINATION ${WORK})
-set(ENV{VORQUEN_FUZZ_KNOWN} "${KNOWN}")
 # AddressSanitizer's memory, bounded: its quarantine of freed blocks
 # (256 MB by default) and the allocation stacks it keeps for its reports
 # (30 frames each by default, many of them unique under a fuzzer's

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +18,8 @@
 #include <string_view>
 
 #include "datum_rules.hpp"
+#include "header_columns.hpp"
+#include "messages.hpp"
 #include "vorquen.h"
 #include "zone_rules.hpp"
 
@@ -146,7 +149,6 @@ struct Syntax {
   char delimiter = 0;  // 0: blanks
   bool comments = true;
   long fields = -1;  // -1: not known (the deciding line has a bad quote)
-  std::size_t decided_by_end = 0;  // where the deciding line ends
 };
 
 std::vector<Span> Fields(const Syntax& syntax, std::string_view line) {
@@ -181,9 +183,11 @@ bool DecimalCommaNumber(std::string_view t) {
 }
 
 // The syntax of a file: decided by its first line that is neither blank
-// nor starts with '#' (or else its first non-blank line); a byte-order mark
-// at its start does not count.
-Syntax DecideSyntax(const Options& o, std::string_view text) {
+// nor starts with '#' (or else its first non-blank line), by at most its
+// first 16 times max_line bytes; a byte-order mark at its start does not
+// count.
+Syntax DecideSyntax(const Options& o, std::string_view text,
+                    std::size_t max_line) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::string_view line, first_text;
   for (std::size_t pos = 0; pos < text.size();) {
@@ -200,11 +204,9 @@ Syntax DecideSyntax(const Options& o, std::string_view text) {
       break;
     }
   }
-  const std::size_t decided_by_end =
-      line.empty() ? 0 : line.data() + line.size() - text.data();
   if (line.empty()) line = first_text;
+  line = line.substr(0, 16 * max_line);
   Syntax syntax;
-  syntax.decided_by_end = decided_by_end;
   if (o.delimiter) {
     syntax.delimiter = *o.delimiter;
   } else {
@@ -238,12 +240,10 @@ Syntax DecideSyntax(const Options& o, std::string_view text) {
   return syntax;
 }
 
-// A delimited field's number: the text without blanks and quotes around
-// it, a decimal comma read as a point.  The wrapper (blanks, quotes) is
-// returned in *before and *after.
-std::string NumberOf(const Options& o, const Syntax& syntax,
-                     std::string_view field, std::string_view* before,
-                     std::string_view* after) {
+// A field's text: a delimited field without the blanks and the quotes
+// around it, which are returned in *before and *after.
+std::string_view Unwrapped(const Syntax& syntax, std::string_view field,
+                           std::string_view* before, std::string_view* after) {
   std::size_t b = 0, e = field.size();
   if (syntax.delimiter) {
     // Inside a field every blank pads: its delimiters are outside it.
@@ -254,7 +254,14 @@ std::string NumberOf(const Options& o, const Syntax& syntax,
   }
   *before = field.substr(0, b);
   *after = field.substr(e);
-  std::string number(field.substr(b, e - b));
+  return field.substr(b, e - b);
+}
+
+// A field's number: its text, a decimal comma read as a point.
+std::string NumberOf(const Options& o, const Syntax& syntax,
+                     std::string_view field, std::string_view* before,
+                     std::string_view* after) {
+  std::string number(Unwrapped(syntax, field, before, after));
   if (o.decimal_comma) {
     if (number.find('.') != std::string::npos) return "not a number";
     std::replace(number.begin(), number.end(), ',', '.');
@@ -264,14 +271,6 @@ std::string NumberOf(const Options& o, const Syntax& syntax,
 
 // How far the tool reads ahead in one line or file to decide what it is.
 constexpr std::size_t kLookahead = std::size_t{16} << 20;
-
-// An over-long line whose first 16 MiB are all blanks is too long, not a
-// blank line or a comment.
-bool BlankHead(std::string_view content) {
-  return content.size() >= kLookahead &&
-         content.substr(0, kLookahead).find_first_not_of(" \t") ==
-             std::string_view::npos;
-}
 
 // Blank lines, and comments where the syntax has them or before the
 // header, pass through.
@@ -361,18 +360,8 @@ void CheckConverted(const Options& o, const Syntax& syntax, std::string_view in,
                                           &zone, &r[0], &r[1]);
   CheckAt(refusal == vorquen::rules::Refusal::kNone, where,
           ": converted a point the rules refuse");
-  {
-    // Huge heights are known to come out NaN from the datum step, and so
-    // are parameters of one's own out of all measure.
-    std::optional<KnownFaultScope> known;
-    if (o.height_column) {
-      known.emplace("huge-height");
-    } else if (o.datum && !o.datum->operation) {
-      known.emplace("absurd-helmert");
-    }
-    for (std::size_t k = 0; k < changed.size(); ++k)
-      CheckAt(std::isfinite(r[k]), where, ": a result that is not finite");
-  }
+  for (std::size_t k = 0; k < changed.size(); ++k)
+    CheckAt(std::isfinite(r[k]), where, ": a result that is not finite");
   for (std::size_t k = 0; k < changed.size(); ++k) {
     const Span s = fout[changed[k]];
     // The blanks and quotes around a delimited number are kept.
@@ -469,73 +458,196 @@ bool Convertible(const Options& o, const Syntax& syntax,
          vorquen::rules::Refusal::kNone;
 }
 
+// A line of a file's text, which ends in "\n": the line with its end, its
+// content without the end, and whether it is too long to convert.  A
+// byte-order mark at the start of the file is no content; it is written
+// before the line, which goes on without it, unless the line is too long
+// (then the line passes as it stands, mark and all).
+struct TextLine {
+  std::string_view line, content;
+  bool overlong;
+  std::size_t mark;  // the byte-order mark's bytes before the content
+};
+TextLine NextLine(std::string_view text, std::size_t* pos,
+                  std::size_t line_number, std::size_t max_line) {
+  const std::size_t nl = text.find('\n', *pos);
+  TextLine l;
+  l.line = text.substr(*pos, nl + 1 - *pos);
+  *pos = nl + 1;
+  l.content = l.line.substr(0, l.line.size() - 1);
+  if (!l.content.empty() && l.content.back() == '\r')
+    l.content.remove_suffix(1);
+  l.overlong = l.content.size() > max_line;
+  l.mark = line_number == 1 && l.content.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  l.content.remove_prefix(l.mark);
+  if (!l.overlong) l.line.remove_prefix(l.mark);
+  return l;
+}
+
+// An over-long line whose first 16 MiB (a byte-order mark included) are
+// all blanks is too long, not a blank line or a comment.
+bool BlankHead(const TextLine& l) {
+  return l.mark + l.content.size() >= kLookahead &&
+         l.content.substr(0, kLookahead - l.mark).find_first_not_of(" \t") ==
+             std::string_view::npos;
+}
+
+// A file as the model reads it: its text with a last line end supplied,
+// its syntax, and with --header where its preamble ends and what its
+// header's names do to the columns.
+struct ModelFile {
+  std::string text;
+  Syntax syntax;
+  // The preamble's last line, 1-based: the header, or a line too long to
+  // pass before it, or else the file's last line.
+  std::size_t preamble_end = 0;
+  std::size_t header = 0;  // the header's line, or 0
+  // The options the file's lines are read with: the coordinates where
+  // the header's names place them.
+  Options options;
+  std::string refusal;  // why the names refuse the columns, or empty
+};
+
+// The header: the first line that is neither blank nor starts with '#',
+// unless a line too long to pass comes first (a line of text too long to
+// convert is no header, and neither is one of more blanks than the tool
+// reads ahead for).  Where it names the coordinates, they are read as it
+// names them (the shared rule: header_columns.hpp, on its fields split as
+// the documentation has it), unless --ignore-header-names.
+void FindHeader(const Options& o, std::size_t max_line, ModelFile* file) {
+  std::size_t line_number = 0;
+  std::string_view header;
+  for (std::size_t pos = 0; pos < file->text.size();) {
+    const TextLine l = NextLine(file->text, &pos, ++line_number, max_line);
+    if (l.overlong && BlankHead(l)) break;
+    if (NotAPoint(l.content, true)) continue;
+    if (!l.overlong) {
+      file->header = line_number;
+      header = l.content;
+    }
+    break;
+  }
+  file->preamble_end = line_number;
+  if (!file->header || o.ignore_header_names) return;
+  std::vector<std::string_view> fields;
+  for (const Span f : Fields(file->syntax, header)) {
+    std::string_view before, after;
+    fields.push_back(Unwrapped(file->syntax,
+                               header.substr(f.begin, f.end - f.begin), &before,
+                               &after));
+  }
+  const auto given =
+      o.columns_given
+          ? std::optional<std::array<int, 2>>({o.first_column, o.second_column})
+          : std::nullopt;
+  rules::header::Placement placed =
+      rules::header::PlaceColumns(fields, o.direction == Direction::kForward,
+                                  given, o.height_column, o.spelling.header);
+  file->options.first_column = placed.first;
+  file->options.second_column = placed.second;
+  file->refusal = std::move(placed.refusal);
+}
+
+// The files up to the first whose header refuses the columns: the run
+// stops there, with --keep-going too.
+std::vector<ModelFile> ModelFiles(const Options& o,
+                                  const std::vector<std::string>& texts,
+                                  std::size_t max_line) {
+  std::vector<ModelFile> files;
+  for (const std::string& text : texts) {
+    ModelFile file;
+    file.text = text;
+    if (!file.text.empty() && file.text.back() != '\n') file.text += '\n';
+    file.syntax = DecideSyntax(o, file.text, max_line);
+    file.options = o;
+    if (o.header) FindHeader(o, max_line, &file);
+    files.push_back(std::move(file));
+    if (!files.back().refusal.empty()) break;
+  }
+  return files;
+}
+
 }  // namespace
 
-void CheckLines(const Options& o, const std::vector<std::string>& names,
+std::size_t FileStoppedAtHeader(const Options& o,
+                                const std::vector<std::string>& texts,
+                                std::size_t max_line) {
+  const std::vector<ModelFile> files = ModelFiles(o, texts, max_line);
+  return !files.empty() && !files.back().refusal.empty() ? files.size() - 1
+                                                         : texts.size();
+}
+
+bool CheckLines(const Options& o, const std::vector<std::string>& names,
                 const std::vector<std::string>& texts, std::size_t max_line,
-                const Outcome& r) {
+                const Outcome& r, bool output_kept) {
+  const std::vector<ModelFile> files = ModelFiles(o, texts, max_line);
+  const bool stops = !files.empty() && !files.back().refusal.empty();
+  // A stopped run's file target is not written: only its messages tell.
+  const bool check_out = output_kept || !stops;
   std::size_t out_pos = 0, message_pos = 0;
-  for (std::size_t f = 0; f < texts.size(); ++f) {
-    std::string text = texts[f];
-    if (!text.empty() && text.back() != '\n') text += '\n';
-    bool header_pending = o.header;
-    const Syntax syntax = DecideSyntax(o, text);
-    // The tool reads ahead 16 MiB for the line that decides the syntax;
-    // past that it decides by a comment line.
-    std::optional<KnownFaultScope> preamble;
-    if (syntax.decided_by_end + (std::size_t{1} << 20) > kLookahead)
-      preamble.emplace("preamble-16MiB");
-    const auto not_a_point = [&](std::string_view content) {
-      return NotAPoint(content, syntax.comments || header_pending);
-    };
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    const std::string_view text = files[f].text;
+    const Syntax& syntax = files[f].syntax;
+    const Options& fo = files[f].options;
     std::size_t line_number = 0;
     for (std::size_t pos = 0; pos < text.size();) {
-      const std::size_t nl = text.find('\n', pos);
-      std::string_view line = std::string_view(text).substr(pos, nl + 1 - pos);
-      pos = nl + 1;
-      ++line_number;
+      const TextLine l = NextLine(text, &pos, ++line_number, max_line);
+      const std::string_view line = l.line, content = l.content;
       const std::string where = names[f] + ":" + std::to_string(line_number);
-      std::string_view content = line.substr(0, line.size() - 1);
-      if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
-      const bool overlong = content.size() > max_line;
-      if (line_number == 1 && !overlong &&
-          content.substr(0, 3) == "\xEF\xBB\xBF") {
+      if (l.mark && !l.overlong && check_out) {
         CheckAt(r.out.compare(out_pos, 3, "\xEF\xBB\xBF") == 0, where, ": BOM");
         out_pos += 3;
-        line.remove_prefix(3);
-        content.remove_prefix(3);
       }
-      const std::size_t out_nl = r.out.find('\n', out_pos);
-      CheckAt(out_nl != std::string::npos, where, ": output ends early");
-      const std::string_view out_line =
-          std::string_view(r.out).substr(out_pos, out_nl + 1 - out_pos);
-      out_pos = out_nl + 1;
       // Messages are lines (a quoted line has its line ends escaped), in
       // the order of the lines they report.
       const std::string report = "vorquen: " + where + ": ";
+      const std::size_t message_start = message_pos;
       const bool reported =
           r.messages.compare(message_pos, report.size(), report) == 0;
       if (reported) message_pos = r.messages.find('\n', message_pos) + 1;
-      if ((overlong && (!not_a_point(content) || BlankHead(content))) ||
-          (!not_a_point(content) && !header_pending && reported)) {
+      if (line_number == files[f].header && !files[f].refusal.empty()) {
+        const std::string message =
+            report + cli::Printable(files[f].refusal) + ": ";
+        CheckAt(r.messages.compare(message_start, message.size(), message) == 0,
+                where, ": a header whose names refuse the columns was not ",
+                "reported as such");
+        CheckAt(message_pos == r.messages.size(), where,
+                ": the run went on past a header that refuses the columns");
+        CheckAt(r.status == 1, where,
+                ": a run stopped at a header did not fail");
+        CheckAt(!check_out || out_pos == r.out.size(), where,
+                ": a run stopped at a header wrote it or more");
+        return true;
+      }
+      std::string_view out_line = line;
+      if (check_out) {
+        const std::size_t out_nl = r.out.find('\n', out_pos);
+        CheckAt(out_nl != std::string::npos, where, ": output ends early");
+        out_line =
+            std::string_view(r.out).substr(out_pos, out_nl + 1 - out_pos);
+        out_pos = out_nl + 1;
+      }
+      const bool not_a_point = NotAPoint(
+          content, syntax.comments ||
+                       (o.header && line_number <= files[f].preamble_end));
+      if ((l.overlong && (!not_a_point || BlankHead(l))) ||
+          (!not_a_point && line_number != files[f].header && reported)) {
         CheckAt(reported, where, ": an over-long line was not reported");
         CheckAt(out_line == line, where, ": a bad line was changed");
-        CheckAt(overlong || !Convertible(o, syntax, content), where,
+        CheckAt(l.overlong || !Convertible(fo, syntax, content), where,
                 ": a good line was refused");
-        header_pending = false;
-      } else if (not_a_point(content)) {
+      } else if (not_a_point) {
         CheckAt(out_line == line, where, ": a comment or blank line changed");
-      } else if (header_pending) {
-        header_pending = false;
+      } else if (line_number == files[f].header) {
         if (o.keep_header_names) CheckAt(out_line == line, where, ": header");
-      } else {
+      } else if (check_out) {
         // The text without its line end on both sides; the ends must match.
         const std::size_t end_length = line.size() - content.size();
         CheckAt(out_line.size() >= end_length &&
                     out_line.substr(out_line.size() - end_length) ==
                         line.substr(content.size()),
                 where, ": the line end changed");
-        CheckConverted(o, syntax, content,
+        CheckConverted(fo, syntax, content,
                        out_line.substr(0, out_line.size() - end_length), where);
       }
     }
@@ -544,6 +656,7 @@ void CheckLines(const Options& o, const std::vector<std::string>& names,
   Check(message_pos == r.messages.size(),
         "a message that reports no line, or out of order: " +
             r.messages.substr(message_pos, 200));
+  return false;
 }
 
 }  // namespace vorquen::fuzz

@@ -1,8 +1,9 @@
 // What the tool's fuzzers share: a scratch folder, runs of the tool with
 // its messages captured, and a model of its lines written from the tool's
-// documentation (apart from the zone rules and the datum step, which it
-// shares with the tool: they have their own tests) that every converted or
-// reported line is checked against.
+// documentation (apart from the zone rules, the datum step and the rule
+// that places the coordinates by a header's names, which it shares with
+// the tool: they have their own tests) that every converted or reported
+// line is checked against.
 #ifndef VORQUEN_FUZZ_TOOL_MODEL_HPP
 #define VORQUEN_FUZZ_TOOL_MODEL_HPP
 
@@ -41,10 +42,20 @@ Outcome RunTool(cli::Options options, const std::vector<std::string>& inputs,
 void CheckSameOutcome(const Outcome& a, const Outcome& b, const char* what);
 
 // Every line of every file, converted or reported, in order: `names` as
-// the messages name the files, `texts` what each holds.
-void CheckLines(const cli::Options& o, const std::vector<std::string>& names,
+// the messages name the files, `texts` what each holds.  Where a header's
+// names refuse the columns, the run stops there, reported, even with
+// --keep-going; what it wrote before is in r.out if `output_kept` (standard
+// output), else a file target is not written and only the messages are
+// checked.  Returns whether the run stopped so.
+// The file whose header's names refuse the columns, where the run stops
+// (texts.size() where none does).
+std::size_t FileStoppedAtHeader(const cli::Options& o,
+                                const std::vector<std::string>& texts,
+                                std::size_t max_line);
+
+bool CheckLines(const cli::Options& o, const std::vector<std::string>& names,
                 const std::vector<std::string>& texts, std::size_t max_line,
-                const Outcome& r);
+                const Outcome& r, bool output_kept);
 
 }  // namespace vorquen::fuzz
 

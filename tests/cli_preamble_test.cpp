@@ -74,6 +74,43 @@ TEST_F(Cli, AnyPreambleBeforeTheFirstDataLinePasses) {
   }
 }
 
+// A first data line longer than the look-ahead decides the file's syntax
+// by its head, the look-ahead's worth, however the reads cut it: whether
+// it came whole or in pieces, and whether or not the head's last byte is a
+// '\r' that ends the line.  (A tab past the head would make the file
+// tab-separated, its second line a field short; a "\r" read as text would
+// make the commas of "40,25\r" separators.)
+TEST_F(Cli, ALongFirstLineDecidesByItsHead) {
+  const std::string semicolons =
+      "1;" + std::string(kLookahead - 2, 'x') + "\tx\n";
+  const std::string decimal_commas =
+      "1 " + std::string(kLookahead - 9, 'x') + " 40,25\r\n";
+  const struct {
+    const char* args;
+    std::string first, second, converted;
+  } cases[] = {
+      {"fwd --keep-going", semicolons, "118.5;40\n",
+       Fwd(50, 118.5, 40, ";") + "\n"},
+      {"fwd --header --keep-going", semicolons, "118.5;40\n",
+       Fwd(50, 118.5, 40, ";") + "\n"},
+      {"fwd --keep-going", decimal_commas, "118 40 z\n",
+       Fwd(50, 118, 40) + " z\n"},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t chunk : {1u, 100u, 4096u, 1u << 16}) {
+      const Result r = RunSmall(c.args, c.first + c.second, chunk, kMaxLine);
+      const std::string where =
+          c.args + std::string(", chunk ") + std::to_string(chunk);
+      EXPECT_EQ(r.status, 1) << where;
+      EXPECT_TRUE(r.out == c.first + c.converted) << where;
+      EXPECT_EQ(r.err.find("\n"), r.err.size() - 1) << where << ": " << r.err;
+      EXPECT_NE(r.err.find(".small:1: line longer than 64 bytes"),
+                std::string::npos)
+          << where << ": " << r.err;
+    }
+  }
+}
+
 // In sniffed CSV without --comments, lines starting with '#' are data: a
 // CSV of points named "#1" is read as such however many come before its
 // first line without one, and a file of them alone is read by its first.

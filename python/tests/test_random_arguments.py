@@ -10,9 +10,6 @@ or returns results of the right kind and shape: a point's numbers finite
 point to the same function called on that point alone with Python floats,
 and the zone rules' accepted points equal to the library's own ufuncs.
 Never another exception, never another value.
-
-A failure that a known fault explains is charged to it by name;
-VORQUEN_FUZZ_KNOWN (comma-separated names) reports those and goes on.
 """
 
 import math
@@ -26,7 +23,6 @@ from conftest import same_bits
 
 SEED = int(os.environ.get("VORQUEN_RANDOM_SEED", "1"))
 CALLS = int(os.environ.get("VORQUEN_RANDOM_CALLS", "3000"))
-KNOWN = [k for k in os.environ.get("VORQUEN_FUZZ_KNOWN", "").split(",") if k]
 
 SPECIAL = [math.nan, math.inf, -math.inf, -0.0, 0.0, 1e308, -1e308, 5e-324,
            180.0, -180.0, 90.0, -90.0, 89.999999, 4.5, 9.0, 9.0000001,
@@ -191,9 +187,7 @@ def attempt(call):
 
 
 class Problem(Exception):
-    def __init__(self, what, known=None):
-        super().__init__(what)
-        self.known = known
+    """What is wrong with a call."""
 
 
 def check_error(name, error):
@@ -245,7 +239,7 @@ def check_rules_call(name, a, b, zone, keywords, result):
         numbers = [values[0], values[1]] + values[3:]
         accepted = zone_out != 0
         if accepted and not (1 <= zone_out <= 60 and all(math.isfinite(v) for v in numbers)):
-            raise Problem(f"point {index}: {values}", "huge-height" if with_height else None)
+            raise Problem(f"point {index}: {values}")
         if not accepted and not (math.isnan(values[0]) and math.isnan(values[1])):
             raise Problem(f"point {index}: refused, yet {values}")
         alone = dict(keywords)
@@ -330,7 +324,7 @@ def test_random_arguments():
     args = Arguments(random.Random(SEED))
     names = ["forward", "inverse", "lb_to_xy", "xy_to_lb", "zone_of_longitude",
              "zone_of_easting"]
-    failures, known = [], {}
+    failures = []
     for call in range(CALLS):
         name = args.pick(names)
         with np.errstate(all="ignore"):  # float32 copies of huge numbers
@@ -349,14 +343,7 @@ def test_random_arguments():
             else:
                 check_ufunc_call(name, positional, result)
         except Problem as problem:
-            line = (f"call {call}: {name}({', '.join(describe(p) for p in positional)}, "
-                    f"{', '.join(f'{k}={describe(v)}' for k, v in keywords.items())}) {problem}")
-            if problem.known:
-                print(f"known fault {problem.known}: {line}")
-                if problem.known in KNOWN:
-                    known[problem.known] = known.get(problem.known, 0) + 1
-                    continue
-            failures.append(line)
-    for fault, count in known.items():
-        print(f"known fault {fault}: {count} calls went past it")
+            failures.append(
+                f"call {call}: {name}({', '.join(describe(p) for p in positional)}, "
+                f"{', '.join(f'{k}={describe(v)}' for k, v in keywords.items())}) {problem}")
     assert not failures, "\n".join(failures[:20])

@@ -9,10 +9,6 @@
 // point, to the same function called on that point alone; the zone rules'
 // accepted points equal to the library's own function (lbToXy, xyToLb).
 // Never another exception, never another value.
-//
-// A failure that a known fault of the package explains is charged to it
-// by name; VORQUEN_FUZZ_KNOWN (comma-separated names) reports those and
-// goes on.
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { test } from "node:test";
@@ -22,7 +18,6 @@ const vq = await import(pathToFileURL(join(process.env.VORQUEN_PACKAGE, "index.j
 
 const SEED = Number(process.env.VORQUEN_RANDOM_SEED ?? 1);
 const CALLS = Number(process.env.VORQUEN_RANDOM_CALLS ?? 4000);
-const KNOWN = (process.env.VORQUEN_FUZZ_KNOWN ?? "").split(",").filter(Boolean);
 
 // mulberry32: a small generator whose sequence a seed fixes.
 function generator(seed) {
@@ -215,16 +210,15 @@ const KINDS = {
   toWgs84: ["lon", "lat"], lbToXy: ["lon", "lat"], xyToLb: ["x", "y"],
 };
 
-// Checks one call; returns what is wrong, or null.  `known` names the
-// known fault that explains it, where one does.
-function checkCall(fn, args, outcome, overlapping) {
+// Checks one call; returns what is wrong, or null.
+function checkCall(fn, args, outcome) {
   if (outcome.error) {
     const e = outcome.error;
     if (!(e instanceof TypeError || e instanceof RangeError)) {
-      return { what: `threw ${e && e.name}: ${e && e.message}` };
+      return `threw ${e && e.name}: ${e && e.message}`;
     }
     if (!e.message.startsWith(`${fn}(): `) || e.message.length <= fn.length + 4) {
-      return { what: `threw a ${e.name} that does not say where: ${e.message}` };
+      return `threw a ${e.name} that does not say where: ${e.message}`;
     }
     return null;
   }
@@ -235,7 +229,7 @@ function checkCall(fn, args, outcome, overlapping) {
   const fields = [...FIELDS[fn], ...(withHeight ? ["height"] : [])];
   const keys = Object.keys(r);
   if (keys.length !== fields.length || !fields.every((f) => keys.includes(f))) {
-    return { what: `gave the fields ${keys.join(", ")}, not ${fields.join(", ")}` };
+    return `gave the fields ${keys.join(", ")}, not ${fields.join(", ")}`;
   }
   const array = isArrayLike(a) || isArrayLike(b) || (withHeight && isArrayLike(o.height)) ||
     (plain && o && o.out !== undefined);
@@ -244,7 +238,7 @@ function checkCall(fn, args, outcome, overlapping) {
     const v = r[f];
     const type = f === "zone" ? Int32Array : Float64Array;
     if (array ? !(v instanceof type) || v.length !== n : typeof v !== "number") {
-      return { what: `gave ${f} as ${show(v)}` };
+      return `gave ${f} as ${show(v)}`;
     }
   }
   const at = (f, i) => (array ? r[f][i] : r[f]);
@@ -259,23 +253,17 @@ function checkCall(fn, args, outcome, overlapping) {
         ? values.every((v, k) => (fields[k] === "zone" ? v >= 1 && v <= 60 : Number.isFinite(v)))
         : Number.isNaN(values[0]) && Number.isNaN(values[1]);
       if (!good) {
-        return {
-          what: `point ${i}: ${fields.map((f, k) => `${f}=${values[k]}`).join(", ")}`,
-          known: withHeight ? "huge-height" : undefined,
-        };
+        return `point ${i}: ${fields.map((f, k) => `${f}=${values[k]}`).join(", ")}`;
       }
     }
     const alone = pointArgs(fn, args, i);
     const single = attempt(() => vq[fn](...alone));
     if (single.error) {
-      return { what: `point ${i} alone threw ${single.error.message}` };
+      return `point ${i} alone threw ${single.error.message}`;
     }
     const expected = fields.map((f) => single.result[f]);
     if (!values.every((v, k) => same(v, expected[k]))) {
-      return {
-        what: `point ${i}: ${values.join(", ")}, alone ${expected.join(", ")}`,
-        known: overlapping ? "overlapping-arrays" : undefined,
-      };
+      return `point ${i}: ${values.join(", ")}, alone ${expected.join(", ")}`;
     }
     // The zone rules' accepted points are the library's.
     if ((fn === "forward" || fn === "inverse") && values[2] !== 0 && !datumOf(o)) {
@@ -286,7 +274,7 @@ function checkCall(fn, args, outcome, overlapping) {
       if (lib !== null && (fn === "forward" || (lib.lon >= -180 && lib.lon < 180))) {
         const want = fn === "forward" ? [lib.x, lib.y] : [lib.lon, lib.lat];
         if (!same(values[0], want[0]) || !same(values[1], want[1])) {
-          return { what: `point ${i}: ${values.join(", ")}, the library ${want.join(", ")}` };
+          return `point ${i}: ${values.join(", ")}, the library ${want.join(", ")}`;
         }
       }
     }
@@ -309,15 +297,6 @@ function pointArgs(fn, args, i) {
   }
   const point = [pointOf(a, i), pointOf(b, i), one];
   return plain ? [args[0], ...point] : point;
-}
-
-// Whether the out arrays of a plain call share memory with its inputs
-// without being them (in place).
-function overlaps(fn, args) {
-  const o = args[3];
-  if (!(fn === "lbToXy" || fn === "xyToLb") || !o || !Array.isArray(o.out)) return false;
-  return o.out[0] !== args[1] && o.out.some((out) => [args[1], args[2]].some((input) =>
-    ArrayBuffer.isView(input) && ArrayBuffer.isView(out) && input.buffer === out.buffer));
 }
 
 // A call of fn on random arguments.
@@ -360,28 +339,18 @@ function snapshot(args) {
 
 test(`random arguments to every function (seed ${SEED}, ${CALLS} calls)`, () => {
   const failures = [];
-  const known = new Map();
   const functions = Object.keys(FIELDS);
   for (let call = 0; call < CALLS; ++call) {
     const fn = pick(functions);
     const args = randomCall(fn);
     const before = snapshot(args);
-    const overlapping = overlaps(fn, args);
     const outcome = attempt(() => vq[fn](...args));
     // Compared with the arguments as they were: in place, the results
     // took the inputs' place.
     const problem = checkCall(fn, before.map((v, k) =>
-      k === (fn === "lbToXy" || fn === "xyToLb" ? 3 : 2) ? args[k] : v), outcome, overlapping);
+      k === (fn === "lbToXy" || fn === "xyToLb" ? 3 : 2) ? args[k] : v), outcome);
     if (problem === null) continue;
-    const line = `call ${call}: ${fn}(${before.map(show).join(", ")}) ${problem.what}`;
-    if (problem.known) {
-      console.log(`known fault ${problem.known}: ${line}`);
-      if (KNOWN.includes(problem.known)) {
-        known.set(problem.known, (known.get(problem.known) ?? 0) + 1);
-        continue;
-      }
-    }
-    failures.push(line);
+    failures.push(`call ${call}: ${fn}(${before.map(show).join(", ")}) ${problem}`);
   }
   // The functions without coordinates, on anything.
   for (let call = 0; call < CALLS / 10; ++call) {
@@ -409,6 +378,5 @@ test(`random arguments to every function (seed ${SEED}, ${CALLS} calls)`, () => 
   }
   assert.deepEqual(vq.operations(), vq.operations());
   assert.equal(typeof vq.batchKernel(), "string");
-  for (const [name, count] of known) console.log(`known fault ${name}: ${count} calls went past it`);
   assert.deepEqual(failures.slice(0, 20), []);
 });
