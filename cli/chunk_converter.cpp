@@ -41,11 +41,12 @@ void ConvertChunk(const LineConverter& converter, std::size_t max_line,
   if (in.kind != Chunk::Kind::kLines) {
     // A line too long to convert: reported once, at its start.  The head
     // holds more than max_line bytes of text however the line was read,
-    // so an excerpt of at most max_line bytes is always the same.
+    // so an excerpt of its first max_line bytes, judged UTF-8 or not by
+    // them alone, is always the same.
     if (in.kind == Chunk::Kind::kOverlongHead && !in.passes_through) {
       out.bad.push_back(
           {0, 0, "line longer than " + std::to_string(max_line) + " bytes",
-           Excerpt(LineAt(data, 0).content,
+           Excerpt(HeadOf(LineAt(data, 0).content, max_line),
                    std::min(kExcerptBytes, max_line))});
     }
     out.out.Append(data);

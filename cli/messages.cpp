@@ -136,17 +136,30 @@ std::string Printable(std::string_view text) {
   return Show(text, IsUtf8(text));
 }
 
-std::string Excerpt(std::string_view line, std::size_t max_bytes) {
-  const bool utf8 = IsUtf8(line);
-  if (line.size() <= max_bytes) return Show(line, utf8);
+namespace {
+
+// Where to cut `line` (longer than max_bytes) at most max_bytes in: backed
+// up over UTF-8 continuation bytes, so that a character is not split.
+std::size_t CutAtCharacter(std::string_view line, std::size_t max_bytes) {
   std::size_t cut = max_bytes;
-  // Back up over UTF-8 continuation bytes so a character is not split.
   for (int k = 0; k < 3 && cut > 0 &&
                   (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80;
        ++k) {
     --cut;
   }
-  return Show(line.substr(0, cut), utf8) + "...";
+  return cut;
+}
+
+}  // namespace
+
+std::string Excerpt(std::string_view line, std::size_t max_bytes) {
+  const bool utf8 = IsUtf8(line);
+  if (line.size() <= max_bytes) return Show(line, utf8);
+  return Show(line.substr(0, CutAtCharacter(line, max_bytes)), utf8) + "...";
+}
+
+std::string_view HeadOf(std::string_view line, std::size_t n) {
+  return line.size() <= n ? line : line.substr(0, CutAtCharacter(line, n));
 }
 
 std::string DescribeCharacter(std::string_view line, std::size_t i) {

@@ -36,6 +36,12 @@ constexpr std::size_t kExcerptBytes = 60;
 std::string Excerpt(std::string_view line,
                     std::size_t max_bytes = kExcerptBytes);
 
+// The first `n` bytes of a line, without a character they would cut in
+// two: of a line too long to read, the part that every way of reading it
+// holds, so that what its excerpt shows (UTF-8 or not) does not depend on
+// how much more of it a read happened to bring.
+std::string_view HeadOf(std::string_view line, std::size_t n);
+
 // The character at line[i], named for a message as Printable(line) shows
 // it: 'c' for printable ASCII, U+XXXX and its name (or the character
 // itself, quoted, where it is printable) for a character of UTF-8 text,

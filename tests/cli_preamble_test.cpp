@@ -85,6 +85,10 @@ TEST_F(Cli, ALongFirstLineDecidesByItsHead) {
       "1;" + std::string(kLookahead - 2, 'x') + "\tx\n";
   const std::string decimal_commas =
       "1 " + std::string(kLookahead - 9, 'x') + " 40,25\r\n";
+  // UTF-8 in the head, a byte of another encoding past it: the excerpt
+  // shows the head as UTF-8 however much of the rest a read brought.
+  const std::string utf8_head =
+      "\xD0\xBF\xD1\x83 " + std::string(kLookahead, 'x') + "\xC5 40\n";
   const struct {
     const char* args;
     std::string first, second, converted;
@@ -95,6 +99,7 @@ TEST_F(Cli, ALongFirstLineDecidesByItsHead) {
        Fwd(50, 118.5, 40, ";") + "\n"},
       {"fwd --keep-going", decimal_commas, "118 40 z\n",
        Fwd(50, 118, 40) + " z\n"},
+      {"fwd --keep-going", utf8_head, "118 40\n", Fwd(50, 118, 40) + "\n"},
   };
   for (const auto& c : cases) {
     for (const std::size_t chunk : {1u, 100u, 4096u, 1u << 16}) {
@@ -107,6 +112,10 @@ TEST_F(Cli, ALongFirstLineDecidesByItsHead) {
       EXPECT_NE(r.err.find(".small:1: line longer than 64 bytes"),
                 std::string::npos)
           << where << ": " << r.err;
+      if (c.first == utf8_head) {
+        EXPECT_NE(r.err.find(": \xD0\xBF\xD1\x83 xxx"), std::string::npos)
+            << where << ": " << r.err;
+      }
     }
   }
 }
