@@ -235,8 +235,12 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
       if (!k) return UsageError("--height-column takes a field number, as 3");
       o.height_column = static_cast<int>(*k - 1);
     } else if (name == "--decimals") {
-      const auto d = take_value() ? ParseInteger(value, 0, 17) : std::nullopt;
-      if (!d) return UsageError("--decimals takes a number from 0 to 17");
+      const auto d =
+          take_value() ? ParseInteger(value, 0, kMostDecimals) : std::nullopt;
+      if (!d) {
+        return UsageError("--decimals takes a number from 0 to " +
+                          std::to_string(kMostDecimals));
+      }
       o.decimals = static_cast<int>(*d);
     } else if (name == "--threads") {
       const auto t = take_value() ? ParseInteger(value, 1, 256) : std::nullopt;

@@ -30,6 +30,10 @@ struct OptionSpelling {
                                  "--ignore-header-names", "fwd", "inv"};
 };
 
+// --decimals at most: 17 decimals tell apart every double from 1 down to
+// 1e-17, more than any coordinate in metres or degrees can carry.
+inline constexpr int kMostDecimals = 17;
+
 struct Options {
   Direction direction = Direction::kForward;
   std::vector<std::string> inputs;   // "-" is standard input

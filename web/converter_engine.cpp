@@ -256,6 +256,9 @@ EMSCRIPTEN_KEEPALIVE const char* vwTextStart(
 
 // Whether the file is read with a header line (after "auto", the choice
 // made).
+// The tool's largest --decimals, for the page's check of its form.
+EMSCRIPTEN_KEEPALIVE int vwMostDecimals() { return cli::kMostDecimals; }
+
 EMSCRIPTEN_KEEPALIVE int vwTextHeader() { return session->options.header; }
 
 // Reads and converts the next chunk: 1, 0 after the last, -1 where the

@@ -12,8 +12,6 @@
   const PREVIEW_LINES = 200;
   // The beginning of a chosen file shown in the text box.
   const SHOWN_BYTES = 1 << 16;
-  // The tool's --decimals: 0 to 17.
-  const MOST_DECIMALS = 17;
   // Tuning for the tests of the streaming: ?chunk=BYTES read and converted
   // at a time (the tool's own size otherwise), ?fold=BYTES of the result
   // gathered before they go into its Blob.
@@ -21,7 +19,8 @@
   const tuning = { chunkSize: Number(params.get("chunk")) || 0, foldBytes: Number(params.get("fold")) || 0 };
 
   let worker = null;
-  let operations = [], defaultMaxOffset = 4.5, widestMaxOffset = 9;
+  // The tool's limits, from the worker's module once it has started.
+  let operations = [], defaultMaxOffset = 4.5, widestMaxOffset = 9, mostDecimals = 17;
   let file = null;         // the chosen file, or null for pasted text
   let shown = null;        // the chosen file's first bytes
   let last = null;         // the last result, shown again in another encoding
@@ -45,6 +44,7 @@
       operations = m.operations;
       defaultMaxOffset = m.defaultMaxOffset;
       widestMaxOffset = m.widestMaxOffset;
+      mostDecimals = m.mostDecimals;
       $("max-offset").placeholder = String(defaultMaxOffset);
       datumChanged();
     } else if (m.type === "progress") {
@@ -182,8 +182,8 @@
     }
     const decimalsText = $("decimals").value.trim();
     const decimals = decimalsText === "" ? null : Number(decimalsText);
-    if (decimals !== null && !(Number.isInteger(decimals) && decimals >= 0 && decimals <= MOST_DECIMALS)) {
-      return `Decimals: ${decimalsText} is not a number from 0 to ${MOST_DECIMALS}`;
+    if (decimals !== null && !(Number.isInteger(decimals) && decimals >= 0 && decimals <= mostDecimals)) {
+      return `Decimals: ${decimalsText} is not a number from 0 to ${mostDecimals}`;
     }
     const datum = $("datum").value;
     let helmert = null;

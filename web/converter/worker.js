@@ -150,6 +150,7 @@ self.onmessage = async (event) => {
     postMessage({
       type: "operations", operations: JSON.parse(M.UTF8ToString(M._vwOperations())),
       defaultMaxOffset: M._vwDefaultMaxOffset(), widestMaxOffset: M._vwWidestMaxOffset(),
+      mostDecimals: M._vwMostDecimals(),
     });
     return;
   }
