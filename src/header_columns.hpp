@@ -19,15 +19,17 @@
 // Nothing else is a name: "lat2", "lat_deg", "Latitude WGS84", "lat (rad)"
 // name nothing.
 //
-//   longitude  lon lng long longitude L долгота 经度
-//   latitude   lat latitude B широта 纬度
+//   longitude  lon lng long longitude L долгота 经度, and forward x
+//   latitude   lat latitude B широта 纬度, and forward y
 //   northing   northing север, and inverse x
 //   easting    easting восток, and inverse y
 //   height     h height ele elevation высота 高程
 //
-// x and y are Gauss-Krüger's, as the tool writes them: x the northing, y
-// the zone-prefixed easting.  Forward they name nothing: GIS exports write
-// X,Y for a longitude and a latitude.
+// Inverse, x and y are Gauss-Krüger's, as the tool writes them: x the
+// northing, y the zone-prefixed easting.  Forward, where the fields hold
+// geodetic coordinates, they are a GIS export's (QGIS, GDAL, ArcGIS write
+// X,Y): x the longitude, y the latitude, so that a table headed Y,X is
+// read latitude first, as its author wrote it.
 //
 // A letter alone is too common a field name ("a,b,c") to be read as a
 // coordinate by itself: L and B name one only together, so do x and y, and
@@ -62,36 +64,41 @@ namespace vorquen::rules::header {
 
 enum class Role { kNone, kLongitude, kLatitude, kNorthing, kEasting, kHeight };
 
+// The directions a name is read in.
+enum class Reading { kBoth, kForward, kInverse };
+
 struct Name {
   std::string_view text;  // lower case, UTF-8
   Role role;
-  bool inverse_only;
+  Reading reading;
 };
 inline constexpr Name kNames[] = {
-    {"lon", Role::kLongitude, false},
-    {"lng", Role::kLongitude, false},
-    {"long", Role::kLongitude, false},
-    {"longitude", Role::kLongitude, false},
-    {"l", Role::kLongitude, false},
-    {"долгота", Role::kLongitude, false},
-    {"经度", Role::kLongitude, false},
-    {"lat", Role::kLatitude, false},
-    {"latitude", Role::kLatitude, false},
-    {"b", Role::kLatitude, false},
-    {"широта", Role::kLatitude, false},
-    {"纬度", Role::kLatitude, false},
-    {"northing", Role::kNorthing, false},
-    {"север", Role::kNorthing, false},
-    {"x", Role::kNorthing, true},
-    {"easting", Role::kEasting, false},
-    {"восток", Role::kEasting, false},
-    {"y", Role::kEasting, true},
-    {"h", Role::kHeight, false},
-    {"height", Role::kHeight, false},
-    {"ele", Role::kHeight, false},
-    {"elevation", Role::kHeight, false},
-    {"высота", Role::kHeight, false},
-    {"高程", Role::kHeight, false},
+    {"lon", Role::kLongitude, Reading::kBoth},
+    {"lng", Role::kLongitude, Reading::kBoth},
+    {"long", Role::kLongitude, Reading::kBoth},
+    {"longitude", Role::kLongitude, Reading::kBoth},
+    {"l", Role::kLongitude, Reading::kBoth},
+    {"долгота", Role::kLongitude, Reading::kBoth},
+    {"经度", Role::kLongitude, Reading::kBoth},
+    {"lat", Role::kLatitude, Reading::kBoth},
+    {"latitude", Role::kLatitude, Reading::kBoth},
+    {"b", Role::kLatitude, Reading::kBoth},
+    {"широта", Role::kLatitude, Reading::kBoth},
+    {"纬度", Role::kLatitude, Reading::kBoth},
+    {"northing", Role::kNorthing, Reading::kBoth},
+    {"север", Role::kNorthing, Reading::kBoth},
+    {"x", Role::kNorthing, Reading::kInverse},
+    {"easting", Role::kEasting, Reading::kBoth},
+    {"восток", Role::kEasting, Reading::kBoth},
+    {"y", Role::kEasting, Reading::kInverse},
+    {"x", Role::kLongitude, Reading::kForward},
+    {"y", Role::kLatitude, Reading::kForward},
+    {"h", Role::kHeight, Reading::kBoth},
+    {"height", Role::kHeight, Reading::kBoth},
+    {"ele", Role::kHeight, Reading::kBoth},
+    {"elevation", Role::kHeight, Reading::kBoth},
+    {"высота", Role::kHeight, Reading::kBoth},
+    {"高程", Role::kHeight, Reading::kBoth},
 };
 
 enum class Unit { kDegrees, kMetres };
@@ -221,8 +228,9 @@ inline const Name* Match(std::string_view text, bool forward) {
   const std::size_t end = std::min(text.find_first_of(" \t([,"), text.size());
   const Name* match = nullptr;
   for (const Name& name : kNames) {
-    if (text.substr(0, end) == name.text && (!forward || !name.inverse_only))
-      match = &name;
+    const bool read = name.reading == Reading::kBoth ||
+                      (name.reading == Reading::kForward) == forward;
+    if (text.substr(0, end) == name.text && read) match = &name;
   }
   std::string_view unit = TrimBlanks(text.substr(end));
   if (!match || unit.empty()) return match;

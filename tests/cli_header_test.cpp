@@ -83,10 +83,10 @@ const struct NameCase {
     {"纬度", 'B', 'B', false, true},
     {"northing", 'x', 'x', false, false},
     {"север", 'x', 'x', true, false},
-    {"x", '-', 'x', false, false},
+    {"x", 'L', 'x', false, false},
     {"easting", 'y', 'y', false, false},
     {"восток", 'y', 'y', true, false},
-    {"y", '-', 'y', false, false},
+    {"y", 'B', 'y', false, false},
     {"h", 'h', 'h', false, false},
     {"height", 'h', 'h', false, false},
     {"ele", 'h', 'h', false, false},
@@ -198,7 +198,9 @@ TEST(HeaderColumns, PlacesOrRefusesTheColumns) {
       // Nothing named, or named twice, or letters alone: as without names.
       {"a;b;c", "fwd 2,3", "2,3", ""},
       {"id;x;value", "inv", "1,2", ""},
-      {"x;y", "fwd", "1,2", ""},
+      // Forward, X and Y are a GIS export's longitude and latitude.
+      {"X;Y", "fwd", "1,2", ""},
+      {"id;Y;X", "fwd", "3,2", ""},
       {"lat;lon;lat", "fwd", "1,2", ""},
       {"x;y;X", "inv 2,3", "2,3", ""},
       {"lon;lat;height;ele", "fwd 3,4", "3,4", ""},
@@ -214,6 +216,10 @@ TEST(HeaderColumns, PlacesOrRefusesTheColumns) {
        "--columns 1,2 reads the northing x from field 1 and the easting y "
        "from field 2, but the header names field 1 \"Y\" (an easting y) and "
        "field 2 \"X\" (a northing x)"},
+      {"Y;X", "fwd 1,2", "1,2",
+       "--columns 1,2 reads the longitude from field 1 and the latitude from "
+       "field 2, but the header names field 1 \"Y\" (a latitude) and field "
+       "2 \"X\" (a longitude)"},
       {"lat;foo", "fwd", "1,2",
        "the default columns 1,2 read the longitude from field 1 and the "
        "latitude from field 2, but the header names field 1 \"lat\" (a "
