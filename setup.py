@@ -14,27 +14,12 @@ import numpy
 from setuptools import Extension, setup
 from setuptools.command.build_ext import build_ext
 
-LIBRARY_SOURCES = [
-    "src/exports.cpp",
-    "src/forward.cpp",
-    "src/inverse.cpp",
-    "src/sin_cos_table.cpp",
-    "src/sin_cos_exact.cpp",
-    "src/batch.cpp",
-    "src/arctangent.cpp",
-    "src/datum.cpp",
-    "src/datum_batch.cpp",
-    "src/datum_operations.cpp",
-]
-# Compiled once per instruction set.
-KERNEL_SOURCES = ["src/batch_kernel.cpp", "src/datum_kernel.cpp"]
-HEADERS = glob.glob("src/*.hpp") + glob.glob("include/*.h")
-FLAGS_FILE = "src/compiler_flags.mk"
+FLAGS_FILE = "src/build.mk"
 
 
-def compiler_flags():
-    """The library's compiler flags, shared with CMake and postgres/Makefile:
-    each "NAME = flags" line of src/compiler_flags.mk."""
+def build_description():
+    """The library's sources and compiler flags, shared with CMake and
+    postgres/Makefile: each "NAME = words" line of src/build.mk."""
     flags = {}
     with open(FLAGS_FILE, encoding="ascii") as text:
         for line in text:
@@ -44,7 +29,17 @@ def compiler_flags():
     return flags
 
 
-FLAGS = compiler_flags()
+FLAGS = build_description()
+# Every layer's sources but the kernels, less what the bindings leave out;
+# the kernels are compiled once per instruction set.
+LIBRARY_SOURCES = [
+    "src/" + source
+    for layer in ("NUMERICS", "PROJECTION", "DATUM", "BATCH")
+    for source in FLAGS["SOURCES_" + layer]
+    if source not in FLAGS["SOURCES_NOT_IN_BINDINGS"]
+]
+KERNEL_SOURCES = ["src/" + source for source in FLAGS["SOURCES_BATCH_KERNEL"]]
+HEADERS = glob.glob("src/**/*.hpp", recursive=True) + glob.glob("include/*.h")
 X86 = platform.machine() in (
     "x86_64", "AMD64", "amd64", "i386", "i486", "i586", "i686", "x86")
 # The interpreter's own width: a 32-bit Python on a 64-bit kernel builds a

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "batch_kernel.hpp"
+#include "batch/kernel_blocks.hpp"
 #include "points.hpp"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "constants.hpp"
+#include "projection/krassovsky_constants.hpp"
 #include "points.hpp"
-#include "sin_cos.hpp"
+#include "numerics/sin_cos.hpp"
 #include "vorquen.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "lines.hpp"
 #include "messages.hpp"
-#include "zone_rules.hpp"
-#include "zone_rules_batch.hpp"
+#include "rules/zone_rules.hpp"
+#include "rules/zone_rules_blocks.hpp"
 
 namespace vorquen::cli {
 

@@ -21,7 +21,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "numerics.hpp"
+#include "numerics/ieee_double.hpp"
 
 namespace vorquen::cli {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "header_columns.hpp"
+#include "rules/header_columns.hpp"
 #include "lines.hpp"
 #include "messages.hpp"
 

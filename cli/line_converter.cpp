@@ -6,15 +6,15 @@
 #include <cstring>
 #include <type_traits>
 
-#include "datum_rules.hpp"
+#include "rules/datum_rules.hpp"
 #include "fields.hpp"
 #include "lines.hpp"
 #include "messages.hpp"
 #include "numbers.hpp"
-#include "refusal_messages.hpp"
+#include "rules/refusal_messages.hpp"
 #include "vorquen.h"
-#include "zone_rules.hpp"
-#include "zone_rules_batch.hpp"
+#include "rules/zone_rules.hpp"
+#include "rules/zone_rules_blocks.hpp"
 
 namespace vorquen::cli {
 

@@ -13,7 +13,7 @@
 #include "options.hpp"
 #include "syntax.hpp"
 #include "text_buffer.hpp"
-#include "zone_rules.hpp"
+#include "rules/zone_rules.hpp"
 
 namespace vorquen::cli {
 

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "refusal_messages.hpp"
+#include "rules/refusal_messages.hpp"
 #endif
 
 // The digit arithmetic below reads and writes eight digits as one 64-bit

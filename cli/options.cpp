@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "datum_choice.hpp"
+#include "rules/datum_choice.hpp"
 #include "messages.hpp"
 #include "numbers.hpp"
 

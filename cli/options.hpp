@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "datum_rules.hpp"
-#include "header_columns.hpp"
-#include "refusal_messages.hpp"
-#include "zone_rules.hpp"
+#include "rules/datum_rules.hpp"
+#include "rules/header_columns.hpp"
+#include "rules/refusal_messages.hpp"
+#include "rules/zone_rules.hpp"
 
 namespace vorquen::cli {
 

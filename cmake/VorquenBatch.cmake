@@ -1,5 +1,5 @@
 # The batch library's targets: the kernel objects per instruction set, the
-# dispatcher (vorquen_batch_objects), both as vorquen_batch_static for the
+# datum step and the block drivers (vorquen_datum, vorquen_batch), all as vorquen_batch_static for the
 # tests and bindings, and the shared library VorquenBatch.
 # Not on Windows: GCC keeps 16-byte stack alignment there and spills AVX
 # registers with aligned moves all the same (GCC bug 54412), so the AVX
@@ -8,7 +8,7 @@
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$" AND
    CMAKE_SIZEOF_VOID_P EQUAL 8 AND NOT WIN32)
   set(VORQUEN_BATCH_X86_64 ON)
-  # AVX-512 and AVX2, each with its flags (src/compiler_flags.mk).
+  # AVX-512 and AVX2, each with its flags (src/build.mk).
   set(VORQUEN_BATCH_ISAS ${VORQUEN_FLAGS_KERNEL_ISAS_X86_64})
 else()
   # Elsewhere the per-point functions in a loop: without gathers from the
@@ -18,73 +18,56 @@ else()
   set(VORQUEN_BATCH_ISAS)
 endif()
 
+# batch/kernel/: the kernels, once per instruction set, with the kernels'
+# optimization and the instruction set's flags after the numerics flags
+# (src/build.mk says why).
 set(VORQUEN_BATCH_KERNEL_OBJECTS)
 foreach(isa IN LISTS VORQUEN_BATCH_ISAS)
-  add_library(vorquen_batch_${isa} OBJECT src/batch_kernel.cpp
-                                        src/datum_kernel.cpp)
-  target_compile_definitions(vorquen_batch_${isa} PRIVATE
-    VORQUEN_BATCH_ISA=${isa})
-  list(APPEND VORQUEN_BATCH_KERNEL_OBJECTS $<TARGET_OBJECTS:vorquen_batch_${isa}>)
+  add_library(vorquen_batch_kernel_${isa} OBJECT ${VORQUEN_SOURCES_BATCH_KERNEL})
+  vorquen_layer(vorquen_batch_kernel_${isa})
+  target_compile_definitions(vorquen_batch_kernel_${isa} PRIVATE
+    VORQUEN_BUILDING VORQUEN_BATCH_BUILDING VORQUEN_BATCH_ISA=${isa})
+  target_compile_options(vorquen_batch_kernel_${isa} PRIVATE
+    ${VORQUEN_FLAGS_KERNEL} ${VORQUEN_FLAGS_KERNEL_${isa}})
+  list(APPEND VORQUEN_BATCH_KERNEL_OBJECTS $<TARGET_OBJECTS:vorquen_batch_kernel_${isa}>)
 endforeach()
 
-# The extended library's per-point code: the batch dispatcher and the
-# datum step with its arctangent, and its version.
-add_library(vorquen_batch_objects OBJECT
-  src/batch.cpp src/batch_version.cpp src/arctangent.cpp src/datum.cpp
-  src/datum_batch.cpp src/datum_operations.cpp src/datum_api.cpp)
-list(TRANSFORM VORQUEN_BATCH_ISAS PREPEND vorquen_batch_
-     OUTPUT_VARIABLE VORQUEN_BATCH_KERNEL_TARGETS)
-foreach(target vorquen_batch_objects ${VORQUEN_BATCH_KERNEL_TARGETS})
-  target_include_directories(${target} PUBLIC
-    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
-    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/src>)
-  target_compile_features(${target} PRIVATE cxx_std_17)
-  target_compile_definitions(${target} PRIVATE VORQUEN_BUILDING
-                                               VORQUEN_BATCH_BUILDING)
-  vorquen_exact_numerics(${target})
-  vorquen_warnings(${target})
-  set_target_properties(${target} PROPERTIES
-    POSITION_INDEPENDENT_CODE ON
-    CXX_VISIBILITY_PRESET hidden
-    VISIBILITY_INLINES_HIDDEN ON)
-endforeach()
-foreach(isa IN LISTS VORQUEN_BATCH_ISAS)
-  # The kernels' optimization and instruction set, after the numerics
-  # flags (src/compiler_flags.mk says why).
-  target_compile_options(vorquen_batch_${isa} PRIVATE
-    ${VORQUEN_FLAGS_KERNEL} ${VORQUEN_FLAGS_KERNEL_${isa}})
-endforeach()
-if(VORQUEN_BATCH_X86_64)
-  target_compile_definitions(vorquen_batch_objects PRIVATE VORQUEN_BATCH_X86_64)
-endif()
-target_compile_definitions(vorquen_batch_objects PRIVATE
+# datum/: the datum step, its operations table and its C interface.
+add_library(vorquen_datum OBJECT ${VORQUEN_SOURCES_DATUM})
+vorquen_layer(vorquen_datum)
+target_compile_definitions(vorquen_datum PRIVATE VORQUEN_BUILDING VORQUEN_BATCH_BUILDING)
+# batch/: the block drivers, which choose a kernel, and the version.
+add_library(vorquen_batch OBJECT ${VORQUEN_SOURCES_BATCH})
+vorquen_layer(vorquen_batch)
+target_compile_definitions(vorquen_batch PRIVATE VORQUEN_BUILDING VORQUEN_BATCH_BUILDING
   VORQUEN_VERSION_TEXT="${PROJECT_VERSION}")
-# The batch code as a static library of position-independent objects, for
-# the tests and the bindings, which also link the library's own objects.
-add_library(vorquen_batch_static STATIC
-  $<TARGET_OBJECTS:vorquen_batch_objects> ${VORQUEN_BATCH_KERNEL_OBJECTS})
+if(VORQUEN_BATCH_X86_64)
+  target_compile_definitions(vorquen_batch PRIVATE VORQUEN_BATCH_X86_64)
+endif()
+# The extended library's code as a static library of position-independent
+# objects, for the tests and the bindings, which also link the library's
+# own objects.
+set(VORQUEN_BATCH_LAYER_OBJECTS $<TARGET_OBJECTS:vorquen_datum>
+    $<TARGET_OBJECTS:vorquen_batch> ${VORQUEN_BATCH_KERNEL_OBJECTS})
+add_library(vorquen_batch_static STATIC ${VORQUEN_BATCH_LAYER_OBJECTS})
 target_include_directories(vorquen_batch_static PUBLIC
   ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(vorquen_batch_static PUBLIC vorquen_numerics)
 
 if(WIN32)
   # The library's objects once more without their dllexport marks
   # (VORQUEN_STATIC): VorquenBatch.dll exports its own functions only, and
   # vLBToXY and vXYToLB stay Vorquen.dll's.
-  get_target_property(vorquen_sources vorquen_objects SOURCES)
-  add_library(vorquen_objects_unexported OBJECT ${vorquen_sources})
-  target_include_directories(vorquen_objects_unexported PRIVATE
-    ${PROJECT_SOURCE_DIR}/include)
-  target_compile_features(vorquen_objects_unexported PRIVATE cxx_std_17)
-  target_compile_definitions(vorquen_objects_unexported PRIVATE VORQUEN_STATIC)
-  vorquen_exact_numerics(vorquen_objects_unexported)
-  vorquen_warnings(vorquen_objects_unexported)
-  set(vorquen_batch_library_objects $<TARGET_OBJECTS:vorquen_objects_unexported>)
+  add_library(vorquen_projection_unexported OBJECT ${VORQUEN_SOURCES_PROJECTION})
+  vorquen_layer(vorquen_projection_unexported)
+  target_compile_definitions(vorquen_projection_unexported PRIVATE VORQUEN_STATIC)
+  set(vorquen_batch_library_objects $<TARGET_OBJECTS:vorquen_projection_unexported>)
 else()
-  set(vorquen_batch_library_objects $<TARGET_OBJECTS:vorquen_objects>)
+  set(vorquen_batch_library_objects $<TARGET_OBJECTS:vorquen_projection>)
 endif()
 add_library(VorquenBatch SHARED
-  $<TARGET_OBJECTS:vorquen_batch_objects> ${VORQUEN_BATCH_KERNEL_OBJECTS}
-  ${vorquen_batch_library_objects})
+  ${VORQUEN_BATCH_LAYER_OBJECTS} ${vorquen_batch_library_objects})
+target_link_libraries(VorquenBatch PRIVATE vorquen_numerics)
 add_library(Vorquen::VorquenBatch ALIAS VorquenBatch)
 target_include_directories(VorquenBatch PUBLIC
   $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
@@ -102,9 +85,9 @@ if(WIN32)
 else()
   # Exactly the batch functions in the dynamic symbol table.
   target_link_options(VorquenBatch PRIVATE
-    "LINKER:--version-script=${PROJECT_SOURCE_DIR}/src/vorquen_batch.map")
+    "LINKER:--version-script=${PROJECT_SOURCE_DIR}/src/batch/vorquen_batch.map")
   set_property(TARGET VorquenBatch APPEND PROPERTY LINK_DEPENDS
-    "${PROJECT_SOURCE_DIR}/src/vorquen_batch.map")
+    "${PROJECT_SOURCE_DIR}/src/batch/vorquen_batch.map")
   target_link_libraries(VorquenBatch PRIVATE m)
 endif()
 

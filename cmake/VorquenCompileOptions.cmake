@@ -1,16 +1,24 @@
-# The compiler flags of the library's sources, shared with setup.py and
-# postgres/Makefile: each "NAME = flags" line of src/compiler_flags.mk as
-# the list VORQUEN_FLAGS_NAME.
-set(VORQUEN_COMPILER_FLAGS_FILE ${CMAKE_CURRENT_LIST_DIR}/../src/compiler_flags.mk)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VORQUEN_COMPILER_FLAGS_FILE})
-file(STRINGS ${VORQUEN_COMPILER_FLAGS_FILE} vorquen_flag_lines REGEX "^[A-Za-z0-9_]+ = ")
-foreach(line IN LISTS vorquen_flag_lines)
+# The build description of the library's sources, shared with setup.py and
+# postgres/Makefile (src/build.mk): each "SOURCES_LAYER = files" line as
+# the list VORQUEN_SOURCES_LAYER of paths under src/, each other
+# "NAME = flags" line as the list VORQUEN_FLAGS_NAME.
+set(VORQUEN_BUILD_DESCRIPTION ${CMAKE_CURRENT_LIST_DIR}/../src/build.mk)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VORQUEN_BUILD_DESCRIPTION})
+file(STRINGS ${VORQUEN_BUILD_DESCRIPTION} vorquen_description_lines REGEX "^[A-Za-z0-9_]+ = ")
+foreach(line IN LISTS vorquen_description_lines)
   string(REGEX MATCH "^([A-Za-z0-9_]+) = (.*)$" _ "${line}")
-  separate_arguments(VORQUEN_FLAGS_${CMAKE_MATCH_1} UNIX_COMMAND "${CMAKE_MATCH_2}")
+  set(name ${CMAKE_MATCH_1})
+  separate_arguments(words UNIX_COMMAND "${CMAKE_MATCH_2}")
+  if(name MATCHES "^SOURCES_")
+    list(TRANSFORM words PREPEND src/)
+    set(VORQUEN_${name} ${words})
+  else()
+    set(VORQUEN_FLAGS_${name} ${words})
+  endif()
 endforeach()
 
 # Floating-point settings for every target that evaluates or checks the
-# series (src/compiler_flags.mk): IEEE double, rounded after every
+# series (src/build.mk): IEEE double, rounded after every
 # operation, no fused multiply-add, no fast-math, and on 32-bit x86 SSE2
 # instead of the x87's 80-bit registers.
 function(vorquen_exact_numerics target)
@@ -27,6 +35,23 @@ function(vorquen_exact_numerics target)
   elseif(MSVC)
     target_compile_options(${target} PRIVATE /fp:precise)
   endif()
+endfunction()
+
+# The settings every layer's target under src/ shares: the public headers
+# and src/ on its include path, C++17, the numerics flags and warnings,
+# position-independent code (the shared libraries and the bindings'
+# modules are made of the same objects) with hidden visibility.
+function(vorquen_layer target)
+  target_include_directories(${target} PUBLIC
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/src>)
+  target_compile_features(${target} PRIVATE cxx_std_17)
+  vorquen_exact_numerics(${target})
+  vorquen_warnings(${target})
+  set_target_properties(${target} PROPERTIES
+    POSITION_INDEPENDENT_CODE ON
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
 # Warnings for the project's own targets.

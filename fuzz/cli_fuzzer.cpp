@@ -29,7 +29,7 @@
 #include <string_view>
 #include <vector>
 
-#include "datum_rules.hpp"
+#include "rules/datum_rules.hpp"
 #include "options.hpp"
 #include "tool_model.hpp"
 

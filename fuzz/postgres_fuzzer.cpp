@@ -8,8 +8,8 @@
 //   - an error has a message and a SQLSTATE: 22023 for an argument out of
 //     range (zone, max_offset, SRIDs, the operation), the rules' own for a
 //     point they refuse;
-//   - a result is the shared rules' (src/zone_rules.hpp,
-//     src/datum_rules.hpp, src/datum_choice.hpp) for the arguments as the
+//   - a result is the shared rules' (src/rules/zone_rules.hpp,
+//     src/rules/datum_rules.hpp, src/rules/datum_choice.hpp) for the arguments as the
 //     PostgreSQL guide gives them, bit for bit: the conversions and zones
 //     point by point; vorquen_transform of a point through the datum step
 //     (WGS 84 to or from the zone of a target SRID, by the operation given
@@ -26,13 +26,13 @@
 #include <string>
 #include <vector>
 
-#include "datum_choice.hpp"
+#include "rules/datum_choice.hpp"
 #include "fuzz_checks.hpp"
 #include "geometry_points.hpp"
 #include "postgres_harness.h"
 #include "vorquen.h"
 #include "vorquen_bridge.h"
-#include "zone_rules.hpp"
+#include "rules/zone_rules.hpp"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include <sstream>
 #include <string_view>
 
-#include "datum_rules.hpp"
-#include "header_columns.hpp"
+#include "rules/datum_rules.hpp"
+#include "rules/header_columns.hpp"
 #include "messages.hpp"
 #include "vorquen.h"
-#include "zone_rules.hpp"
+#include "rules/zone_rules.hpp"
 
 namespace vorquen::fuzz {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "refusal_messages.hpp"
+#include "rules/refusal_messages.hpp"
 
 namespace vorquen::postgres {
 

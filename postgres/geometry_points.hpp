@@ -22,12 +22,12 @@
 #include <cstdio>
 #include <optional>
 
-#include "datum_operations.hpp"
-#include "datum_rules.hpp"
-#include "refusal_messages.hpp"
+#include "datum/operations.hpp"
+#include "rules/datum_rules.hpp"
+#include "rules/refusal_messages.hpp"
 #include "vorquen_bridge.h"
-#include "zone_rules.hpp"
-#include "zone_rules_batch.hpp"
+#include "rules/zone_rules.hpp"
+#include "rules/zone_rules_blocks.hpp"
 
 namespace vorquen::postgres {
 

@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "datum_choice.hpp"
+#include "rules/datum_choice.hpp"
 #include "geometry_points.hpp"
-#include "refusal_messages.hpp"
-#include "zone_rules.hpp"
+#include "rules/refusal_messages.hpp"
+#include "rules/zone_rules.hpp"
 
 namespace {
 

@@ -12,12 +12,12 @@
 extern "C" {
 #endif
 
-/* How the rules convert (see src/zone_rules.hpp): the largest distance
+/* How the rules convert (see src/rules/zone_rules.hpp): the largest distance
  * in degrees from the zone's central meridian; inverse with a given zone,
  * whether the eastings carry no zone prefix; and for geometries, a datum
  * step from or to WGS 84 (SRID 4326) by the EPSG operation
  * datum_operation (0: none), applied outside its area of use too where
- * outside_area is set (see src/datum_rules.hpp).  by_srids is set for
+ * outside_area is set (see src/rules/datum_rules.hpp).  by_srids is set for
  * vorquen_transform, where the SRIDs decide: the zones 1 and 2 of Pulkovo
  * 1942 are EPSG's zones 31 and 32 past 180 degrees (SRIDs 28431, 28432;
  * eastings 60 000 000 m more), and the messages name the functions that

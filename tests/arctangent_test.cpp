@@ -4,7 +4,7 @@
 // to the table points, on geocentric coordinates as the datum step forms
 // them, and on the special values of C99's atan2.  The generated table is
 // checked against MPFR too.
-#include "arctangent.hpp"
+#include "numerics/arctangent.hpp"
 
 #include <gtest/gtest.h>
 #include <mpfr.h>

@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "batch_kernel.hpp"
+#include "batch/kernel_blocks.hpp"
 #include "kernels.hpp"
 #include "ulp.hpp"
 #include "vorquen.h"
 #include "vorquen_batch.h"
-#include "zone_rules.hpp"
-#include "zone_rules_batch.hpp"
+#include "rules/zone_rules.hpp"
+#include "rules/zone_rules_blocks.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Coordinates placed by the names of a header, and columns the names
-// contradict refused: the rule (src/header_columns.hpp), with glibc's
+// contradict refused: the rule (src/rules/header_columns.hpp), with glibc's
 // iconv and case mapping as the independent source of each name's bytes,
 // and the tool on files in each encoding.
 #include <iconv.h>
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "cli_fixture.hpp"
-#include "header_columns.hpp"
+#include "rules/header_columns.hpp"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "datum.hpp"
-#include "datum_choice.hpp"
-#include "datum_step_numbers.hpp"
+#include "datum/datum_step.hpp"
+#include "rules/datum_choice.hpp"
+#include "rules/datum_step_numbers.hpp"
 #include "datum_table.hpp"
 #include "ulp.hpp"
 #include "vorquen_datum.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "batch_kernel.hpp"
-#include "datum.hpp"
-#include "datum_operations.hpp"
+#include "batch/kernel_blocks.hpp"
+#include "datum/datum_step.hpp"
+#include "datum/operations.hpp"
 #include "kernels.hpp"
 #include "points.hpp"
 #include "ulp.hpp"

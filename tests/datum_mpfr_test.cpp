@@ -14,10 +14,10 @@
 #include <random>
 #include <vector>
 
-#include "datum.hpp"
-#include "datum_operations.hpp"
+#include "datum/datum_step.hpp"
+#include "datum/operations.hpp"
 #include "datum_reference.hpp"
-#include "datum_rules.hpp"
+#include "rules/datum_rules.hpp"
 #include "datum_table.hpp"
 #include "ulp.hpp"
 

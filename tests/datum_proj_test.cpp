@@ -13,9 +13,9 @@
 #include <random>
 #include <string>
 
-#include "datum.hpp"
-#include "datum_choice.hpp"
-#include "datum_operations.hpp"
+#include "datum/datum_step.hpp"
+#include "rules/datum_choice.hpp"
+#include "datum/operations.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #ifndef VORQUEN_TESTS_DATUM_REFERENCE_HPP
 #define VORQUEN_TESTS_DATUM_REFERENCE_HPP
 
-#include "datum.hpp"
+#include "datum/datum_step.hpp"
 
 namespace datum_reference {
 

@@ -3,7 +3,7 @@
 // side in both directions, so that what one direction gives the other
 // takes; refusals whose advice leads to the point meant; heights beyond
 // the step's limit and longitudes of many turns.
-#include "datum_rules.hpp"
+#include "rules/datum_rules.hpp"
 
 #include <gtest/gtest.h>
 

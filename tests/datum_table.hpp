@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "datum_operations.hpp"
-#include "numerics.hpp"
+#include "datum/operations.hpp"
+#include "numerics/ieee_double.hpp"
 
 namespace datum_table {
 

@@ -1,7 +1,7 @@
 // x^4 must be correctly rounded (ties to even) over the whole range of
 // doubles, against MPFR's exact power: random binades, exact ties,
 // subnormal and overflowing results, special values.
-#include "fourth_power.hpp"
+#include "numerics/fourth_power.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "batch_kernel.hpp"
+#include "batch/kernel_blocks.hpp"
 
 inline std::vector<const vorquen::batch::Kernel*> AllKernels() {
   const vorquen::batch::KernelList list = vorquen::batch::Kernels();

@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "vorquen.h"
-#include "zone_rules.hpp"
+#include "rules/zone_rules.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "core.hpp"
+#include "projection/central_meridian_series.hpp"
 #include "vorquen.h"
 
 namespace {

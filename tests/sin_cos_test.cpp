@@ -4,7 +4,7 @@
 // pi/2 and pi/4, on the published hardest-to-round arguments, and on the
 // exact slow path directly.  The generated constants (the bits of 2/pi,
 // the pieces of pi/2, the table) are checked against MPFR too.
-#include "sin_cos.hpp"
+#include "numerics/sin_cos.hpp"
 
 #include <gtest/gtest.h>
 #include <mpfr.h>
@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "mpfr_reference.hpp"
-#include "pi_bits.hpp"
+#include "numerics/pi_bits.hpp"
 #include "ulp.hpp"
 
 namespace {

@@ -2,7 +2,7 @@
 // library: hostile points refused for the right reason, accepted points
 // converted to exactly the library's bits, and the inverse's shortcut
 // equal to the full map-back check wherever it is taken.
-#include "zone_rules.hpp"
+#include "rules/zone_rules.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "refusal_messages.hpp"
+#include "rules/refusal_messages.hpp"
 #include "ulp.hpp"
 #include "vorquen.h"
 

@@ -25,7 +25,7 @@
 
 #include "chunk.hpp"
 #include "chunk_converter.hpp"
-#include "datum_choice.hpp"
+#include "rules/datum_choice.hpp"
 #include "fields.hpp"
 #include "inputs.hpp"
 #include "line_converter.hpp"

@@ -15,13 +15,13 @@
 #include <optional>
 #include <string>
 
-#include "argument_rules.hpp"
-#include "batch_kernel.hpp"
-#include "datum_choice.hpp"
-#include "datum_step_numbers.hpp"
-#include "refusal_messages.hpp"
-#include "zone_rules.hpp"
-#include "zone_rules_batch.hpp"
+#include "rules/argument_rules.hpp"
+#include "batch/kernel_blocks.hpp"
+#include "rules/datum_choice.hpp"
+#include "rules/datum_step_numbers.hpp"
+#include "rules/refusal_messages.hpp"
+#include "rules/zone_rules.hpp"
+#include "rules/zone_rules_blocks.hpp"
 
 namespace {
 

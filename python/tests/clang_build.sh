@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # setup.py's build with Clang (CC=clang CXX=clang++), which needs Clang's
-# own flag from src/compiler_flags.mk for the sine and cosine table: every
+# own flag from src/build.mk for the sine and cosine table: every
 # object compiled by Clang, and the module it builds passes the tests that
 # compare the conversions and the datum step with the C libraries bit for
 # bit.  The build goes to OUT, the source tree stays as it is.

@@ -24,8 +24,8 @@ got=$(limit)
 [ "$got" = 4.5 ] || { echo "the first build reports $got, not 4.5"; exit 1; }
 # At once, in the second the module was built: whole-second times would
 # miss the change.
-grep -q 'kDefaultMaxOffset = 4.5;' src/zone_rules.hpp
-sed -i 's/kDefaultMaxOffset = 4.5;/kDefaultMaxOffset = 4.25;/' src/zone_rules.hpp
+grep -q 'kDefaultMaxOffset = 4.5;' src/rules/zone_rules.hpp
+sed -i 's/kDefaultMaxOffset = 4.5;/kDefaultMaxOffset = 4.25;/' src/rules/zone_rules.hpp
 got=$(limit)
 [ "$got" = 4.25 ] || { echo "the rebuilt module reports $got, not 4.25: stale"; exit 1; }
 echo "the rebuilt module sees the changed header"

@@ -2,7 +2,7 @@
 one style of their errors: ``<function>(): <argument> ...``.
 
 What each argument takes and the words of its refusals come from the
-library's table (src/argument_rules.hpp, here ``_vorquen._ARGUMENTS``),
+library's table (src/rules/argument_rules.hpp, here ``_vorquen._ARGUMENTS``),
 which the npm package reads too: the same option means the same in both
 and is refused in the same words, the value written as Python's repr.
 Strictly: a boolean is a bool or numpy.bool_ (not 1, not "yes"), a number

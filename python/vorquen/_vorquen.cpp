@@ -33,14 +33,14 @@
 #include <string>
 #include <type_traits>
 
-#include "argument_rules.hpp"
-#include "batch_kernel.hpp"
-#include "datum_choice.hpp"
-#include "datum_step_numbers.hpp"
-#include "refusal_messages.hpp"
+#include "rules/argument_rules.hpp"
+#include "batch/kernel_blocks.hpp"
+#include "rules/datum_choice.hpp"
+#include "rules/datum_step_numbers.hpp"
+#include "rules/refusal_messages.hpp"
 #include "vorquen.h"
-#include "zone_rules.hpp"
-#include "zone_rules_batch.hpp"
+#include "rules/zone_rules.hpp"
+#include "rules/zone_rules_blocks.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The arguments of the package's functions: numbers, Float64Arrays and
 // other arrays of numbers, the options object, each checked and converted
-// by the table of arguments the library gives (src/argument_rules.hpp,
+// by the table of arguments the library gives (src/rules/argument_rules.hpp,
 // the one Python's package reads too), so that both packages take the
 // same values and refuse the others in the same words.
 //
@@ -36,7 +36,7 @@ export function makeArguments(M) {
   }
 
   // The table of the arguments, which Python's package reads too
-  // (src/argument_rules.hpp): by name, what each takes, the calls that
+  // (src/rules/argument_rules.hpp): by name, what each takes, the calls that
   // take it, whether null stands for it left out, and the words of its
   // refusals; each function's options from it.
   const TABLE = JSON.parse(M.UTF8ToString(M._vwArguments()));
