@@ -4,7 +4,7 @@
 # cmake/VorquenBatch.cmake for the flags, web/CMakeLists.txt and the
 # fuzzers take CMake's targets), setup.py and postgres/Makefile, which
 # includes this file.  Only "NAME = words" lines and comments: CMake and
-# setup.py read it line by line.  tests/build_description.py holds every
+# setup.py read it line by line.  tests/source_tree.py holds every
 # build to it.
 
 # The sources, one list per layer: each folder under src/ is one build
