@@ -65,18 +65,9 @@ if(WIN32)
 else()
   set(vorquen_batch_library_objects $<TARGET_OBJECTS:vorquen_projection>)
 endif()
-add_library(VorquenBatch SHARED
-  ${VORQUEN_BATCH_LAYER_OBJECTS} ${vorquen_batch_library_objects})
-target_link_libraries(VorquenBatch PRIVATE vorquen_numerics)
-add_library(Vorquen::VorquenBatch ALIAS VorquenBatch)
-target_include_directories(VorquenBatch PUBLIC
-  $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
-  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-set_target_properties(VorquenBatch PROPERTIES
-  LINKER_LANGUAGE CXX
-  VERSION ${PROJECT_VERSION}
-  SOVERSION ${PROJECT_VERSION_MAJOR}
-  PUBLIC_HEADER "include/vorquen_batch.h;include/vorquen_datum.h")
+vorquen_shared_library(VorquenBatch
+  OBJECTS ${VORQUEN_BATCH_LAYER_OBJECTS} ${vorquen_batch_library_objects}
+  PUBLIC_HEADERS vorquen_batch.h vorquen_datum.h)
 if(WIN32)
   # VorquenBatch.dll, exporting what its header marks (dllexport) and no
   # runtime DLLs beyond the system's.

@@ -54,6 +54,25 @@ function(vorquen_layer target)
     VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
+# A shared library of the given objects, linking the numerics it calls:
+# its alias Vorquen::NAME, the public headers from include/, the version
+# in its file name and its major version as the SONAME.
+function(vorquen_shared_library target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "OBJECTS;PUBLIC_HEADERS")
+  add_library(${target} SHARED ${arg_OBJECTS})
+  add_library(Vorquen::${target} ALIAS ${target})
+  target_link_libraries(${target} PRIVATE vorquen_numerics)
+  target_include_directories(${target} PUBLIC
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  list(TRANSFORM arg_PUBLIC_HEADERS PREPEND include/)
+  set_target_properties(${target} PROPERTIES
+    LINKER_LANGUAGE CXX
+    VERSION ${PROJECT_VERSION}
+    SOVERSION ${PROJECT_VERSION_MAJOR}
+    PUBLIC_HEADER "${arg_PUBLIC_HEADERS}")
+endfunction()
+
 # Warnings for the project's own targets.
 function(vorquen_warnings target)
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
