@@ -33,8 +33,8 @@ struct Operation {
 };
 
 // Every operation known here, the default ones first: the one table of
-// their EPSG facts, which the datum guide's table (docs/datum.md) shows
-// and the test docs.operations holds to it.
+// their EPSG facts.  The datum guide (docs/datum.md) shows it, and the
+// test docs.operations holds the guide to it.
 extern const Operation kOperations[];
 extern const std::size_t kOperationCount;
 
