@@ -87,9 +87,10 @@ typedef struct vDatumShift {
 
 /**
  * The parameters of an EPSG transformation from Pulkovo 1942 or Beijing
- * 1954 to WGS 84: 5044 (GOST R 51794-2008, Russia, 3 m), 1267, 15865,
- * 1291, 1303, 1290, 1679, 6899, 1334 (Pulkovo 1942); 15918, 15936, 15921,
- * 15919, 15920, 15935 (Beijing 1954, regional).
+ * 1954 to WGS 84: one of those the datum guide (docs/datum.md in the
+ * source, "The operations") lists with their names, methods, accuracies
+ * and areas of use, such as 5044 (GOST R 51794-2008), which the tool and
+ * the bindings take for Pulkovo 1942 by default.
  *
  * @param epsg the EPSG code of the transformation.
  * @param[out] shift receives its parameters; untouched for a code not

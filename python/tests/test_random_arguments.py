@@ -15,6 +15,8 @@ Never another exception, never another value.
 import math
 import os
 import random
+import re
+from pathlib import Path
 
 import numpy as np
 
@@ -28,8 +30,21 @@ SPECIAL = [math.nan, math.inf, -math.inf, -0.0, 0.0, 1e308, -1e308, 5e-324,
            180.0, -180.0, 90.0, -90.0, 89.999999, 4.5, 9.0, 9.0000001,
            2.0 ** 31, -(2.0 ** 31), 0.5]
 HELMERT = [23.57, -140.95, -79.8, 0.0, -0.35, -0.79, -0.22]
-OPERATIONS = [5044, 1267, 15865, 1291, 1303, 1290, 1679, 6899, 1334,
-              15918, 15936, 15921, 15919, 15920, 15935]
+
+
+def guide_operations():
+    """The EPSG codes of the datum guide's table of operations, in its
+    order: the library's own (the test docs.operations holds the guide to
+    it), so that a new operation is drawn too."""
+    guide = Path(__file__).resolve().parents[2] / "docs" / "datum.md"
+    rows = guide.read_text(encoding="utf-8").split("## The operations\n", 1)[1]
+    codes = [int(m) for m in re.findall(r"^\| (\d+) \|", rows.split("\n## ", 1)[0],
+                                        re.MULTILINE)]
+    assert codes, f"no operations in {guide}"
+    return codes
+
+
+OPERATIONS = guide_operations()
 
 
 class Arguments:

@@ -121,9 +121,10 @@ def forward(lon, lat, zone=None, *, height=None, max_offset=DEFAULT_MAX_OFFSET,
         R 51794-2008) unless ``operation`` names another; Beijing 1954 has
         no default (EPSG gives it only regional operations).
     operation : int, optional
-        The EPSG code of the transformation to WGS 84 (5044, 1267, 15865,
-        1291, 1303, 1290, 1679, 6899, 1334 for Pulkovo 1942; 15918, 15936,
-        15921, 15919, 15920, 15935 for Beijing 1954); implies WGS 84 input.
+        The EPSG code of the transformation to WGS 84, one of those the
+        datum guide (docs/datum.md) lists with their areas of use and
+        accuracies; implies WGS 84 input.  Any other code is a ValueError
+        whose message lists the codes known.
     helmert : sequence of seven floats, optional
         Parameters of your own from the Krassovsky datum to WGS 84: TX, TY,
         TZ (metres), RX, RY, RZ (arc-seconds), DS (parts per million);

@@ -16,7 +16,7 @@ namespace vorquen::datum {
 enum class SourceDatum { kPulkovo1942, kBeijing1954 };
 
 // EPSG's bounding box of an area of use, degrees; west > east for a box
-// that crosses 180 degrees (Russia's, from 19.58 E to 168.97 W).
+// that crosses 180 degrees (Russia's).
 struct AreaOfUse {
   const char* name;
   double south, west, north, east;
@@ -32,16 +32,18 @@ struct Operation {
   AreaOfUse area;
 };
 
-// Every operation known here, the default ones first.
+// Every operation known here, the default ones first: the one table of
+// their EPSG facts.  The datum guide (docs/datum.md) shows it, and the
+// test docs.operations holds the guide to it.
 extern const Operation kOperations[];
 extern const std::size_t kOperationCount;
 
 // The operation with that EPSG code, or null.
 const Operation* FindOperation(int epsg);
 
-// The default operation of a datum: EPSG:5044 (GOST R 51794-2008, Russia,
-// 3 m) for Pulkovo 1942; null for Beijing 1954, which EPSG gives only
-// regional operations (the caller names one, or gives parameters).
+// The default operation of a datum: EPSG:5044 (GOST R 51794-2008) for
+// Pulkovo 1942; null for Beijing 1954, which EPSG gives only regional
+// operations (the caller names one, or gives parameters).
 const Operation* DefaultOperation(SourceDatum datum);
 
 }  // namespace vorquen::datum

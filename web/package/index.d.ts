@@ -16,9 +16,8 @@ export interface DatumOptions {
   /** Pulkovo 1942 takes EPSG:5044 unless `operation` names another;
    * Beijing 1954 has no default (EPSG gives only regional operations). */
   datum?: "pulkovo-1942" | "beijing-1954";
-  /** The EPSG code of the transformation to WGS 84 (5044, 1267, 15865,
-   * 1291, 1303, 1290, 1679, 6899, 1334; 15918, 15936, 15921, 15919,
-   * 15920, 15935). */
+  /** The EPSG code of the transformation to WGS 84: one that
+   * `operations()` lists, with its datum, area of use and accuracy. */
   operation?: number;
   /** Parameters of your own from the Krassovsky datum to WGS 84: TX, TY,
    * TZ (metres), RX, RY, RZ (arc-seconds), DS (parts per million); needs
