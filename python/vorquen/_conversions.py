@@ -8,6 +8,7 @@ import numpy as np
 
 from . import _containers
 from ._arguments import (
+    WORDS,
     broadcast_together,
     coordinates,
     datum_step,
@@ -59,12 +60,16 @@ class Direction:
         without_prefix = flag_value(self.name, "easting_without_prefix", without_prefix)
         flag_value(self.name, "errcheck", errcheck)
         if zone is None and without_prefix:
-            raise ValueError(f"{self.name}(): easting_without_prefix=True needs a zone")
+            raise ValueError(
+                WORDS["needs_zone"].format(function=self.name, name="easting_without_prefix=True")
+            )
         step = datum_step(self.name, datum, operation, helmert, convention, outside_area)
         if height is not None and step is None:
             raise ValueError(
-                f"{self.name}(): height= needs a datum step (datum=, operation= or "
-                "helmert=): only the datum step moves heights"
+                WORDS["height_needs_step"].format(
+                    function=self.name, name="height=", datum="datum=",
+                    operation="operation=", helmert="helmert=",
+                )
             )
         return Rules(m, without_prefix, step)
 

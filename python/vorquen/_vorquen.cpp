@@ -33,14 +33,14 @@
 #include <string>
 #include <type_traits>
 
-#include "rules/argument_rules.hpp"
 #include "batch/kernel_blocks.hpp"
+#include "rules/argument_rules.hpp"
 #include "rules/datum_choice.hpp"
 #include "rules/datum_step_numbers.hpp"
 #include "rules/refusal_messages.hpp"
-#include "vorquen.h"
 #include "rules/zone_rules.hpp"
 #include "rules/zone_rules_blocks.hpp"
+#include "vorquen.h"
 
 namespace {
 
@@ -465,7 +465,7 @@ PyObject* Refusal_(PyObject*, PyObject* args) {
   if (numbers) {
     const std::optional<vorquen::rules::DatumStep> step = StepOf(*numbers);
     if (!step) {
-      why = "not a datum step";
+      why = vorquen::rules::kNotADatumStep;
     } else if (forward) {
       why = vorquen::rules::ExplainForwardFromWgs84(a, b, *step, zone, limits,
                                                     names, outside, h);
