@@ -67,8 +67,8 @@ class Direction:
         if height is not None and step is None:
             raise ValueError(
                 WORDS["height_needs_step"].format(
-                    function=self.name, name="height=", datum="datum=",
-                    operation="operation=", helmert="helmert=",
+                    function=self.name, name="height", datum="datum",
+                    operation="operation", helmert="helmert",
                 )
             )
         return Rules(m, without_prefix, step)
