@@ -158,9 +158,13 @@ class Direction:
             self.forward, bad[0], bad[1], z_bad, rules.max_offset, rules.without_prefix,
             rules.step, *bad[2:],
         )
-        given = "" if z_bad is None else f" in zone {z_bad}"
         named = ", ".join(f"{n}={v!r}" for n, v in zip(self.names(values), bad))
-        raise ValueError(f"{self.name}(): point {where} ({named}){given}: {why}")
+        raise ValueError(
+            WORDS["refused_point"].format(
+                function=self.name, index=where, values=named, why=why,
+                in_zone="" if z_bad is None else WORDS["in_zone"].format(zone=z_bad),
+            )
+        )
 
 
 def _plain(value):

@@ -114,6 +114,13 @@ constexpr std::string_view kCountOfValues = "a sequence of {count}";
 // ("easting_without_prefix=True", "height="): {name} needs a zone; the
 // words of a height without a datum step are HeightNeedsStep's.
 constexpr std::string_view kNeedsZone = "{function}(): {name} needs a zone";
+// errcheck's error: the first refused point by its index in the result
+// and its coordinates as the language writes them ("lon=118.0,
+// lat=40.0"), the given zone (" in zone 20", or nothing), and why the
+// rules refuse it.
+constexpr std::string_view kRefusedPoint =
+    "{function}(): point {index} ({values}){in_zone}: {why}";
+constexpr std::string_view kInZone = " in zone {zone}";
 
 // Whether text goes into a JSON string as it is: no quote, backslash or
 // control character.
@@ -134,7 +141,8 @@ constexpr bool PlainTable() {
   }
   return PlainText(kMustBe) && PlainText(kElementMustBe) && PlainText(kCall) &&
          PlainText(kOutside) && PlainText(kCountOfValues) &&
-         PlainText(kNeedsZone);
+         PlainText(kNeedsZone) && PlainText(kRefusedPoint) &&
+         PlainText(kInZone);
 }
 static_assert(PlainTable(), "the table's words go into JSON as they are");
 
@@ -228,7 +236,7 @@ inline std::string ArgumentJson(const Argument& a) {
 // "expected": ..., "element": ..., "low": 1, "high": 60, "range":
 // "1..60"}, ...], "words": {"must_be": ..., "element_must_be": ...,
 // "outside": ..., "count_of_values": ..., "needs_zone": ...,
-// "height_needs_step": ...}}.
+// "refused_point": ..., "in_zone": ..., "height_needs_step": ...}}.
 inline std::string TableJson() {
   std::string arguments;
   for (const Argument& a : kArguments) {
@@ -241,7 +249,8 @@ inline std::string TableJson() {
          json::Text(std::string(kCall) + std::string(kOutside)) +
          ",\"count_of_values\":" + json::Text(kCountOfValues) +
          ",\"needs_zone\":" + json::Text(kNeedsZone) +
-         ",\"height_needs_step\":" +
+         ",\"refused_point\":" + json::Text(kRefusedPoint) +
+         ",\"in_zone\":" + json::Text(kInZone) + ",\"height_needs_step\":" +
          json::Text(
              std::string(kCall) +
              message::HeightNeedsStep(

@@ -416,7 +416,7 @@ export function makeArguments(M) {
   }
 
   return {
-    repr, literal, optionsOf, rules, datumStep, flag, coordinateInputs, zones, gathered,
+    repr, literal, words, WORDS, optionsOf, rules, datumStep, flag, coordinateInputs, zones, gathered,
     outArrays, outViews, single,
   };
 }
