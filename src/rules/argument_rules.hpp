@@ -110,9 +110,9 @@ constexpr std::string_view kElementMustBe =
 constexpr std::string_view kCall = "{function}(): ";
 constexpr std::string_view kOutside = "{name} {value} is outside {range}";
 constexpr std::string_view kCountOfValues = "a sequence of {count}";
-// Options that need another, in the packages' spelling of each
-// ("easting_without_prefix=True", "height="): {name} needs a zone; the
-// words of a height without a datum step are HeightNeedsStep's.
+// An option that needs a zone, as the package spells it
+// ("easting_without_prefix=True"); the words of a height without a datum
+// step are HeightNeedsStep's (datum_choice.hpp).
 constexpr std::string_view kNeedsZone = "{function}(): {name} needs a zone";
 // errcheck's error: the first refused point by its index in the result
 // and its coordinates as the language writes them ("lon=118.0,

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "rules/refusal_messages.hpp"
 
@@ -19,8 +20,12 @@ namespace vorquen::rules::srid {
 // the zone prefix (postgres/geometry_points.hpp's kDatums): Pulkovo 1942
 // zones 2..32 in its own count (28402..28430, and 28431, 28432 past 180
 // degrees), Beijing 1954 zones 13..23 (21413..21423).
-constexpr const char* kZoneSrids =
-    "Pulkovo 1942 (28402..28432) or Beijing 1954 (21413..21423)";
+constexpr std::string_view kPulkovoZoneSrids = "28402..28432";
+constexpr std::string_view kBeijingZoneSrids = "21413..21423";
+inline std::string ZoneSrids() {
+  return "Pulkovo 1942 (" + std::string(kPulkovoZoneSrids) +
+         ") or Beijing 1954 (" + std::string(kBeijingZoneSrids) + ")";
+}
 
 // A message and the hint SQL gives with it (empty for none).
 struct Words {
@@ -42,7 +47,7 @@ inline Words NeedsTarget() {
 
 // vorquen_transform to or from WGS 84 of another SRID than a zone's.
 inline Words NotAZone(std::int32_t srid) {
-  return {Srid(srid) + " is not a Gauss-Krueger zone of " + kZoneSrids,
+  return {Srid(srid) + " is not a Gauss-Krueger zone of " + ZoneSrids(),
           "vorquen_transform moves WGS 84 to and from those zones; use "
           "ST_Transform for other systems"};
 }
@@ -60,9 +65,11 @@ inline Words OperationNeedsWgs84(std::int32_t source, std::int32_t target) {
 inline Words NotKrassovsky(std::int32_t srid) {
   return {"geometry " + Srid(srid) + " is not a Krassovsky 1940 one",
           "vorquen_transform takes SRID 4284 or 4214 (longitude and "
-          "latitude), 28402..28432 or 21413..21423 (Gauss-Krueger); give "
-          "others a zone with vorquen_forward_geometry or "
-          "vorquen_inverse_geometry"};
+          "latitude), " +
+              std::string(kPulkovoZoneSrids) + " or " +
+              std::string(kBeijingZoneSrids) +
+              " (Gauss-Krueger); give others a zone with "
+              "vorquen_forward_geometry or vorquen_inverse_geometry"};
 }
 
 // vorquen_transform to a system of another datum than the geometry's.
@@ -89,7 +96,7 @@ inline std::string NotAKrassovskyDatum(std::int32_t srid) {
 }
 inline std::string NotAZoneNorZero(std::int32_t srid) {
   return "geometry " + Srid(srid) + " is not a Gauss-Krueger zone of " +
-         kZoneSrids + ", nor 0";
+         ZoneSrids() + ", nor 0";
 }
 
 // A given zone against the zone of the geometry's SRID, with the Pulkovo
