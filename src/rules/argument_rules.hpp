@@ -121,6 +121,10 @@ constexpr std::string_view kNeedsZone = "{function}(): {name} needs a zone";
 constexpr std::string_view kRefusedPoint =
     "{function}(): point {index} ({values}){in_zone}: {why}";
 constexpr std::string_view kInZone = " in zone {zone}";
+// What the library's own functions (Python's lb_to_xy, the npm package's
+// lbToXy, ...) take for a zone, as kMustBe's {expected}: any zone the C
+// functions take, nothing checked.
+constexpr std::string_view kLibraryZone = "a 32-bit integer";
 
 // Whether text goes into a JSON string as it is: no quote, backslash or
 // control character.
@@ -142,7 +146,7 @@ constexpr bool PlainTable() {
   return PlainText(kMustBe) && PlainText(kElementMustBe) && PlainText(kCall) &&
          PlainText(kOutside) && PlainText(kCountOfValues) &&
          PlainText(kNeedsZone) && PlainText(kRefusedPoint) &&
-         PlainText(kInZone);
+         PlainText(kInZone) && PlainText(kLibraryZone);
 }
 static_assert(PlainTable(), "the table's words go into JSON as they are");
 
@@ -236,7 +240,8 @@ inline std::string ArgumentJson(const Argument& a) {
 // "expected": ..., "element": ..., "low": 1, "high": 60, "range":
 // "1..60"}, ...], "words": {"must_be": ..., "element_must_be": ...,
 // "outside": ..., "count_of_values": ..., "needs_zone": ...,
-// "refused_point": ..., "in_zone": ..., "height_needs_step": ...}}.
+// "refused_point": ..., "in_zone": ..., "library_zone": ...,
+// "height_needs_step": ...}}.
 inline std::string TableJson() {
   std::string arguments;
   for (const Argument& a : kArguments) {
@@ -250,7 +255,9 @@ inline std::string TableJson() {
          ",\"count_of_values\":" + json::Text(kCountOfValues) +
          ",\"needs_zone\":" + json::Text(kNeedsZone) +
          ",\"refused_point\":" + json::Text(kRefusedPoint) +
-         ",\"in_zone\":" + json::Text(kInZone) + ",\"height_needs_step\":" +
+         ",\"in_zone\":" + json::Text(kInZone) +
+         ",\"library_zone\":" + json::Text(kLibraryZone) +
+         ",\"height_needs_step\":" +
          json::Text(
              std::string(kCall) +
              message::HeightNeedsStep(

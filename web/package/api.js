@@ -180,7 +180,8 @@ export function makeVorquen(M) {
   function plain(fn, forward, fields, zone, a, b, given) {
     const o = optionsOf(fn, given);
     if (!Number.isInteger(zone) || zone < -(2 ** 31) || zone >= 2 ** 31) {
-      throw new TypeError(`${fn}(): zone must be a 32-bit integer, not ${literal(zone)}`);
+      throw new TypeError(words(WORDS.must_be,
+        { function: fn, name: "zone", expected: WORDS.library_zone, value: literal(zone) }));
     }
     const { names, args } = coordinateInputs(fn, forward ? ["lon", "lat"] : ["x", "y"], a, b);
     const outs = outArrays(fn, fields, o.out);
