@@ -6,15 +6,15 @@
 #include <cstring>
 #include <type_traits>
 
-#include "rules/datum_rules.hpp"
 #include "fields.hpp"
 #include "lines.hpp"
 #include "messages.hpp"
 #include "numbers.hpp"
+#include "rules/datum_rules.hpp"
 #include "rules/refusal_messages.hpp"
-#include "vorquen.h"
 #include "rules/zone_rules.hpp"
 #include "rules/zone_rules_blocks.hpp"
+#include "vorquen.h"
 
 namespace vorquen::cli {
 
@@ -28,9 +28,10 @@ std::string MissingField(int count, int a, int b, std::optional<int> h) {
                                                 : *h;
   // The height goes only into the datum step (--height-column needs one):
   // a line that lacks it is that step's refusal.
-  return (missing == h ? "datum step: missing height field "
-                       : "missing coordinate field ") +
-         std::to_string(missing + 1);
+  const std::string field = std::to_string(missing + 1);
+  return missing == h
+             ? rules::message::ByDatumStep("missing height field " + field)
+             : "missing coordinate field " + field;
 }
 
 }  // namespace
@@ -69,8 +70,9 @@ bool LineConverter::ReadField(std::string_view line, const FieldSyntax& syntax,
   const std::string_view text = line.substr(span.begin, span.end - span.begin);
   const NumberError e = ParseField(text, value);
   if (e == NumberError::kNone) return true;
-  error = (column == options_.height_column ? "datum step: height field "
-                                            : "field ") +
+  error = (column == options_.height_column
+               ? rules::message::ByDatumStep("height field ")
+               : std::string("field ")) +
           std::to_string(column + 1) + " ";
   if (!options_.decimal_comma && syntax.delimiter != ',' &&
       HasDecimalComma(text)) {

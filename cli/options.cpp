@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "rules/datum_choice.hpp"
 #include "messages.hpp"
 #include "numbers.hpp"
+#include "rules/datum_choice.hpp"
 
 namespace vorquen::cli {
 
@@ -339,16 +339,15 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
         "sign; separate fields with ';' or tab");
   }
   // The datum step, by the rules every surface shares.
-  rules::DatumChoice choice =
-      rules::ChooseDatumStep(datum, {"--datum", "--operation", "--helmert",
-                                     "--convention", "--outside-area"});
+  const rules::DatumOptionNames datum_names{
+      "--datum", "--operation", "--helmert", "--convention", "--outside-area"};
+  rules::DatumChoice choice = rules::ChooseDatumStep(datum, datum_names);
   if (!choice.error.empty()) return UsageError(std::move(choice.error));
   o.datum = choice.step;
   if (o.height_column) {
     if (!o.datum) {
       return UsageError(
-          "--height-column needs a datum step (--datum, --operation or "
-          "--helmert): only the datum step moves heights");
+          rules::message::HeightNeedsStep("--height-column", datum_names));
     }
     if (*o.height_column == o.first_column ||
         *o.height_column == o.second_column) {

@@ -1,10 +1,10 @@
 // The message for a refused vertex of a geometry (geometry_points.hpp).
 #include "geometry_points.hpp"
 
-#include <cstdio>
 #include <string>
 
 #include "rules/refusal_messages.hpp"
+#include "rules/srid_messages.hpp"
 
 namespace vorquen::postgres {
 
@@ -30,16 +30,10 @@ bool GeometryPoints::Refuse(rules::Refusal refusal, double X, double Y,
   const std::string read_as =
       forward_ || zone_ <= kZonesAround
           ? ""
-          : "easting " + rules::message::Number(X) + " of SRID " +
-                std::to_string(ProjectedSrid(datum_, zone_)) +
-                " is read as easting " + rules::message::Number(E) +
-                " of zone " + std::to_string(RulesZone(zone_)) + ": ";
-  char what[sizeof error_];
-  std::snprintf(what, sizeof what, "point (%s %s): %s%s",
-                rules::message::Number(X).c_str(),
-                rules::message::Number(Y).c_str(), read_as.c_str(),
-                why.c_str());
-  return Fail(what, rules::SqlState(refusal));
+          : rules::srid::ReadAs(X, ProjectedSrid(datum_, zone_), E,
+                                RulesZone(zone_));
+  const std::string what = rules::srid::AtPoint(X, Y, read_as + why);
+  return Fail(what.c_str(), rules::SqlState(refusal));
 }
 
 }  // namespace vorquen::postgres

@@ -25,9 +25,10 @@
 #include "datum/operations.hpp"
 #include "rules/datum_rules.hpp"
 #include "rules/refusal_messages.hpp"
-#include "vorquen_bridge.h"
+#include "rules/srid_messages.hpp"
 #include "rules/zone_rules.hpp"
 #include "rules/zone_rules_blocks.hpp"
+#include "vorquen_bridge.h"
 
 namespace vorquen::postgres {
 
@@ -140,6 +141,7 @@ class GeometryPoints {
     std::snprintf(sqlstate_, sizeof sqlstate_, "%s", sqlstate);
     return false;
   }
+  bool Fail(const std::string& what) { return Fail(what.c_str()); }
 
   // The geometry's SRID: the datum it states, and for a projected SRID
   // its zone, which must agree with a given zone.  With a datum step, the
@@ -149,50 +151,23 @@ class GeometryPoints {
     if (srid == 0 && !wgs84_) return true;
     std::int32_t zone = 0;
     if (wgs84_) {
-      if (!step_.operation) return Fail("no such datum operation");
+      if (!step_.operation) return Fail(rules::srid::NoSuchOperation());
       datum_ =
           &kDatums[step_.operation->datum == datum::SourceDatum::kPulkovo1942
                        ? 0
                        : 1];
       const bool projected = DatumOfSrid(srid, &zone) == datum_ && zone != 0;
-      if (forward_ ? srid != kWgs84Srid : !projected) {
-        char what[200];
-        std::snprintf(what, sizeof what, "geometry SRID %d is not %s",
-                      static_cast<int>(srid),
-                      forward_ ? "4326 (WGS 84)"
-                               : "a Gauss-Krueger zone of the operation's "
-                                 "datum");
-        return Fail(what);
-      }
+      if (forward_ && srid != kWgs84Srid)
+        return Fail(rules::srid::NotWgs84(srid));
+      if (!forward_ && !projected)
+        return Fail(rules::srid::NotAZoneOfTheOperation(srid));
     } else if (datum_ = DatumOfSrid(srid, &zone);
                !datum_ || forward_ != (zone == 0)) {
-      char what[320];
-      std::snprintf(
-          what, sizeof what, "geometry SRID %d %s", static_cast<int>(srid),
-          forward_
-              ? "is not a Krassovsky 1940 datum: give SRID 4284 (Pulkovo "
-                "1942), 4214 (Beijing 1954) or 0; convert other data with "
-                "ST_Transform(geom, 4284) first (nothing here shifts "
-                "datums)"
-              : "is not a Gauss-Krueger zone of Pulkovo 1942 (28402..28432)"
-                " or Beijing 1954 (21413..21423), nor 0");
-      return Fail(what);
+      return Fail(forward_ ? rules::srid::NotAKrassovskyDatum(srid)
+                           : rules::srid::NotAZoneNorZero(srid));
     }
-    if (zone != 0 && zone_ != 0 && zone != zone_) {
-      // The given zone may be the SRID's own in the Pulkovo 1942 and
-      // Beijing 1954 count (28407 is their zone 7).
-      const std::string numbering =
-          rules::ZoneOfPulkovoNumber(zone_) == zone
-              ? "; " + rules::message::PulkovoNumbering(zone_)
-              : "";
-      char what[240];
-      std::snprintf(what, sizeof what,
-                    "zone %d contradicts SRID %d, which is "
-                    "zone %d%s",
-                    static_cast<int>(zone_), static_cast<int>(srid),
-                    static_cast<int>(zone), numbering.c_str());
-      return Fail(what);
-    }
+    if (zone != 0 && zone_ != 0 && zone != zone_)
+      return Fail(rules::srid::ZoneContradictsSrid(zone_, srid, zone));
     if (zone != 0) zone_ = zone;
     return true;
   }

@@ -9,9 +9,11 @@
 #include <optional>
 #include <string>
 
-#include "rules/datum_choice.hpp"
 #include "geometry_points.hpp"
+#include "rules/argument_rules.hpp"
+#include "rules/datum_choice.hpp"
 #include "rules/refusal_messages.hpp"
+#include "rules/srid_messages.hpp"
 #include "rules/zone_rules.hpp"
 
 namespace {
@@ -42,8 +44,29 @@ int NoReason(const std::string& why, char* error, std::size_t error_size) {
 
 extern "C" int vorquen_valid_max_offset(double max_offset, char* error,
                                         std::size_t error_size) {
-  return NoReason(rules::ExplainMaxOffset("max_offset", max_offset), error,
+  return NoReason(rules::arguments::Outside("max_offset", max_offset), error,
                   error_size);
+}
+
+extern "C" int vorquen_valid_zone(std::int32_t zone, char* error,
+                                  std::size_t error_size) {
+  return NoReason(rules::arguments::Outside("zone", zone), error, error_size);
+}
+
+extern "C" void vorquen_srid_error(VorquenSridError kind, std::int32_t a,
+                                   std::int32_t b, char* error,
+                                   std::size_t error_size, char* hint,
+                                   std::size_t hint_size) {
+  namespace srid = rules::srid;
+  const srid::Words words =
+      kind == VORQUEN_SRID_NEEDS_TARGET ? srid::NeedsTarget()
+      : kind == VORQUEN_SRID_NOT_A_ZONE ? srid::NotAZone(a)
+      : kind == VORQUEN_SRID_OPERATION_NEEDS_WGS84
+          ? srid::OperationNeedsWgs84(a, b)
+      : kind == VORQUEN_SRID_NOT_KRASSOVSKY ? srid::NotKrassovsky(a)
+                                            : srid::OtherDatum(a, b);
+  std::snprintf(error, error_size, "%s", words.message.c_str());
+  std::snprintf(hint, hint_size, "%s", words.hint.c_str());
 }
 
 namespace {

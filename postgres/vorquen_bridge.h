@@ -32,10 +32,27 @@ typedef struct VorquenLimits {
 
 /* The default limits. */
 VorquenLimits vorquen_default_limits(void);
-/* Whether max_offset is a limit the rules take, 0 to the widest. */
-/* Whether the zone rules take max_offset: 1, or 0 with the reason in
- * `error` (size error_size). */
+/* Whether the zone rules take max_offset (0 to the widest) and a given
+ * zone (1..60): 1, or 0 with the reason in `error` (size error_size). */
 int vorquen_valid_max_offset(double max_offset, char *error, size_t error_size);
+int vorquen_valid_zone(int32_t zone, char *error, size_t error_size);
+
+/* The SRIDs vorquen_transform does not take: WGS 84 without a target, a
+ * WGS 84 target or source whose other SRID (a) is no Gauss-Krueger zone,
+ * an operation from SRID a to b without WGS 84, a geometry of SRID a of
+ * another datum, a target SRID a of another datum than the geometry's b.
+ * Their message in `error` and the hint that goes with it (empty for
+ * none) in `hint`, in src/rules/srid_messages.hpp's words. */
+typedef enum VorquenSridError {
+  VORQUEN_SRID_NEEDS_TARGET,
+  VORQUEN_SRID_NOT_A_ZONE,
+  VORQUEN_SRID_OPERATION_NEEDS_WGS84,
+  VORQUEN_SRID_NOT_KRASSOVSKY,
+  VORQUEN_SRID_OTHER_DATUM
+} VorquenSridError;
+void vorquen_srid_error(VorquenSridError kind, int32_t a, int32_t b,
+                        char *error, size_t error_size, char *hint,
+                        size_t hint_size);
 
 /* Forward by the zone rules: zone 0 chooses the zone from the longitude.
  * Returns 1 and stores the zone, x and y; or 0 for a refused point, with

@@ -66,12 +66,13 @@ Datum vorquen_xy_to_lb(PG_FUNCTION_ARGS) {
 /* A given zone: 1..60, as the tool's --zone. */
 static int32 given_zone(FunctionCallInfo fcinfo, int argument) {
   int32 zone;
+  char error[128];
 
   if (PG_NARGS() <= argument) return 0;
   zone = PG_GETARG_INT32(argument);
-  if (zone < 1 || zone > 60)
-    ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-                    errmsg("zone %d is outside 1..60", zone)));
+  if (!vorquen_valid_zone(zone, error, sizeof error))
+    ereport(ERROR,
+            (errcode(ERRCODE_INVALID_PARAMETER_VALUE), errmsg("%s", error)));
   return zone;
 }
 
@@ -244,6 +245,16 @@ Datum vorquen_inverse_geometry(PG_FUNCTION_ARGS) {
 /* WGS 84's SRID, the other side of the datum step. */
 #define WGS84_SRID 4326
 
+/* The error for SRIDs vorquen_transform does not take, in the words of
+ * vorquen_srid_error. */
+static void refuse_srids(VorquenSridError kind, int32 a, int32 b) {
+  char error[320], hint[320];
+
+  vorquen_srid_error(kind, a, b, error, sizeof error, hint, sizeof hint);
+  ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE), errmsg("%s", error),
+                  hint[0] != '\0' ? errhint("%s", hint) : 0));
+}
+
 /* A geometry between WGS 84 (SRID 4326) and a Gauss-Krueger zone of
  * Pulkovo 1942 or Beijing 1954, the SRID of one given and of the other
  * the target: the datum step by the operation argument (argument 2) or
@@ -263,20 +274,9 @@ static Datum wgs84_transform(FunctionCallInfo fcinfo, struct varlena *in,
 
   limits.by_srids = 1;
 
-  if (PG_NARGS() == 1)
-    ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-                    errmsg("a WGS 84 geometry (SRID 4326) needs the target "
-                           "SRID of a Gauss-Krueger zone"),
-                    errhint("vorquen_transform(geom, 28420) for zone 20 of "
-                            "Pulkovo 1942, by EPSG:5044")));
+  if (PG_NARGS() == 1) refuse_srids(VORQUEN_SRID_NEEDS_TARGET, 0, 0);
   if (datum == 0 || zone == 0)
-    ereport(ERROR,
-            (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-             errmsg("SRID %d is not a Gauss-Krueger zone of Pulkovo 1942 "
-                    "(28402..28432) or Beijing 1954 (21413..21423)",
-                    projected),
-             errhint("vorquen_transform moves WGS 84 to and from those "
-                     "zones; use ST_Transform for other systems")));
+    refuse_srids(VORQUEN_SRID_NOT_A_ZONE, projected, 0);
   limits.outside_area = PG_NARGS() > 3 && PG_GETARG_BOOL(3);
   if (!vorquen_datum_operation(datum, PG_NARGS() > 2 ? &operation : NULL,
                                limits.outside_area, &limits.datum_operation,
@@ -308,29 +308,14 @@ Datum vorquen_transform(PG_FUNCTION_ARGS) {
       (PG_NARGS() > 1 && PG_GETARG_INT32(1) == WGS84_SRID))
     return wgs84_transform(fcinfo, in, source);
   if (PG_NARGS() > 2)
-    ereport(ERROR,
-            (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-             errmsg("an operation is for WGS 84 (SRID 4326) to or from a "
-                    "Gauss-Krueger zone, not from SRID %d to %d",
-                    source, PG_GETARG_INT32(1))));
-  if (datum == 0)
-    ereport(ERROR,
-            (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-             errmsg("geometry SRID %d is not a Krassovsky 1940 one", source),
-             errhint("vorquen_transform takes SRID 4284 or 4214 (longitude "
-                     "and latitude), 28402..28432 or 21413..21423 "
-                     "(Gauss-Krueger); give others a zone with "
-                     "vorquen_forward_geometry or vorquen_inverse_geometry")));
+    refuse_srids(VORQUEN_SRID_OPERATION_NEEDS_WGS84, source,
+                 PG_GETARG_INT32(1));
+  if (datum == 0) refuse_srids(VORQUEN_SRID_NOT_KRASSOVSKY, source, 0);
   if (PG_NARGS() > 1) {
     const int32 target = PG_GETARG_INT32(1);
 
     if (vorquen_srid_datum(target, &target_zone) != datum)
-      ereport(ERROR,
-              (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-               errmsg("SRID %d is not a system of the datum of the geometry's "
-                      "SRID %d",
-                      target, source),
-               errhint("Nothing here shifts datums: use ST_Transform.")));
+      refuse_srids(VORQUEN_SRID_OTHER_DATUM, target, source);
   }
   if (PG_NARGS() == 1 || source_zone != target_zone) {
     if (source_zone != 0) out = transform_geometry(fcinfo, out, 0, 0, limits);

@@ -15,8 +15,8 @@
 #include <optional>
 #include <string>
 
-#include "rules/argument_rules.hpp"
 #include "batch/kernel_blocks.hpp"
+#include "rules/argument_rules.hpp"
 #include "rules/datum_choice.hpp"
 #include "rules/datum_step_numbers.hpp"
 #include "rules/refusal_messages.hpp"
@@ -128,7 +128,7 @@ EMSCRIPTEN_KEEPALIVE const char* vwExplain(int forward, double a, double b,
   const rules::Limits limits = LimitsOf(max_offset, without_prefix);
   const std::optional<std::int32_t> z =
       has_zone ? std::optional<std::int32_t>(zone) : std::nullopt;
-  if (!step.valid) return Message("not a datum step");
+  if (!step.valid) return Message(rules::kNotADatumStep);
   if (step.step) {
     return Message(
         forward ? rules::ExplainForwardFromWgs84(a, b, *step.step, z, limits,
@@ -217,7 +217,7 @@ EMSCRIPTEN_KEEPALIVE const char* vwExplainDatum(int to_wgs84,
                                                 double lon, double lat,
                                                 double h) {
   const Step step = StepAt(numbers);
-  if (!step.step) return Message("not a datum step");
+  if (!step.step) return Message(rules::kNotADatumStep);
   return Message(rules::ExplainDatumStep(to_wgs84 != 0, *step.step, lon, lat, h,
                                          kOutsideArea));
 }

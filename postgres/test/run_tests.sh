@@ -66,5 +66,7 @@ for i in range(300):
 PY
 
 pg_psql -f "$SRC/postgres/test/vorquen_test.sql" < "$BUILD/points.csv"
+pg_psql -v cases="$(cat "$SRC/tests/data/refusal_cases.json")" \
+  -f "$SRC/postgres/test/refusal_cases.sql"
 source "$SRC/postgres/test/databases.sh"
 echo "all SQL tests passed"

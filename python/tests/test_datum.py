@@ -315,7 +315,7 @@ def test_every_container_gives_the_bits_of_arrays(kind):
     ({"helmert": GOST, "convention": "coordinate-frame", "outside_area": True}, ValueError,
      "outside_area=True needs an operation"),
     ({"height": [150.0]}, ValueError,
-     "height= needs a datum step (datum=, operation= or helmert=)"),
+     "height needs a datum step (datum, operation or helmert)"),
     ({"height": ["150"], "datum": "pulkovo-1942"}, TypeError,
      "height must be real numbers"),
     ({"datum": "pulkovo-\udc80"}, ValueError, "datum takes pulkovo-1942 or beijing-1954"),

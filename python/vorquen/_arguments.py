@@ -31,26 +31,26 @@ _TABLE = json.loads(_ARGUMENTS)
 # number ("low", "high", "range"), the calls that take it ("calls") and
 # whether None stands for the option left out ("none_is_absent").
 ARGUMENTS = {argument["name"]: argument for argument in _TABLE["arguments"]}
-_WORDS = _TABLE["words"]
+WORDS = _TABLE["words"]
 
 
 def must_be(function, name, value):
     """The words of a TypeError: <name> must be <expected>, not <value>
     (value already written as the message shows it)."""
-    return _WORDS["must_be"].format(
+    return WORDS["must_be"].format(
         function=function, name=name, expected=ARGUMENTS[name]["expected"], value=value
     )
 
 
 def _element_must_be(function, name, index, value):
-    return _WORDS["element_must_be"].format(
+    return WORDS["element_must_be"].format(
         function=function, name=name, index=index, element=ARGUMENTS[name]["element"],
         value=repr(value),
     )
 
 
 def _outside(function, name, value):
-    return _WORDS["outside"].format(
+    return WORDS["outside"].format(
         function=function, name=name, value=value, range=ARGUMENTS[name]["range"]
     )
 
@@ -198,7 +198,7 @@ def _seven_numbers(function, values):
         raise TypeError(must_be(function, "helmert", repr(values)))
     if len(items) != 7:
         raise TypeError(
-            must_be(function, "helmert", _WORDS["count_of_values"].format(count=len(items)))
+            must_be(function, "helmert", WORDS["count_of_values"].format(count=len(items)))
         )
     numbers_ = tuple(_real(v) for v in items)
     for index, (item, number) in enumerate(zip(items, numbers_)):

@@ -8,6 +8,7 @@ import numpy as np
 
 from . import _containers
 from ._arguments import (
+    WORDS,
     broadcast_together,
     coordinates,
     datum_step,
@@ -59,12 +60,16 @@ class Direction:
         without_prefix = flag_value(self.name, "easting_without_prefix", without_prefix)
         flag_value(self.name, "errcheck", errcheck)
         if zone is None and without_prefix:
-            raise ValueError(f"{self.name}(): easting_without_prefix=True needs a zone")
+            raise ValueError(
+                WORDS["needs_zone"].format(function=self.name, name="easting_without_prefix=True")
+            )
         step = datum_step(self.name, datum, operation, helmert, convention, outside_area)
         if height is not None and step is None:
             raise ValueError(
-                f"{self.name}(): height= needs a datum step (datum=, operation= or "
-                "helmert=): only the datum step moves heights"
+                WORDS["height_needs_step"].format(
+                    function=self.name, name="height", datum="datum",
+                    operation="operation", helmert="helmert",
+                )
             )
         return Rules(m, without_prefix, step)
 
@@ -153,9 +158,13 @@ class Direction:
             self.forward, bad[0], bad[1], z_bad, rules.max_offset, rules.without_prefix,
             rules.step, *bad[2:],
         )
-        given = "" if z_bad is None else f" in zone {z_bad}"
         named = ", ".join(f"{n}={v!r}" for n, v in zip(self.names(values), bad))
-        raise ValueError(f"{self.name}(): point {where} ({named}){given}: {why}")
+        raise ValueError(
+            WORDS["refused_point"].format(
+                function=self.name, index=where, values=named, why=why,
+                in_zone="" if z_bad is None else WORDS["in_zone"].format(zone=z_bad),
+            )
+        )
 
 
 def _plain(value):

@@ -33,14 +33,14 @@
 #include <string>
 #include <type_traits>
 
-#include "rules/argument_rules.hpp"
 #include "batch/kernel_blocks.hpp"
+#include "rules/argument_rules.hpp"
 #include "rules/datum_choice.hpp"
 #include "rules/datum_step_numbers.hpp"
 #include "rules/refusal_messages.hpp"
-#include "vorquen.h"
 #include "rules/zone_rules.hpp"
 #include "rules/zone_rules_blocks.hpp"
+#include "vorquen.h"
 
 namespace {
 
@@ -66,11 +66,21 @@ void Store(char* p, T v) {
 // An error for the whole call, raised once the loop is done: the loop runs
 // without the GIL, so it is taken for the error; numpy checks for a Python
 // error after the loop and raises it.  The first error stands.
-template <class... Values>
-void RaiseFromLoop(PyObject* type, const char* format, Values... values) {
+void RaiseFromLoop(PyObject* type, const std::string& text) {
   const PyGILState_STATE gil = PyGILState_Ensure();
-  if (!PyErr_Occurred()) PyErr_Format(type, format, values...);
+  if (!PyErr_Occurred()) PyErr_SetString(type, text.c_str());
   PyGILState_Release(gil);
+}
+
+// "lb_to_xy(): zone must be a 32-bit integer, not a bool": a zone the C
+// functions do not take, in the words of the argument table.
+std::string ZoneMustBe(const char* ufunc, const std::string& value) {
+  namespace arguments = vorquen::rules::arguments;
+  return arguments::Fill(arguments::kMustBe,
+                         {{"function", ufunc},
+                          {"name", "zone"},
+                          {"expected", arguments::kLibraryZone},
+                          {"value", value}});
 }
 
 // Whether a zone of any integer type fits 32 bits; a ValueError naming the
@@ -81,17 +91,8 @@ bool ZoneFits(Zone zone, const char* ufunc) {
                         ? zone >= static_cast<Zone>(INT32_MIN) &&
                               zone <= static_cast<Zone>(INT32_MAX)
                         : static_cast<unsigned long long>(zone) <= INT32_MAX;
-  if (!fits) {
-    if constexpr (std::is_signed_v<Zone>) {
-      RaiseFromLoop(PyExc_ValueError,
-                    "%s(): zone %lld does not fit a 32-bit integer", ufunc,
-                    static_cast<long long>(zone));
-    } else {
-      RaiseFromLoop(PyExc_ValueError,
-                    "%s(): zone %llu does not fit a 32-bit integer", ufunc,
-                    static_cast<unsigned long long>(zone));
-    }
-  }
+  if (!fits)
+    RaiseFromLoop(PyExc_ValueError, ZoneMustBe(ufunc, std::to_string(zone)));
   return fits;
 }
 
@@ -113,8 +114,8 @@ class KeepFloatingPointFlags {
 void BoolZoneLoop(char** args, const npy_intp* dimensions,
                   const npy_intp* steps, void* ufunc) {
   if (dimensions[0] > 0) {
-    RaiseFromLoop(PyExc_TypeError, "%s(): zone must be an integer, not a bool",
-                  static_cast<const char*>(ufunc));
+    RaiseFromLoop(PyExc_TypeError,
+                  ZoneMustBe(static_cast<const char*>(ufunc), "a bool"));
   }
   for (npy_intp i = 0; i < dimensions[0]; ++i) {
     Store(args[3] + i * steps[3], kNaN);
@@ -465,7 +466,7 @@ PyObject* Refusal_(PyObject*, PyObject* args) {
   if (numbers) {
     const std::optional<vorquen::rules::DatumStep> step = StepOf(*numbers);
     if (!step) {
-      why = "not a datum step";
+      why = vorquen::rules::kNotADatumStep;
     } else if (forward) {
       why = vorquen::rules::ExplainForwardFromWgs84(a, b, *step, zone, limits,
                                                     names, outside, h);

@@ -16,9 +16,12 @@
 #ifndef VORQUEN_RULES_ARGUMENT_RULES_HPP
 #define VORQUEN_RULES_ARGUMENT_RULES_HPP
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "rules/datum_choice.hpp"
 #include "rules/refusal_messages.hpp"
 #include "rules/zone_rules.hpp"
 
@@ -98,14 +101,30 @@ constexpr Argument kArguments[] = {
 // function, the argument's name, its words from the table, the value in
 // the language's own notation (Python's repr) and an element's index.
 // A sequence of the wrong length is named by its count of values:
-// "a sequence of 3".
+// "a sequence of 3".  A number outside its range is refused in the same
+// words by SQL, which names no function (Outside below).
 constexpr std::string_view kMustBe =
     "{function}(): {name} must be {expected}, not {value}";
 constexpr std::string_view kElementMustBe =
     "{function}(): {name}[{index}] must be {element}, not {value}";
-constexpr std::string_view kOutside =
-    "{function}(): {name} {value} is outside {range}";
+constexpr std::string_view kCall = "{function}(): ";
+constexpr std::string_view kOutside = "{name} {value} is outside {range}";
 constexpr std::string_view kCountOfValues = "a sequence of {count}";
+// An option that needs a zone, as the package spells it
+// ("easting_without_prefix=True"); the words of a height without a datum
+// step are HeightNeedsStep's (datum_choice.hpp).
+constexpr std::string_view kNeedsZone = "{function}(): {name} needs a zone";
+// errcheck's error: the first refused point by its index in the result
+// and its coordinates as the language writes them ("lon=118.0,
+// lat=40.0"), the given zone (" in zone 20", or nothing), and why the
+// rules refuse it.
+constexpr std::string_view kRefusedPoint =
+    "{function}(): point {index} ({values}){in_zone}: {why}";
+constexpr std::string_view kInZone = " in zone {zone}";
+// What the library's own functions (Python's lb_to_xy, the npm package's
+// lbToXy, ...) take for a zone, as kMustBe's {expected}: any zone the C
+// functions take, nothing checked.
+constexpr std::string_view kLibraryZone = "a 32-bit integer";
 
 // Whether text goes into a JSON string as it is: no quote, backslash or
 // control character.
@@ -124,10 +143,54 @@ constexpr bool PlainTable() {
       return false;
     }
   }
-  return PlainText(kMustBe) && PlainText(kElementMustBe) &&
-         PlainText(kOutside) && PlainText(kCountOfValues);
+  return PlainText(kMustBe) && PlainText(kElementMustBe) && PlainText(kCall) &&
+         PlainText(kOutside) && PlainText(kCountOfValues) &&
+         PlainText(kNeedsZone) && PlainText(kRefusedPoint) &&
+         PlainText(kInZone) && PlainText(kLibraryZone);
 }
 static_assert(PlainTable(), "the table's words go into JSON as they are");
+
+// The argument of the table by its name.
+constexpr const Argument& Named(std::string_view name) {
+  for (const Argument& a : kArguments) {
+    if (a.name == name) return a;
+  }
+  return kArguments[0];  // not reached for the names above
+}
+
+// words with each {key} replaced by its text.
+inline std::string Fill(
+    std::string_view words,
+    std::initializer_list<std::pair<std::string_view, std::string_view>>
+        values) {
+  std::string text(words);
+  for (const auto& [key, value] : values) {
+    const std::string mark = "{" + std::string(key) + "}";
+    for (std::size_t at = text.find(mark); at != std::string::npos;
+         at = text.find(mark, at + value.size())) {
+      text.replace(at, mark.size(), value);
+    }
+  }
+  return text;
+}
+
+// The range of a number argument of the table: "1..60", "0..9 degrees".
+inline std::string RangeOf(const Argument& a) {
+  return message::Number(a.low) + ".." + message::Number(a.high) +
+         std::string(a.unit);
+}
+
+// Why a number argument (named as the table names it) is refused, or
+// empty where it lies in its range: "zone 61 is outside 1..60", the value
+// as the zone rules write numbers (SQL's words; the packages write the
+// value in their own notation).
+inline std::string Outside(std::string_view name, double value) {
+  const Argument& a = Named(name);
+  if (value >= a.low && value <= a.high) return {};
+  return Fill(kOutside, {{"name", a.name},
+                         {"value", message::Number(value)},
+                         {"range", RangeOf(a)}});
+}
 
 namespace json {
 
@@ -163,9 +226,8 @@ inline std::string ArgumentJson(const Argument& a) {
       ",\"expected\":" + Text(a.expected) + ",\"element\":" + Text(a.element);
   if (a.low < a.high) {
     text += ",\"low\":" + message::Number(a.low) +
-            ",\"high\":" + message::Number(a.high) + ",\"range\":" +
-            Text(message::Number(a.low) + ".." + message::Number(a.high) +
-                 std::string(a.unit));
+            ",\"high\":" + message::Number(a.high) +
+            ",\"range\":" + Text(RangeOf(a));
   }
   return text + "}";
 }
@@ -177,7 +239,9 @@ inline std::string ArgumentJson(const Argument& a) {
 // ["forward", "inverse"], "option": true, "none_is_absent": true,
 // "expected": ..., "element": ..., "low": 1, "high": 60, "range":
 // "1..60"}, ...], "words": {"must_be": ..., "element_must_be": ...,
-// "outside": ..., "count_of_values": ...}}.
+// "outside": ..., "count_of_values": ..., "needs_zone": ...,
+// "refused_point": ..., "in_zone": ..., "library_zone": ...,
+// "height_needs_step": ...}}.
 inline std::string TableJson() {
   std::string arguments;
   for (const Argument& a : kArguments) {
@@ -186,8 +250,19 @@ inline std::string TableJson() {
   return "{\"arguments\":[" + arguments +
          "],\"words\":{\"must_be\":" + json::Text(kMustBe) +
          ",\"element_must_be\":" + json::Text(kElementMustBe) +
-         ",\"outside\":" + json::Text(kOutside) +
-         ",\"count_of_values\":" + json::Text(kCountOfValues) + "}}";
+         ",\"outside\":" +
+         json::Text(std::string(kCall) + std::string(kOutside)) +
+         ",\"count_of_values\":" + json::Text(kCountOfValues) +
+         ",\"needs_zone\":" + json::Text(kNeedsZone) +
+         ",\"refused_point\":" + json::Text(kRefusedPoint) +
+         ",\"in_zone\":" + json::Text(kInZone) +
+         ",\"library_zone\":" + json::Text(kLibraryZone) +
+         ",\"height_needs_step\":" +
+         json::Text(
+             std::string(kCall) +
+             message::HeightNeedsStep(
+                 "{name}", {"{datum}", "{operation}", "{helmert}", "", ""})) +
+         "}}";
 }
 
 }  // namespace vorquen::rules::arguments

@@ -138,6 +138,17 @@ inline std::string OperationCodes(datum::SourceDatum source) {
   return codes;
 }
 
+// A height given where no datum step is asked for, as each surface names
+// its options: "--height-column needs a datum step (--datum, --operation
+// or --helmert): only the datum step moves heights".
+inline std::string HeightNeedsStep(std::string_view height,
+                                   const DatumOptionNames& names) {
+  return std::string(height) + " needs a datum step (" +
+         std::string(names.datum) + ", " + std::string(names.operation) +
+         " or " + std::string(names.helmert) +
+         "): only the datum step moves heights";
+}
+
 }  // namespace message
 
 inline DatumChoice ChooseDatumStep(const DatumRequest& request,

@@ -14,8 +14,8 @@
 #include <cmath>
 #include <optional>
 
-#include "rules/datum_choice.hpp"
 #include "datum/operations.hpp"
+#include "rules/datum_choice.hpp"
 #include "rules/datum_rules.hpp"
 
 namespace vorquen::rules {
@@ -30,6 +30,10 @@ inline StepNumbers NumbersOf(const DatumStep& step) {
   return {epsg, h.tx, h.ty, h.tz,  h.rx,
           h.ry, h.rz, h.ds, frame, double(step.outside_area)};
 }
+
+// Why a point is refused where the numbers stand for no step: not the
+// caller's doing (the bindings make the numbers), but said all the same.
+inline constexpr const char* kNotADatumStep = "not a datum step";
 
 // The step those numbers stand for, or none if they stand for none (the
 // bindings then refuse every point: only NumbersOf makes their numbers).

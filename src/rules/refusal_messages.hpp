@@ -170,14 +170,6 @@ inline std::string NoEastingZone(double y) {
 
 }  // namespace message
 
-// Why a max_offset (named as the surface spells it) is not one the zone
-// rules take; empty if it is.
-inline std::string ExplainMaxOffset(std::string_view name, double degrees) {
-  if (ValidMaxOffset(degrees)) return {};
-  return std::string(name) + " " + message::Number(degrees) +
-         " is outside 0.." + message::Number(kWidestMaxOffset) + " degrees";
-}
-
 // Why ZoneOfAnyLongitude gives no zone (0); empty if it gives one.
 inline std::string ExplainZoneOfLongitude(double L) {
   return std::isfinite(L) ? std::string() : message::NotANumber("longitude", L);

@@ -18,7 +18,7 @@ export function makeVorquen(M) {
   const CHUNK = 1 << 11;
 
   const {
-    repr, literal, optionsOf, rules, datumStep, flag, coordinateInputs, zones, gathered,
+    repr, literal, words, WORDS, optionsOf, rules, datumStep, flag, coordinateInputs, zones, gathered,
     outArrays, outViews, single,
   } = makeArguments(M);
 
@@ -91,9 +91,14 @@ export function makeVorquen(M) {
     return null;
   }
 
-  // A point's inputs as errcheck names them: "lon=118.0, lat=40.0".
-  function named(names, values) {
-    return values.map((v, k) => `${names[k]}=${repr(v)}`).join(", ");
+  // errcheck's error for point i, its inputs named ("lon=118.0,
+  // lat=40.0") and its zone where one was given (else null).
+  function refusedPoint(fn, i, names, values, zone, why) {
+    return words(WORDS.refused_point, {
+      function: fn, index: i, why,
+      values: values.map((v, k) => `${names[k]}=${repr(v)}`).join(", "),
+      in_zone: zone === null ? "" : words(WORDS.in_zone, { zone }),
+    });
   }
 
   // The error naming the first refused point and why.
@@ -108,8 +113,7 @@ export function makeVorquen(M) {
       values[0], values[1], zone === null ? 0 : 1, zone === null ? 0 : zone,
       r.maxOffset, r.withoutPrefix ? 1 : 0, step, values.length === 3 ? values[2] : 0));
     M._free(step);
-    const given = zone === null ? "" : ` in zone ${zone}`;
-    throw new RangeError(`${fn}(): point ${i} (${named(names, values)})${given}: ${why}`);
+    throw new RangeError(refusedPoint(fn, i, names, values, zone, why));
   }
 
   function result(fields, { out, array }) {
@@ -163,7 +167,7 @@ export function makeVorquen(M) {
       const why = M.UTF8ToString(M._vwExplainDatum(toWgs84 ? 1 : 0, stepAt,
         values[0], values[1], withHeight ? values[2] : 0));
       M._free(stepAt);
-      throw new RangeError(`${fn}(): point ${i} (${named(names, values)}): ${why}`);
+      throw new RangeError(refusedPoint(fn, i, names, values, null, why));
     }
     return result(["lon", "lat", "height"], { out, array });
   }
@@ -176,7 +180,8 @@ export function makeVorquen(M) {
   function plain(fn, forward, fields, zone, a, b, given) {
     const o = optionsOf(fn, given);
     if (!Number.isInteger(zone) || zone < -(2 ** 31) || zone >= 2 ** 31) {
-      throw new TypeError(`${fn}(): zone must be a 32-bit integer, not ${literal(zone)}`);
+      throw new TypeError(words(WORDS.must_be,
+        { function: fn, name: "zone", expected: WORDS.library_zone, value: literal(zone) }));
     }
     const { names, args } = coordinateInputs(fn, forward ? ["lon", "lat"] : ["x", "y"], a, b);
     const outs = outArrays(fn, fields, o.out);

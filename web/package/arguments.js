@@ -335,13 +335,15 @@ export function makeArguments(M) {
       errcheck: flag(fn, "errcheck", o.errcheck),
     };
     if (r.withoutPrefix && absent("zone", o.zone)) {
-      throw new RangeError(`${fn}(): easting_without_prefix: true needs a zone`);
+      throw new RangeError(
+        words(WORDS.needs_zone, { function: fn, name: "easting_without_prefix: true" }));
     }
     r.step = datumStep(fn, o);
     if (!absent("height", o.height) && r.step === null) {
-      throw new RangeError(
-        `${fn}(): height needs a datum step (datum, operation or helmert): ` +
-        "only the datum step moves heights");
+      throw new RangeError(words(WORDS.height_needs_step, {
+        function: fn, name: "height", datum: "datum", operation: "operation",
+        helmert: "helmert",
+      }));
     }
     return r;
   }
@@ -414,7 +416,7 @@ export function makeArguments(M) {
   }
 
   return {
-    repr, literal, optionsOf, rules, datumStep, flag, coordinateInputs, zones, gathered,
+    repr, literal, words, WORDS, optionsOf, rules, datumStep, flag, coordinateInputs, zones, gathered,
     outArrays, outViews, single,
   };
 }
