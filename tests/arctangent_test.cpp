@@ -19,7 +19,7 @@
 
 namespace {
 
-using vorquen::Atan2;
+using vorquen::numerics::Atan2;
 
 // atan2 at 256 bits, rounded once to the nearest double (subnormal results
 // included): off only where the true value lies within 2^-250 of a
@@ -48,13 +48,15 @@ bool Check(double y, double x) {
 }
 
 TEST(Arctangent, TableIsAtanOfItsPoints) {
-  for (int i = 0; i <= vorquen::arctangent::kTableSteps; ++i) {
+  for (int i = 0; i <= vorquen::numerics::arctangent::kTableSteps; ++i) {
     mpfr_t exact, sum;
     mpfr_inits2(256, exact, sum, static_cast<mpfr_ptr>(nullptr));
     mpfr_set_ui(exact, i, MPFR_RNDN);
-    mpfr_div_ui(exact, exact, vorquen::arctangent::kTableSteps, MPFR_RNDN);
+    mpfr_div_ui(exact, exact, vorquen::numerics::arctangent::kTableSteps,
+                MPFR_RNDN);
     mpfr_atan(exact, exact, MPFR_RNDN);
-    const vorquen::DoubleDouble e = vorquen::arctangent::kTable.At(i);
+    const vorquen::numerics::DoubleDouble e =
+        vorquen::numerics::arctangent::kTable.At(i);
     mpfr_set_d(sum, e.hi, MPFR_RNDN);
     mpfr_add_d(sum, sum, e.lo, MPFR_RNDN);
     mpfr_sub(sum, sum, exact, MPFR_RNDN);

@@ -31,8 +31,8 @@ struct Row {
   double in[3], out[3];
 };
 
-using vorquen::BitsOf;
-using vorquen::FromBits;
+using vorquen::numerics::BitsOf;
+using vorquen::numerics::FromBits;
 
 // The rows' inputs, outputs unset: a 6 x 4 grid over each operation's
 // area, heights -1234.5, 0 and 1234.5 in turn.

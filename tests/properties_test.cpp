@@ -109,9 +109,9 @@ TEST(Forward, MirrorSymmetryIsExact) {
   for (double B : kLatitudes) {
     for (double dL : kOffsets) {
       double x, y, xs, ys, xw, yw;
-      vorquen::CoreLBToXY(dL, B, &x, &y);
-      vorquen::CoreLBToXY(dL, -B, &xs, &ys);
-      vorquen::CoreLBToXY(-dL, B, &xw, &yw);
+      vorquen::projection::CoreLBToXY(dL, B, &x, &y);
+      vorquen::projection::CoreLBToXY(dL, -B, &xs, &ys);
+      vorquen::projection::CoreLBToXY(-dL, B, &xw, &yw);
       EXPECT_EQ(xs, -x) << dL << " " << B;
       EXPECT_EQ(ys, y) << dL << " " << B;
       EXPECT_EQ(xw, x) << dL << " " << B;

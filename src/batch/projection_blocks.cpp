@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "batch/kernel_blocks.hpp"
+#include "projection/zone_convention.hpp"
 #include "vorquen.h"
 #include "vorquen_batch.h"
-#include "projection/zone_convention.hpp"
 
 namespace vorquen::batch {
 namespace {
@@ -75,7 +75,7 @@ struct Lanes {
   void Add(std::size_t i, std::int32_t z, double a, double b) {
     index[count] = i;
     zone[count] = z;
-    offset[count] = ZoneOffset(z);
+    offset[count] = projection::ZoneOffset(z);
     in1[count] = a;
     in2[count] = b;
     ++count;
@@ -119,7 +119,7 @@ class Run {
     if (zone_stride == 0) {
       for (int j = 0; j < kBlock; ++j) {
         lanes.zone[j] = *zone;
-        lanes.offset[j] = ZoneOffset(*zone);
+        lanes.offset[j] = projection::ZoneOffset(*zone);
       }
     }
     for (std::size_t start = 0; start < n; start += kBlock) {
@@ -131,7 +131,7 @@ class Run {
       if (zone_stride != 0) {
         for (int j = 0; j < count; ++j) {
           lanes.zone[j] = zone[std::ptrdiff_t(start + j) * zone_stride];
-          lanes.offset[j] = ZoneOffset(lanes.zone[j]);
+          lanes.offset[j] = projection::ZoneOffset(lanes.zone[j]);
         }
       }
       const bool direct = apart && count == kBlock;

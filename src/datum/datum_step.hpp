@@ -119,11 +119,12 @@ inline constexpr double kRadiansPerDegree = 0.017453292519943295;
 inline constexpr double kRadiansPerArcSecond = kRadiansPerDegree / 3600;
 // 180/pi as a double-double from the generated bits of pi: a result in
 // radians becomes degrees with one rounding, not two.
-inline constexpr DoubleDouble kDegreesPerRadian =
-    DividedBy(DoubleDouble{180, 0},
-              DoubleDouble{2 * HalfPiBits(0, 53), 2 * HalfPiBits(53, 53)});
+inline constexpr numerics::DoubleDouble kDegreesPerRadian = numerics::DividedBy(
+    numerics::DoubleDouble{180, 0},
+    numerics::DoubleDouble{2 * numerics::HalfPiBits(0, 53),
+                           2 * numerics::HalfPiBits(53, 53)});
 VORQUEN_ALWAYS_INLINE inline double ToDegrees(double radians) {
-  const DoubleDouble d = Times(kDegreesPerRadian, radians);
+  const numerics::DoubleDouble d = numerics::Times(kDegreesPerRadian, radians);
   return d.hi + d.lo;
 }
 

@@ -6,7 +6,7 @@
 
 #include "numerics/ieee_double.hpp"
 
-namespace vorquen {
+namespace vorquen::numerics {
 namespace arctangent {
 namespace {
 
@@ -133,4 +133,4 @@ double Atan2(double y, double x) {
   return y_negative ? -result : result;
 }
 
-}  // namespace vorquen
+}  // namespace vorquen::numerics

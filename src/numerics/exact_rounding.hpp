@@ -8,7 +8,7 @@
 
 #include "numerics/wide_number.hpp"
 
-namespace vorquen {
+namespace vorquen::numerics {
 
 // The double from its sign, biased exponent field and fraction field.
 inline double DoubleFromFields(bool negative, std::uint64_t magnitude_bits) {
@@ -67,6 +67,6 @@ double RoundToDouble(const Wide<N>& a, int exp2, bool negative) {
                                         (m & ((std::uint64_t{1} << 52) - 1)));
 }
 
-}  // namespace vorquen
+}  // namespace vorquen::numerics
 
 #endif  // VORQUEN_NUMERICS_EXACT_ROUNDING_HPP

@@ -25,7 +25,7 @@
 #include "numerics/exact_rounding.hpp"
 #include "numerics/wide_number.hpp"
 
-namespace vorquen {
+namespace vorquen::numerics {
 
 // The unit in the last place of a positive normal v >= 2^-969.
 inline double Ulp(double v) {
@@ -60,6 +60,6 @@ inline double FourthPower(double x) {
   return FourthPowerExact(x);
 }
 
-}  // namespace vorquen
+}  // namespace vorquen::numerics
 
 #endif  // VORQUEN_NUMERICS_FOURTH_POWER_HPP

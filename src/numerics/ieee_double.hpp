@@ -30,7 +30,7 @@
 #define VORQUEN_ALWAYS_INLINE
 #endif
 
-namespace vorquen {
+namespace vorquen::numerics {
 
 // The bits of a double, and a double from its bits: reinterpretations,
 // which cost nothing in vector code.
@@ -54,6 +54,6 @@ inline double WithSignFlipped(double v, std::uint64_t flip) {
   return FromBits(BitsOf(v) ^ flip);
 }
 
-}  // namespace vorquen
+}  // namespace vorquen::numerics
 
 #endif  // VORQUEN_NUMERICS_IEEE_DOUBLE_HPP

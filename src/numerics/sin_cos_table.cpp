@@ -15,7 +15,7 @@
 #include "numerics/pi_bits.hpp"
 #include "numerics/sin_cos.hpp"
 
-namespace vorquen {
+namespace vorquen::numerics {
 namespace sin_cos {
 namespace {
 
@@ -61,4 +61,4 @@ constexpr double kHalfPi[3] = {HalfPiPiece(0, 32), HalfPiPiece(1, 32),
                                HalfPiPiece(2, 53)};
 
 }  // namespace sin_cos
-}  // namespace vorquen
+}  // namespace vorquen::numerics

@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "projection/central_meridian_series.hpp"
-#include "vorquen.h"
 #include "projection/zone_convention.hpp"
+#include "vorquen.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -22,18 +22,18 @@ static void CanonicalNaN(double* v) {
   if (*v != *v) *v = std::numeric_limits<double>::quiet_NaN();
 }
 
-using vorquen::FalseEasting;
-using vorquen::HalfZoneWidth;
-using vorquen::ZoneOffset;
-using vorquen::ZonePrefixPerOffset;
-using vorquen::ZoneWidth;
+using vorquen::projection::FalseEasting;
+using vorquen::projection::HalfZoneWidth;
+using vorquen::projection::ZoneOffset;
+using vorquen::projection::ZonePrefixPerOffset;
+using vorquen::projection::ZoneWidth;
 
 // dL = L - (6n - 3); y = (n*1000000 + E) + 500000, added in that order.
 extern "C" VORQUEN_API void VORQUEN_CALL vLBToXY(int32_t zone, double L,
                                                  double B, double* x,
                                                  double* y) {
   const double n = ZoneOffset(zone);
-  vorquen::CoreLBToXY(L - (n * ZoneWidth - HalfZoneWidth), B, x, y);
+  vorquen::projection::CoreLBToXY(L - (n * ZoneWidth - HalfZoneWidth), B, x, y);
   *y = (n * ZonePrefixPerOffset + *y) + FalseEasting;
   CanonicalNaN(x);
   CanonicalNaN(y);
@@ -45,8 +45,8 @@ extern "C" VORQUEN_API void VORQUEN_CALL vXYToLB(int32_t zone, double x,
                                                  double y, double* L,
                                                  double* B) {
   const double n = ZoneOffset(zone);
-  vorquen::CoreXYToLB(zone, x, (y - n * ZonePrefixPerOffset) - FalseEasting, L,
-                      B);
+  vorquen::projection::CoreXYToLB(
+      zone, x, (y - n * ZonePrefixPerOffset) - FalseEasting, L, B);
   CanonicalNaN(L);
   CanonicalNaN(B);
 }

@@ -27,11 +27,13 @@
 
 #include <cmath>
 
-#include "projection/krassovsky_constants.hpp"
 #include "numerics/multiple_angles.hpp"
 #include "numerics/sin_cos.hpp"
+#include "projection/krassovsky_constants.hpp"
 
-namespace vorquen::forward_series {
+namespace vorquen::projection::forward_series {
+
+using numerics::Sin;
 
 // Meridian-arc series of the Krassovsky ellipsoid, metres per radian and
 // metres.  K0 is this direction's own rounding of the mean radius.
@@ -61,13 +63,13 @@ inline double MeridianArcBySines(double b) {
 // two ends of the bounds, and when both ends round to the same double every
 // set of terms inside the bounds, the sine function's included, gives that
 // double.  Returns false when the ends differ.
-inline bool MeridianArcWithin(double b, const MultipleAngles& m,
-                              const TermBounds& bounds, double* X) {
+inline bool MeridianArcWithin(double b, const numerics::MultipleAngles& m,
+                              const numerics::TermBounds& bounds, double* X) {
   const double term0 = K0 * b;
   const double term2 = K2 * m.sin2, term4 = K4 * m.sin4, term6 = K6 * m.sin6,
                term8 = K8 * m.sin8;
-  const Bounds e =
-      TermErrorBounds(bounds, kArcSineCoefficients, b, std::fabs(m.sin2));
+  const numerics::Bounds e = numerics::TermErrorBounds(
+      bounds, kArcSineCoefficients, b, std::fabs(m.sin2));
   const double low =
       term0 - (term2 + e.e2) + (term4 - e.e4) - (term6 + e.e6) + (term8 - e.e8);
   const double high =
@@ -82,11 +84,12 @@ inline bool MeridianArcWithin(double b, const MultipleAngles& m,
 // four sines.
 inline double MeridianArc(double b, double sin_b, double cos_b) {
   double X;
-  if (MeridianArcWithin(b, FromAngle(sin_b, cos_b), kFromAngleBounds, &X))
+  if (MeridianArcWithin(b, numerics::FromAngle(sin_b, cos_b),
+                        numerics::kFromAngleBounds, &X))
     return X;
-  const SineCosine at2b = SinCos(b + b);
-  if (MeridianArcWithin(b, FromDoubleAngle(at2b.sin, at2b.cos),
-                        kFromDoubleAngleBounds, &X))
+  const numerics::SineCosine at2b = numerics::SinCos(b + b);
+  if (MeridianArcWithin(b, numerics::FromDoubleAngle(at2b.sin, at2b.cos),
+                        numerics::kFromDoubleAngleBounds, &X))
     return X;
   return MeridianArcBySines(b);
 }
@@ -135,6 +138,6 @@ inline SeriesTerms Series(double s, double cos_b, double l) {
           m + Nc * l3 * Q * OneSixth};
 }
 
-}  // namespace vorquen::forward_series
+}  // namespace vorquen::projection::forward_series
 
 #endif  // VORQUEN_PROJECTION_FORWARD_SERIES_HPP

@@ -28,12 +28,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "projection/krassovsky_constants.hpp"
 #include "numerics/fourth_power.hpp"
 #include "numerics/multiple_angles.hpp"
 #include "numerics/sin_cos.hpp"
+#include "projection/krassovsky_constants.hpp"
 
-namespace vorquen::inverse_series {
+namespace vorquen::projection::inverse_series {
+
+using numerics::Sin;
 
 // Footpoint series: radians of footpoint argument per metre of northing, and
 // the coefficients of sin 2beta .. sin 8beta (radians).  F0 is this
@@ -63,12 +65,14 @@ inline double FootpointLatitudeBySines(double beta) {
 // rises with every term and every rounding step is monotonic: when the two
 // ends of the bounds round to the same double, so does every set of terms
 // inside them, the sine function's included.  Returns false otherwise.
-inline bool FootpointLatitudeWithin(double beta, const MultipleAngles& m,
-                                    const TermBounds& bounds, double* Bf) {
+inline bool FootpointLatitudeWithin(double beta,
+                                    const numerics::MultipleAngles& m,
+                                    const numerics::TermBounds& bounds,
+                                    double* Bf) {
   const double term2 = F2 * m.sin2, term4 = F4 * m.sin4, term6 = F6 * m.sin6,
                term8 = F8 * m.sin8;
-  const Bounds e = TermErrorBounds(bounds, kFootpointSineCoefficients, beta,
-                                   std::fabs(m.sin2));
+  const numerics::Bounds e = numerics::TermErrorBounds(
+      bounds, kFootpointSineCoefficients, beta, std::fabs(m.sin2));
   const double low =
       (term2 - e.e2) + (term8 - e.e8) + (term6 - e.e6) + (term4 - e.e4) + beta;
   const double high =
@@ -82,10 +86,11 @@ inline bool FootpointLatitudeWithin(double beta, const MultipleAngles& m,
 // multiple-angle identities, and the four sines only in the rare case the
 // check leaves open.
 inline double FootpointLatitude(double beta) {
-  const SineCosine at2beta = SinCos(beta + beta);
+  const numerics::SineCosine at2beta = numerics::SinCos(beta + beta);
   double Bf;
-  if (FootpointLatitudeWithin(beta, FromDoubleAngle(at2beta.sin, at2beta.cos),
-                              kFromDoubleAngleBounds, &Bf))
+  if (FootpointLatitudeWithin(
+          beta, numerics::FromDoubleAngle(at2beta.sin, at2beta.cos),
+          numerics::kFromDoubleAngleBounds, &Bf))
     return Bf;
   return FootpointLatitudeBySines(beta);
 }
@@ -139,7 +144,8 @@ inline Brackets SeriesBrackets(double t, double t2, double eta2, double D,
                                double D2) {
   Brackets within;
   if (SeriesBracketsWithin(t2, eta2, D2, &within)) return within;
-  const double t4_exact = FourthPower(t), D4_exact = FourthPower(D);
+  const double t4_exact = numerics::FourthPower(t),
+               D4_exact = numerics::FourthPower(D);
   return {LatitudeBracket(t2, t4_exact, eta2, D2, D4_exact),
           LongitudeBracket(t2, t4_exact, eta2, D2, D4_exact)};
 }
@@ -173,6 +179,6 @@ inline LatitudeAndDifference Finish(double Bf, double cf, double yr,
           s.V * (yr / (f.Nf * cf))};
 }
 
-}  // namespace vorquen::inverse_series
+}  // namespace vorquen::projection::inverse_series
 
 #endif  // VORQUEN_PROJECTION_INVERSE_SERIES_HPP

@@ -10,7 +10,7 @@
 #ifndef VORQUEN_PROJECTION_KRASSOVSKY_CONSTANTS_HPP
 #define VORQUEN_PROJECTION_KRASSOVSKY_CONSTANTS_HPP
 
-namespace vorquen {
+namespace vorquen::projection {
 
 // a, semi-major axis of the Krassovsky 1940 ellipsoid, metres.
 constexpr double SemiMajorAxis = 6378245;
@@ -23,6 +23,6 @@ constexpr double DegToRad = 0.017453292522222223;
 // 180 / 3.14159265: radians to degrees, inverse direction only.
 constexpr double RadToDeg = 57.29577957855229;
 
-}  // namespace vorquen
+}  // namespace vorquen::projection
 
 #endif  // VORQUEN_PROJECTION_KRASSOVSKY_CONSTANTS_HPP

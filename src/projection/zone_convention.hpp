@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace vorquen {
+namespace vorquen::projection {
 
 // Zone offset n = zone - 30, counted like UTM zones (zone 31 -> n = 1, the
 // first 6-degree zone east of Greenwich).  The subtraction is done in double,
@@ -23,6 +23,6 @@ constexpr double FalseEasting = 500000;
 constexpr double ZoneWidth = 6;
 constexpr double HalfZoneWidth = 3;
 
-}  // namespace vorquen
+}  // namespace vorquen::projection
 
 #endif  // VORQUEN_PROJECTION_ZONE_CONVENTION_HPP

@@ -1,7 +1,8 @@
 // The batch kernel: blocks of points converted lane by lane without
 // branches, so that the compiler turns each block loop into vector code.
 // This file is compiled once per instruction set (the build defines
-// VORQUEN_BATCH_ISA and the target flags); batch/projection_blocks.cpp picks one at run time.
+// VORQUEN_BATCH_ISA and the target flags); batch/projection_blocks.cpp picks
+// one at run time.
 //
 // Every lane gives exactly the bits of vLBToXY / vXYToLB or reports that it
 // cannot decide them.  The arithmetic is the scalar code's own (the series
@@ -25,23 +26,33 @@
 //
 // Symbols: as in sin_cos.hpp, forward_series.hpp and inverse_series.hpp;
 // n the zone offset of each lane (zone - 30, a double).
-#include "batch/kernel_blocks.hpp"
-
 #include <cmath>
 #include <cstdint>
 
-#include "projection/krassovsky_constants.hpp"
+#include "batch/kernel/lane_functions.hpp"
+#include "batch/kernel_blocks.hpp"
 #include "numerics/exact_arithmetic.hpp"
+#include "numerics/ieee_double.hpp"
+#include "numerics/multiple_angles.hpp"
+#include "numerics/sin_cos.hpp"
 #include "projection/forward_series.hpp"
 #include "projection/inverse_series.hpp"
-#include "batch/kernel/lane_functions.hpp"
-#include "numerics/multiple_angles.hpp"
-#include "numerics/ieee_double.hpp"
-#include "numerics/sin_cos.hpp"
+#include "projection/krassovsky_constants.hpp"
 #include "projection/zone_convention.hpp"
 
 namespace vorquen::batch::VORQUEN_BATCH_ISA {
 namespace {
+
+using numerics::FromAngle;
+using numerics::FromDoubleAngle;
+using numerics::kFromAngleBounds;
+using numerics::kFromDoubleAngleBounds;
+using projection::DegToRad;
+using projection::FalseEasting;
+using projection::HalfZoneWidth;
+using projection::RadToDeg;
+using projection::ZonePrefixPerOffset;
+using projection::ZoneWidth;
 
 // The forward lanes; the meridian arc from sin b and cos b (the first
 // check of MeridianArc), or, retrying lanes that check left open, from the
@@ -51,7 +62,7 @@ VORQUEN_ALWAYS_INLINE inline void ForwardLanes(
     const double* __restrict n, const double* __restrict L,
     const double* __restrict B, double* __restrict x, double* __restrict y,
     std::int64_t* __restrict undecided) {
-  using namespace forward_series;
+  using namespace projection::forward_series;
   for (int j = 0; j < kBlock; ++j) {
     const double dL = L[j] - (n[j] * ZoneWidth - HalfZoneWidth);
     const double b = B[j] * DegToRad;
@@ -99,7 +110,7 @@ void ForwardRetryBlock(const double* __restrict n, const double* __restrict L,
 void InverseBlock(const double* __restrict n, const double* __restrict x,
                   const double* __restrict y, double* __restrict L,
                   double* __restrict B, std::int64_t* __restrict undecided) {
-  using namespace inverse_series;
+  using namespace projection::inverse_series;
   for (int j = 0; j < kBlock; ++j) {
     const double yr = (y[j] - n[j] * ZonePrefixPerOffset) - FalseEasting;
     const double beta = x[j] * F0;
