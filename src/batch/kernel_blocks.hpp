@@ -1,7 +1,9 @@
 // The batch kernel's blocks, one set per instruction set (see
-// batch/kernel/projection_kernel.cpp): each converts kBlock points of contiguous arrays and
-// marks the points it could not decide; the caller converts those again
-// with the scalar functions.  n is the zone offset (zone - 30) per point.
+// batch/kernel/projection_kernel.cpp): each converts kBlock points of
+// contiguous arrays and marks the points it could not decide; the caller
+// converts those again with the scalar functions.  zone_offset holds the zone
+// offset n = zone - 30 of each point (projection/zone_convention.hpp); n in the
+// functions over arrays is the number of points.
 #ifndef VORQUEN_BATCH_KERNEL_BLOCKS_HPP
 #define VORQUEN_BATCH_KERNEL_BLOCKS_HPP
 
@@ -27,16 +29,17 @@ constexpr int kFewestForBlock = 5;
 // point by point.
 struct Kernel {
   const char* name;
-  void (*forward)(const double* n, const double* L, const double* B, double* x,
-                  double* y, std::int64_t* undecided);
+  void (*forward)(const double* zone_offset, const double* L, const double* B,
+                  double* x, double* y, std::int64_t* undecided);
   // The forward points left undecided, again, with the meridian arc's
   // second check.
-  void (*forward_retry)(const double* n, const double* L, const double* B,
-                        double* x, double* y, std::int64_t* undecided);
-  void (*inverse)(const double* n, const double* x, const double* y, double* L,
-                  double* B, std::int64_t* undecided);
-  // The datum step (datum/datum_step.hpp) to and from WGS 84 by the shift t, heights
-  // out only where with_height (h_out is written either way).
+  void (*forward_retry)(const double* zone_offset, const double* L,
+                        const double* B, double* x, double* y,
+                        std::int64_t* undecided);
+  void (*inverse)(const double* zone_offset, const double* x, const double* y,
+                  double* L, double* B, std::int64_t* undecided);
+  // The datum step (datum/datum_step.hpp) to and from WGS 84 by the shift t,
+  // heights out only where with_height (h_out is written either way).
   using DatumBlock = void (*)(const datum::Helmert& t, bool with_height,
                               const double* lon, const double* lat,
                               const double* h, double* lon_out, double* lat_out,
@@ -46,12 +49,15 @@ struct Kernel {
 
 #define VORQUEN_BATCH_DECLARE(isa)                                           \
   namespace isa {                                                            \
-  void ForwardBlock(const double* n, const double* L, const double* B,       \
-                    double* x, double* y, std::int64_t* undecided);          \
-  void ForwardRetryBlock(const double* n, const double* L, const double* B,  \
-                         double* x, double* y, std::int64_t* undecided);     \
-  void InverseBlock(const double* n, const double* x, const double* y,       \
-                    double* L, double* B, std::int64_t* undecided);          \
+  void ForwardBlock(const double* zone_offset, const double* L,              \
+                    const double* B, double* x, double* y,                   \
+                    std::int64_t* undecided);                                \
+  void ForwardRetryBlock(const double* zone_offset, const double* L,         \
+                         const double* B, double* x, double* y,              \
+                         std::int64_t* undecided);                           \
+  void InverseBlock(const double* zone_offset, const double* x,              \
+                    const double* y, double* L, double* B,                   \
+                    std::int64_t* undecided);                                \
   void ToWgs84Block(const datum::Helmert& t, bool with_height,               \
                     const double* lon, const double* lat, const double* h,   \
                     double* lon_out, double* lat_out, double* h_out,         \

@@ -65,8 +65,8 @@ using Point = void (*)(std::int32_t, double, double, double*, double*);
 // not), their results, and where the results go.  Unused lanes hold
 // zeros.
 struct Lanes {
-  alignas(64) double offset[kBlock], in1[kBlock], in2[kBlock], out1[kBlock],
-      out2[kBlock];
+  alignas(64) double zone_offset[kBlock], in1[kBlock], in2[kBlock],
+      out1[kBlock], out2[kBlock];
   alignas(64) std::int64_t undecided[kBlock];
   std::int32_t zone[kBlock];
   std::size_t index[kBlock];
@@ -75,17 +75,17 @@ struct Lanes {
   void Add(std::size_t i, std::int32_t z, double a, double b) {
     index[count] = i;
     zone[count] = z;
-    offset[count] = projection::ZoneOffset(z);
+    zone_offset[count] = projection::ZoneOffset(z);
     in1[count] = a;
     in2[count] = b;
     ++count;
   }
   void Pad() {
-    for (int j = count; j < kBlock; ++j) offset[j] = in1[j] = in2[j] = 0;
+    for (int j = count; j < kBlock; ++j) zone_offset[j] = in1[j] = in2[j] = 0;
   }
   void Convert(Block block) {
     Pad();
-    block(offset, in1, in2, out1, out2, undecided);
+    block(zone_offset, in1, in2, out1, out2, undecided);
   }
 };
 
@@ -119,7 +119,7 @@ class Run {
     if (zone_stride == 0) {
       for (int j = 0; j < kBlock; ++j) {
         lanes.zone[j] = *zone;
-        lanes.offset[j] = projection::ZoneOffset(*zone);
+        lanes.zone_offset[j] = projection::ZoneOffset(*zone);
       }
     }
     for (std::size_t start = 0; start < n; start += kBlock) {
@@ -131,13 +131,13 @@ class Run {
       if (zone_stride != 0) {
         for (int j = 0; j < count; ++j) {
           lanes.zone[j] = zone[std::ptrdiff_t(start + j) * zone_stride];
-          lanes.offset[j] = projection::ZoneOffset(lanes.zone[j]);
+          lanes.zone_offset[j] = projection::ZoneOffset(lanes.zone[j]);
         }
       }
       const bool direct = apart && count == kBlock;
       if (direct) {
-        block_(lanes.offset, a + start, b + start, r1_ + start, r2_ + start,
-               lanes.undecided);
+        block_(lanes.zone_offset, a + start, b + start, r1_ + start,
+               r2_ + start, lanes.undecided);
       } else {
         std::memcpy(lanes.in1, a + start, count * sizeof(double));
         std::memcpy(lanes.in2, b + start, count * sizeof(double));

@@ -22,31 +22,25 @@ static void CanonicalNaN(double* v) {
   if (*v != *v) *v = std::numeric_limits<double>::quiet_NaN();
 }
 
-using vorquen::projection::FalseEasting;
-using vorquen::projection::HalfZoneWidth;
-using vorquen::projection::ZoneOffset;
-using vorquen::projection::ZonePrefixPerOffset;
-using vorquen::projection::ZoneWidth;
+namespace projection = vorquen::projection;
 
-// dL = L - (6n - 3); y = (n*1000000 + E) + 500000, added in that order.
+// dL = L - L0 for the series; y from the relative easting they give.
 extern "C" VORQUEN_API void VORQUEN_CALL vLBToXY(int32_t zone, double L,
                                                  double B, double* x,
                                                  double* y) {
-  const double n = ZoneOffset(zone);
-  vorquen::projection::CoreLBToXY(L - (n * ZoneWidth - HalfZoneWidth), B, x, y);
-  *y = (n * ZonePrefixPerOffset + *y) + FalseEasting;
+  const double n = projection::ZoneOffset(zone);
+  projection::CoreLBToXY(L - projection::CentralMeridianAtOffset(n), B, x, y);
+  *y = projection::PrefixedEastingAtOffset(n, *y);
   CanonicalNaN(x);
   CanonicalNaN(y);
 }
 
-// E = (y - n*1000000) - 500000, subtracted in that order; the core adds the
-// central meridian back.
+// The series from the relative easting; the core adds the central meridian
+// back.
 extern "C" VORQUEN_API void VORQUEN_CALL vXYToLB(int32_t zone, double x,
                                                  double y, double* L,
                                                  double* B) {
-  const double n = ZoneOffset(zone);
-  vorquen::projection::CoreXYToLB(
-      zone, x, (y - n * ZonePrefixPerOffset) - FalseEasting, L, B);
+  projection::CoreXYToLB(zone, x, projection::RelativeEasting(zone, y), L, B);
   CanonicalNaN(L);
   CanonicalNaN(B);
 }

@@ -24,8 +24,8 @@
 //     everything else out of the ordinary are undecided.
 // Undecided lanes are converted again by the scalar functions.
 //
-// Symbols: as in sin_cos.hpp, forward_series.hpp and inverse_series.hpp;
-// n the zone offset of each lane (zone - 30, a double).
+// Symbols: as in sin_cos.hpp, forward_series.hpp, inverse_series.hpp and
+// zone_convention.hpp; zone_offset[j] the zone offset n of lane j.
 #include <cmath>
 #include <cstdint>
 
@@ -47,24 +47,24 @@ using numerics::FromAngle;
 using numerics::FromDoubleAngle;
 using numerics::kFromAngleBounds;
 using numerics::kFromDoubleAngleBounds;
+using projection::CentralMeridianAtOffset;
 using projection::DegToRad;
-using projection::FalseEasting;
-using projection::HalfZoneWidth;
+using projection::LongitudeAtOffset;
+using projection::PrefixedEastingAtOffset;
 using projection::RadToDeg;
-using projection::ZonePrefixPerOffset;
-using projection::ZoneWidth;
+using projection::RelativeEastingAtOffset;
 
 // The forward lanes; the meridian arc from sin b and cos b (the first
 // check of MeridianArc), or, retrying lanes that check left open, from the
 // sine and cosine of 2b (its second).
 template <bool kFromDoubleAngle>
 VORQUEN_ALWAYS_INLINE inline void ForwardLanes(
-    const double* __restrict n, const double* __restrict L,
+    const double* __restrict zone_offset, const double* __restrict L,
     const double* __restrict B, double* __restrict x, double* __restrict y,
     std::int64_t* __restrict undecided) {
   using namespace projection::forward_series;
   for (int j = 0; j < kBlock; ++j) {
-    const double dL = L[j] - (n[j] * ZoneWidth - HalfZoneWidth);
+    const double dL = L[j] - CentralMeridianAtOffset(zone_offset[j]);
     const double b = B[j] * DegToRad;
     const double l = dL * DegToRad;
     const LaneSineCosine at_b = SinCosLane(b);
@@ -84,7 +84,7 @@ VORQUEN_ALWAYS_INLINE inline void ForwardLanes(
                 : 0;
     }
     const double xj = X + terms.northing_terms;
-    const double yj = (n[j] * ZonePrefixPerOffset + terms.y) + FalseEasting;
+    const double yj = PrefixedEastingAtOffset(zone_offset[j], terms.y);
     x[j] = xj;
     y[j] = yj;
     const Flag numbers = ((xj == xj) + (yj == yj) == 2) ? 1 : 0;
@@ -94,25 +94,27 @@ VORQUEN_ALWAYS_INLINE inline void ForwardLanes(
 
 }  // namespace
 
-void ForwardBlock(const double* __restrict n, const double* __restrict L,
-                  const double* __restrict B, double* __restrict x,
-                  double* __restrict y, std::int64_t* __restrict undecided) {
-  ForwardLanes<false>(n, L, B, x, y, undecided);
+void ForwardBlock(const double* __restrict zone_offset,
+                  const double* __restrict L, const double* __restrict B,
+                  double* __restrict x, double* __restrict y,
+                  std::int64_t* __restrict undecided) {
+  ForwardLanes<false>(zone_offset, L, B, x, y, undecided);
 }
 
-void ForwardRetryBlock(const double* __restrict n, const double* __restrict L,
-                       const double* __restrict B, double* __restrict x,
-                       double* __restrict y,
+void ForwardRetryBlock(const double* __restrict zone_offset,
+                       const double* __restrict L, const double* __restrict B,
+                       double* __restrict x, double* __restrict y,
                        std::int64_t* __restrict undecided) {
-  ForwardLanes<true>(n, L, B, x, y, undecided);
+  ForwardLanes<true>(zone_offset, L, B, x, y, undecided);
 }
 
-void InverseBlock(const double* __restrict n, const double* __restrict x,
-                  const double* __restrict y, double* __restrict L,
-                  double* __restrict B, std::int64_t* __restrict undecided) {
+void InverseBlock(const double* __restrict zone_offset,
+                  const double* __restrict x, const double* __restrict y,
+                  double* __restrict L, double* __restrict B,
+                  std::int64_t* __restrict undecided) {
   using namespace projection::inverse_series;
   for (int j = 0; j < kBlock; ++j) {
-    const double yr = (y[j] - n[j] * ZonePrefixPerOffset) - FalseEasting;
+    const double yr = RelativeEastingAtOffset(zone_offset[j], y[j]);
     const double beta = x[j] * F0;
     const LaneSineCosine at_2beta = SinCosLane(beta + beta);
     double Bf;
@@ -132,7 +134,7 @@ void InverseBlock(const double* __restrict n, const double* __restrict x,
     const Flag within =
         SeriesBracketsWithin(f.t2, f.eta2, f.D2, &brackets) ? 1 : 0;
     const LatitudeAndDifference r = Finish(Bf, cf, yr, f, brackets);
-    const double Lj = (r.l * RadToDeg + n[j] * ZoneWidth) - HalfZoneWidth;
+    const double Lj = LongitudeAtOffset(zone_offset[j], r.l * RadToDeg);
     L[j] = Lj;
     B[j] = r.B;
     const Flag numbers = ((Lj == Lj) + (r.B == r.B) == 2) ? 1 : 0;
