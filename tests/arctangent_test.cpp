@@ -11,7 +11,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <random>
 
@@ -85,9 +84,8 @@ TEST(Arctangent, RandomPointsOfEveryQuadrantAndSize) {
     double y, x;
     if (i % 2) {
       // Any two finite doubles.
-      const std::uint64_t by = any_bits(random), bx = any_bits(random);
-      std::memcpy(&y, &by, sizeof y);
-      std::memcpy(&x, &bx, sizeof x);
+      y = FromBits(any_bits(random));
+      x = FromBits(any_bits(random));
       if (!std::isfinite(y) || !std::isfinite(x)) continue;
     } else {
       // Points of one size, where the angle takes every value.

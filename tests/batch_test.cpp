@@ -19,11 +19,11 @@
 
 #include "batch/kernel_blocks.hpp"
 #include "kernels.hpp"
+#include "rules/zone_rules.hpp"
+#include "rules/zone_rules_blocks.hpp"
 #include "ulp.hpp"
 #include "vorquen.h"
 #include "vorquen_batch.h"
-#include "rules/zone_rules.hpp"
-#include "rules/zone_rules_blocks.hpp"
 
 namespace {
 
@@ -75,7 +75,7 @@ TEST_P(Batch, StoredTable) {
     std::uint64_t bits[4];
     row >> tag >> zone >> std::hex >> bits[0] >> bits[1] >> bits[2] >> bits[3];
     double v[4];
-    std::memcpy(v, bits, sizeof v);
+    for (int k = 0; k < 4; ++k) v[k] = FromBits(bits[k]);
     const bool is_forward = tag == "F" || tag == "f";
     (is_forward ? forward : inverse).Add(zone, v[0], v[1]);
     auto& expected = is_forward ? expected_f : expected_i;

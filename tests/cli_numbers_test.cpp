@@ -13,6 +13,7 @@
 
 #include "numbers.hpp"
 #include "to_chars_text.hpp"
+#include "ulp.hpp"
 
 namespace {
 
@@ -43,9 +44,8 @@ double Sample(std::mt19937_64& rng, int i) {
     case 3:
       return std::ldexp(1.0, exponent(rng));  // bottom of a binade
     default: {
-      std::uint64_t bits = rng() & 0x7FFFFFFFFFFFFFFFu;  // any finite bits
-      double v;
-      std::memcpy(&v, &bits, sizeof v);
+      const double v =
+          FromBits(rng() & 0x7FFFFFFFFFFFFFFFu);  // any finite bits
       return std::isfinite(v) ? v : 1.5;
     }
   }

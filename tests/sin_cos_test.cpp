@@ -11,7 +11,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -46,8 +45,7 @@ TEST(SinCos, RandomArgumentsOfEveryBinade) {
   for (int i = 0; i < 1500000; ++i) {
     double x;
     if (i % 4 == 0) {  // any bits: every binade equally
-      std::uint64_t b = rng();
-      std::memcpy(&x, &b, sizeof x);
+      x = FromBits(rng());
       if (!std::isfinite(x)) continue;
     } else if (i % 4 == 1) {
       x = std::ldexp(mantissa(rng), any(rng));
