@@ -34,7 +34,7 @@ int main() {
                F6 = 7.4449e-9, F8 = 1.828e-11;
   Tally forward, footpoint_argument, footpoint;
   for (std::size_t i = 0; i < bench::kPoints; ++i) {
-    forward.Add(p.B[i] * vorquen::projection::DegToRad);
+    forward.Add(p.B[i] * vorquen::projection::kDegToRad);
     const double beta = p.x[i] * F0;
     footpoint_argument.Add(beta + beta);
     using vorquen::numerics::Sin;

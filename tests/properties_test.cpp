@@ -126,7 +126,7 @@ TEST(Forward, MirrorSymmetryIsExact) {
 }
 
 TEST(Forward, PoleStaysFinite) {
-  // cos(90 * DegToRad) is a tiny negative number, not zero: no special case,
+  // cos(90 * kDegToRad) is a tiny negative number, not zero: no special case,
   // the northing is the quarter meridian (10002137.5 m on Krassovsky).
   for (double dL : {0.0, 1.0, 3.0}) {
     const XY p = Forward(50, 117 + dL, 90);
@@ -237,7 +237,7 @@ TEST(RoundTrip, ForwardThenInverseWithinAboutTenMillionthsOfADegree) {
 
 TEST(Constants, AngleFactorsAreNotReciprocal) {
   // The truncated pi values make a forward-inverse pair return latitude
-  // scaled by DegToRad * RadToDeg = 1 + 1.14e-9, visible on the central
+  // scaled by kDegToRad * kRadToDeg = 1 + 1.14e-9, visible on the central
   // meridian where the series adds nothing else.
   const XY p = Forward(31, 3, 80);
   const LB g = Inverse(31, p.x, p.y);

@@ -13,8 +13,8 @@ namespace vorquen::projection {
 using namespace forward_series;
 
 void CoreLBToXY(double dL, double B, double* x_out, double* y_out) {
-  const double b = B * DegToRad;
-  const double l = dL * DegToRad;
+  const double b = B * kDegToRad;
+  const double l = dL * kDegToRad;
   const numerics::SineCosine at_b =
       numerics::SinCos(b);  // one reduction for both
   const SeriesTerms terms = Series(at_b.sin, at_b.cos, l);

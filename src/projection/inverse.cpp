@@ -41,7 +41,7 @@ void CoreXYToLB(std::int32_t zone, double x, double yr, double* L_out,
   const LatitudeAndDifference r =
       Finish(Bf, cf, yr, f, SeriesBrackets(f.t, f.t2, f.eta2, f.D, f.D2));
   *B_out = r.B;
-  *L_out = LongitudeAtOffset(ZoneOffset(zone), r.l * RadToDeg);
+  *L_out = LongitudeAtOffset(ZoneOffset(zone), r.l * kRadToDeg);
 }
 
 }  // namespace vorquen::projection

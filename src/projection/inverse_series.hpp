@@ -47,10 +47,10 @@ constexpr double F6 = 7.4449e-9;
 constexpr double F8 = 1.828e-11;
 constexpr double kFootpointSineCoefficients[4] = {F2, F4, F6, F8};
 
-constexpr double OneSixth = 1.0 / 6;
-constexpr double OneTwelfth = 1.0 / 12;
-constexpr double OneHundredTwentieth = 1.0 / 120;
-constexpr double OneThreeHundredSixtieth = 1.0 / 360;
+constexpr double kOneSixth = 1.0 / 6;
+constexpr double kOneTwelfth = 1.0 / 12;
+constexpr double kOneHundredTwentieth = 1.0 / 120;
+constexpr double kOneThreeHundredSixtieth = 1.0 / 360;
 
 // Footpoint latitude from beta = x F0 (radians):
 //   Bf = (((F2 sin 2beta + F8 sin 8beta) + F6 sin 6beta) + F4 sin 4beta) + beta
@@ -103,14 +103,14 @@ inline double FootpointLatitude(double beta) {
 //         + (1 - (2t^2 + eta^2 + 1) D^2/6)
 inline double LatitudeBracket(double t2, double t4, double eta2, double D2,
                               double D4) {
-  return 1 - D2 * (3 * t2 + eta2 + 5 - 9 * eta2 * t2) * OneTwelfth +
-         (45 * t4 + 90 * t2 + 61) * D4 * OneThreeHundredSixtieth;
+  return 1 - D2 * (3 * t2 + eta2 + 5 - 9 * eta2 * t2) * kOneTwelfth +
+         (45 * t4 + 90 * t2 + 61) * D4 * kOneThreeHundredSixtieth;
 }
 inline double LongitudeBracket(double t2, double t4, double eta2, double D2,
                                double D4) {
   return ((8 * t2 + 6) * eta2 + 24 * t4 + 28 * t2 + 5) * D4 *
-             OneHundredTwentieth +
-         (1 - (2 * t2 + eta2 + 1) * D2 * OneSixth);
+             kOneHundredTwentieth +
+         (1 - (2 * t2 + eta2 + 1) * D2 * kOneSixth);
 }
 
 struct Brackets {
@@ -158,10 +158,10 @@ struct Footpoint {
 inline Footpoint AtFootpoint(double sf, double cf, double yr) {
   Footpoint f;
   // Nf, prime-vertical radius at the footpoint: a / sqrt(1 - e^2 sin^2 Bf)
-  f.Nf = SemiMajorAxis / std::sqrt(1 - EccentricitySq * sf * sf);
+  f.Nf = kSemiMajorAxis / std::sqrt(1 - kEccentricitySq * sf * sf);
   f.t = sf / cf;
   f.t2 = f.t * f.t;
-  const double eta = std::sqrt(SecondEccentricitySq) * cf;
+  const double eta = std::sqrt(kSecondEccentricitySq) * cf;
   f.eta2 = eta * eta;
   f.D = yr / f.Nf;
   f.D2 = f.D * f.D;
@@ -175,7 +175,7 @@ struct LatitudeAndDifference {
 };
 inline LatitudeAndDifference Finish(double Bf, double cf, double yr,
                                     const Footpoint& f, const Brackets& s) {
-  return {(Bf - s.U * (1 + f.eta2) * f.D2 * f.t * 0.5) * RadToDeg,
+  return {(Bf - s.U * (1 + f.eta2) * f.D2 * f.t * 0.5) * kRadToDeg,
           s.V * (yr / (f.Nf * cf))};
 }
 

@@ -303,9 +303,9 @@ constexpr double kKnownGoodEasting[] = {
 constexpr double kBandHeight = 500000;
 
 inline bool KnownToMapBack(double x, double E) {
-  constexpr int bands = sizeof kKnownGoodEasting / sizeof kKnownGoodEasting[0];
+  constexpr int kBands = sizeof kKnownGoodEasting / sizeof kKnownGoodEasting[0];
   const double ax = std::fabs(x);
-  if (!(ax < bands * kBandHeight)) return false;
+  if (!(ax < kBands * kBandHeight)) return false;
   // The band by truncation (ax >= 0; cheaper than floor() on baseline
   // x86-64).  A northing within a rounding of a band's lower edge may be
   // counted in the band below: the table holds up to and including each

@@ -48,10 +48,10 @@ using numerics::FromDoubleAngle;
 using numerics::kFromAngleBounds;
 using numerics::kFromDoubleAngleBounds;
 using projection::CentralMeridianAtOffset;
-using projection::DegToRad;
+using projection::kDegToRad;
+using projection::kRadToDeg;
 using projection::LongitudeAtOffset;
 using projection::PrefixedEastingAtOffset;
-using projection::RadToDeg;
 using projection::RelativeEastingAtOffset;
 
 // The forward lanes; the meridian arc from sin b and cos b (the first
@@ -65,8 +65,8 @@ VORQUEN_ALWAYS_INLINE inline void ForwardLanes(
   using namespace projection::forward_series;
   for (int j = 0; j < kBlock; ++j) {
     const double dL = L[j] - CentralMeridianAtOffset(zone_offset[j]);
-    const double b = B[j] * DegToRad;
-    const double l = dL * DegToRad;
+    const double b = B[j] * kDegToRad;
+    const double l = dL * kDegToRad;
     const LaneSineCosine at_b = SinCosLane(b);
     const SeriesTerms terms = Series(at_b.sin, at_b.cos, l);
     double X;
@@ -134,7 +134,7 @@ void InverseBlock(const double* __restrict zone_offset,
     const Flag within =
         SeriesBracketsWithin(f.t2, f.eta2, f.D2, &brackets) ? 1 : 0;
     const LatitudeAndDifference r = Finish(Bf, cf, yr, f, brackets);
-    const double Lj = LongitudeAtOffset(zone_offset[j], r.l * RadToDeg);
+    const double Lj = LongitudeAtOffset(zone_offset[j], r.l * kRadToDeg);
     L[j] = Lj;
     B[j] = r.B;
     const Flag numbers = ((Lj == Lj) + (r.B == r.B) == 2) ? 1 : 0;
