@@ -14,8 +14,8 @@
 #include <string>
 
 #include "datum/datum_step.hpp"
-#include "rules/datum_choice.hpp"
 #include "datum/operations.hpp"
+#include "rules/datum_choice.hpp"
 
 namespace {
 
@@ -70,7 +70,7 @@ TEST(DatumAgainstProj, GeocentricConversionsOnBothEllipsoids) {
   const struct {
     const datum::Ellipsoid* ellipsoid;
     const char* name;
-  } ellipsoids[] = {{&datum::kWgs84, "WGS84"}, {&datum::kKrassowsky, "krass"}};
+  } ellipsoids[] = {{&datum::kWgs84, "WGS84"}, {&datum::kKrassovsky, "krass"}};
   std::mt19937_64 random(5044);
   std::uniform_real_distribution<double> lon(-180, 180), lat(-90, 90),
       height(-500, 9000);
@@ -126,7 +126,7 @@ TEST(DatumAgainstProj, HelmertInBothConventionsAndDirections) {
       // (defined from Pulkovo to WGS 84), as PROJ's pipeline has it.
       const datum::Geodetic wgs{lon(random), lat(random), height(random)};
       const datum::Geodetic pulkovo = datum::ToGeodetic(
-          datum::kKrassowsky,
+          datum::kKrassovsky,
           datum::HelmertReverse(helmert,
                                 datum::ToGeocentric(datum::kWgs84, wgs)));
       const PJ_COORD p = proj.Trans(PJ_FWD, wgs.lon, wgs.lat, wgs.h);
@@ -136,7 +136,7 @@ TEST(DatumAgainstProj, HelmertInBothConventionsAndDirections) {
       const datum::Geodetic back = datum::ToGeodetic(
           datum::kWgs84,
           datum::HelmertForward(
-              helmert, datum::ToGeocentric(datum::kKrassowsky, pulkovo)));
+              helmert, datum::ToGeocentric(datum::kKrassovsky, pulkovo)));
       const PJ_COORD q =
           proj.Trans(PJ_INV, pulkovo.lon, pulkovo.lat, pulkovo.h);
       worst_reverse = std::fmax(
@@ -225,14 +225,14 @@ TEST(DatumAgainstProj, NamedOperationsOverTheirAreas) {
       const datum::Geodetic wgs = datum::ToGeodetic(
           datum::kWgs84,
           datum::HelmertForward(
-              op.to_wgs84, datum::ToGeocentric(datum::kKrassowsky, local)));
+              op.to_wgs84, datum::ToGeocentric(datum::kKrassovsky, local)));
       const PJ_COORD p =
           proj_trans(pj, PJ_FWD, proj_coord(local.lon, local.lat, 0, 0));
       worst_to =
           std::fmax(worst_to, GroundDistance(wgs, {p.lp.lam, p.lp.phi, 0}));
       // Two-dimensional, as PROJ's: height 0 goes in, none comes out.
       const datum::Geodetic back = datum::ToGeodetic(
-          datum::kKrassowsky,
+          datum::kKrassovsky,
           datum::HelmertReverse(
               op.to_wgs84,
               datum::ToGeocentric(datum::kWgs84, {wgs.lon, wgs.lat, 0})));

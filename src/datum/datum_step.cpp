@@ -25,13 +25,13 @@ Geodetic ToGeodetic(const Ellipsoid& e, const Geocentric& c, bool with_height) {
 Geodetic ToWgs84(const Helmert& to_wgs84, const Geodetic& local,
                  bool with_height) {
   return ToGeodetic(kWgs84,
-                    HelmertForward(to_wgs84, ToGeocentric(kKrassowsky, local)),
+                    HelmertForward(to_wgs84, ToGeocentric(kKrassovsky, local)),
                     with_height);
 }
 
 Geodetic FromWgs84(const Helmert& to_wgs84, const Geodetic& wgs,
                    bool with_height) {
-  return ToGeodetic(kKrassowsky,
+  return ToGeodetic(kKrassovsky,
                     HelmertReverse(to_wgs84, ToGeocentric(kWgs84, wgs)),
                     with_height);
 }

@@ -101,7 +101,7 @@ inline std::optional<std::int32_t> ZoneOfEasting(double y) {
 }
 
 // The zones of the Krassovsky-datum systems.  EPSG defines transverse
-// Mercator systems on the Krassowsky 1940 ellipsoid (EPSG:7024: Pulkovo
+// Mercator systems on the Krassovsky 1940 ellipsoid (EPSG:7024: Pulkovo
 // 1942 and its realisations, Pulkovo 1995, Beijing 1954, New Beijing,
 // Hanoi 1972, ...) at central meridians from 9 E eastward across 180
 // degrees to 168 W, and at none between: zones 32..60 have their
