@@ -29,6 +29,8 @@ constexpr int kFewestForBlock = 5;
 // point by point.
 struct Kernel {
   const char* name;
+  // Whether this processor runs it.
+  bool (*runs)();
   void (*forward)(const double* zone_offset, const double* L, const double* B,
                   double* x, double* y, std::int64_t* undecided);
   // The forward points left undecided, again, with the meridian arc's
@@ -73,13 +75,26 @@ VORQUEN_BATCH_DECLARE(simd128)
 #undef VORQUEN_BATCH_DECLARE
 
 // The kernels this build has, best first; the last is the baseline, the
-// per-point functions in a loop, which every machine runs.
-// Kernels() lists those this processor can run; Selected() is the first.
+// per-point functions in a loop, which every machine runs
+// (batch/kernel_choice.cpp).
 struct KernelList {
   const Kernel* kernels;
   int count;
 };
 KernelList Kernels();
+
+// The environment variable that forces a kernel, for testing: its value
+// is a kernel's name ("avx512", "avx2", "simd128", "baseline").
+inline constexpr char kForceKernelVariable[] = "VORQUEN_FORCE_KERNEL";
+
+// The kernel named `forced` where the build has it and this processor runs
+// it; otherwise (no name, an unknown one, or a kernel this processor does
+// not run) the first kernel this processor runs.  Never an error: what
+// was chosen is the name vBatchKernel() reports.
+const Kernel& Choose(const char* forced);
+
+// The kernel of the public functions: Choose() of VORQUEN_FORCE_KERNEL's
+// value, once, at the first call.
 const Kernel& Selected();
 
 // The batch conversions through a given kernel (the public functions use

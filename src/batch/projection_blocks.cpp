@@ -1,6 +1,6 @@
-// The batch functions: blocks of points through the kernel the processor
-// runs best, and every point the kernel leaves undecided through the
-// per-point functions, so that each result is theirs to the bit.
+// The batch functions: blocks of points through the chosen kernel
+// (batch/kernel_choice.cpp), and every point the kernel leaves undecided
+// through the per-point functions, so that each result is theirs to the bit.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,41 +13,6 @@
 
 namespace vorquen::batch {
 namespace {
-
-// Best first; the baseline runs everywhere.
-constexpr Kernel kAll[] = {
-#if defined(VORQUEN_BATCH_X86_64)
-    {"avx512", avx512::ForwardBlock, avx512::ForwardRetryBlock,
-     avx512::InverseBlock, avx512::ToWgs84Block, avx512::FromWgs84Block},
-    {"avx2", avx2::ForwardBlock, avx2::ForwardRetryBlock, avx2::InverseBlock,
-     avx2::ToWgs84Block, avx2::FromWgs84Block},
-#endif
-#if defined(VORQUEN_BATCH_SIMD128)
-    {"simd128", simd128::ForwardBlock, simd128::ForwardRetryBlock,
-     simd128::InverseBlock, simd128::ToWgs84Block, simd128::FromWgs84Block},
-#endif
-    {"baseline", nullptr, nullptr, nullptr, nullptr, nullptr},
-};
-constexpr int kCount = sizeof kAll / sizeof kAll[0];
-
-// The first kernel this processor runs: AVX-512 needs F, DQ and VL (the
-// kernel's compile flags), AVX2 needs AVX2.
-int FirstRunnable() {
-#if defined(VORQUEN_BATCH_X86_64)
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-      __builtin_cpu_supports("avx512vl")) {
-    return 0;
-  }
-  if (__builtin_cpu_supports("avx2")) return 1;
-#endif
-    // A WebAssembly module with SIMD instructions loads only where the
-    // engine has them: the kernel is there whenever the module runs.
-#if defined(VORQUEN_BATCH_SIMD128)
-  return 0;
-#endif
-  return kCount - 1;
-}
 
 // Whether n doubles at p and n doubles at q share no memory (std::less
 // orders any two pointers).
@@ -217,13 +182,6 @@ void Inverse(const Kernel& kernel, std::size_t n, const std::int32_t* zone,
   Run(kernel.inverse, nullptr, vXYToLB, L, B).Over(n, zone, zone_stride, x, y);
 }
 
-KernelList Kernels() {
-  static const int first = FirstRunnable();
-  return {kAll + first, kCount - first};
-}
-
-const Kernel& Selected() { return Kernels().kernels[0]; }
-
 }  // namespace vorquen::batch
 
 using vorquen::batch::Selected;
@@ -242,8 +200,4 @@ extern "C" VORQUEN_BATCH_API void vBatchXYToLB(std::size_t n,
                                                const double* x, const double* y,
                                                double* L, double* B) {
   vorquen::batch::Inverse(Selected(), n, zone, zone_stride, x, y, L, B);
-}
-
-extern "C" VORQUEN_BATCH_API const char* vBatchKernel(void) {
-  return Selected().name;
 }
