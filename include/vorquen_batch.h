@@ -29,8 +29,8 @@
  * @code
  *   double L[3] = {117.5, 118, 116}, B[3] = {39, 40, 41}, x[3], y[3];
  *   const int32_t zone = 50;
- *   vBatchLBToXY(3, &zone, 0, L, B, x, y);   // x[1] = 4430086.414..., y[1] =
- * 20585396.048...
+ *   vBatchLBToXY(3, &zone, 0, L, B, x, y);
+ *   // x[1] = 4430086.414..., y[1] = 20585396.048...
  * @endcode
  */
 #ifndef VORQUEN_BATCH_H

@@ -70,7 +70,12 @@ TEST(DatumAgainstProj, GeocentricConversionsOnBothEllipsoids) {
   const struct {
     const datum::Ellipsoid* ellipsoid;
     const char* name;
-  } ellipsoids[] = {{&datum::kWgs84, "WGS84"}, {&datum::kKrassovsky, "krass"}};
+  } ellipsoids[] = {
+      // clang-format off
+      {&datum::kWgs84,      "WGS84"},
+      {&datum::kKrassovsky, "krass"},
+      // clang-format on
+  };
   std::mt19937_64 random(5044);
   std::uniform_real_distribution<double> lon(-180, 180), lat(-90, 90),
       height(-500, 9000);
@@ -317,9 +322,18 @@ TEST(DatumOperations, AreasCrossing180Degrees) {
   const struct {
     double lon, lat;
     bool inside;
-  } points[] = {{37.6, 55.75, true},  {-170, 66, true},  {179.9, 70, true},
-                {-168.9, 66, false},  {19.5, 55, false}, {37.6, 41.1, false},
-                {37.6, 81.92, false}, {0, 60, false}};
+  } points[] = {
+      // clang-format off
+      {37.6,   55.75, true},
+      {-170,   66,    true},
+      {179.9,  70,    true},
+      {-168.9, 66,    false},
+      {19.5,   55,    false},
+      {37.6,   41.1,  false},
+      {37.6,   81.92, false},
+      {0,      60,    false},
+      // clang-format on
+  };
   for (const auto& p : points)
     EXPECT_EQ(datum::Contains(gost->area, p.lon, p.lat), p.inside)
         << p.lon << " " << p.lat;

@@ -193,8 +193,17 @@ TEST(Inverse, PoleGuardGivesThePoleWithLongitudeZero) {
 TEST(NonFinite, ForwardPropagates) {
   const struct {
     double L, B;
-  } cases[] = {{kNaN, 40},  {118, kNaN},  {kInf, 40},  {-kInf, 40},
-               {118, kInf}, {118, -kInf}, {kNaN, kNaN}};
+  } cases[] = {
+      // clang-format off
+      {kNaN,  40},
+      {118,   kNaN},
+      {kInf,  40},
+      {-kInf, 40},
+      {118,   kInf},
+      {118,   -kInf},
+      {kNaN,  kNaN},
+      // clang-format on
+  };
   for (const auto& c : cases) {
     const XY p = Forward(50, c.L, c.B);
     EXPECT_FALSE(std::isfinite(p.y)) << c.L << " " << c.B;
@@ -207,9 +216,17 @@ TEST(NonFinite, ForwardPropagates) {
 TEST(NonFinite, InverseNeverTurnsMissingDataIntoAPole) {
   const struct {
     double x, y;
-  } cases[] = {{kNaN, 20500000}, {kInf, 20500000}, {-kInf, 20500000},
-               {kNaN, kNaN},     {4e6, kNaN},      {4e6, kInf},
-               {-4e6, -kInf}};
+  } cases[] = {
+      // clang-format off
+      {kNaN,  20500000},
+      {kInf,  20500000},
+      {-kInf, 20500000},
+      {kNaN,  kNaN},
+      {4e6,   kNaN},
+      {4e6,   kInf},
+      {-4e6,  -kInf},
+      // clang-format on
+  };
   for (std::int32_t zone : kZones) {
     for (const auto& c : cases) {
       const LB g = Inverse(zone, c.x, c.y);
