@@ -14,15 +14,22 @@
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
 #endif
 
+namespace vorquen::projection {
+namespace {
+
 // Every NaN result is the positive quiet NaN, whatever NaN came in or
 // arose on the way: processors differ in the sign of the NaN their
 // arithmetic makes (x86 negative, ARM positive), and a result must be the
 // same bits everywhere.
-static void CanonicalNaN(double* v) {
+void CanonicalNaN(double* v) {
   if (*v != *v) *v = std::numeric_limits<double>::quiet_NaN();
 }
 
+}  // namespace
+}  // namespace vorquen::projection
+
 namespace projection = vorquen::projection;
+using projection::CanonicalNaN;
 
 // dL = L - L0 for the series; y from the relative easting they give.
 extern "C" VORQUEN_API void VORQUEN_CALL vLBToXY(int32_t zone, double L,
