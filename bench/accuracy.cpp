@@ -47,7 +47,7 @@ struct Cell {
   double dL, B;
   double forward_mm, inverse_deg, inverse_mm, round_trip_deg, round_trip_mm;
   double cause_e2_mm, cause_angle_mm, cause_series_mm;
-  double inverse_no_angle_mm;  // inverse with 180/pi in place of RadToDeg
+  double inverse_no_angle_mm;  // inverse with 180/pi in place of kRadToDeg
   double truncation_mm;        // growth of cause 3 away from the meridian
 };
 

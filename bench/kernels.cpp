@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   const vorquen::batch::KernelList list = vorquen::batch::Kernels();
   for (int k = 0; k < list.count; ++k) {
     const vorquen::batch::Kernel* kernel = &list.kernels[k];
+    if (!kernel->runs()) continue;
     for (const bool forward : {true, false}) {
       const std::string name = std::string("Kernel_") + kernel->name +
                                (forward ? "_Forward" : "_Inverse");

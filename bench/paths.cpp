@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "projection/krassovsky_constants.hpp"
-#include "points.hpp"
 #include "numerics/sin_cos.hpp"
+#include "points.hpp"
+#include "projection/krassovsky_constants.hpp"
 #include "vorquen.h"
 
 namespace {
@@ -15,9 +15,9 @@ namespace {
 struct Tally {
   long calls = 0, exact = 0;
   void Add(double x) {
-    vorquen::SineCosine r;
+    vorquen::numerics::SineCosine r;
     ++calls;
-    exact += !vorquen::sin_cos::SinCosFast(x, &r);
+    exact += !vorquen::numerics::sin_cos::SinCosFast(x, &r);
   }
   void Print(const char* what) const {
     std::printf("%-34s %8ld calls  fast %.4f%%  exact %.4f%%\n", what, calls,
@@ -34,10 +34,10 @@ int main() {
                F6 = 7.4449e-9, F8 = 1.828e-11;
   Tally forward, footpoint_argument, footpoint;
   for (std::size_t i = 0; i < bench::kPoints; ++i) {
-    forward.Add(p.B[i] * vorquen::DegToRad);
+    forward.Add(p.B[i] * vorquen::projection::kDegToRad);
     const double beta = p.x[i] * F0;
     footpoint_argument.Add(beta + beta);
-    using vorquen::Sin;
+    using vorquen::numerics::Sin;
     footpoint.Add(F2 * Sin(beta + beta) + F8 * Sin(8 * beta) +
                   F6 * Sin(6 * beta) + F4 * Sin(4 * beta) + beta);
   }

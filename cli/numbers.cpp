@@ -7,6 +7,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "numerics/ieee_double.hpp"
+
 #if !defined(__cpp_lib_to_chars)
 #include <cstdio>
 #include <cstdlib>
@@ -229,14 +231,6 @@ constexpr bool ReciprocalsFit() {
 }
 static_assert(ReciprocalsFit(), "each reciprocal has exactly 64 bits");
 
-// 2^e as a double, for a normal result (-1022 <= e <= 1023).
-double PowerOfTwo(int e) {
-  const std::uint64_t bits = static_cast<std::uint64_t>(e + 1023) << 52;
-  double p;
-  std::memcpy(&p, &bits, sizeof p);
-  return p;
-}
-
 // w / 10^j correctly rounded, for 2^53 < w < 2^64 and 1 <= j <= 19: the
 // 17- to 19-digit decimals that Clinger's path cannot take because w is not
 // an exact double, such as 10-decimal survey coordinates.  With
@@ -256,7 +250,8 @@ bool DivideByPowerOfTen(std::uint64_t w, int j, double* value) {
   if (rest < w) return false;
   const auto bits54 = static_cast<std::uint64_t>(p >> shift);
   const std::uint64_t m = (bits54 >> 1) + (bits54 & 1);  // <= 2^53: exact
-  *value = static_cast<double>(m) * PowerOfTwo(shift + 1 - r.exponent);
+  *value =
+      static_cast<double>(m) * numerics::PowerOfTwo(shift + 1 - r.exponent);
   return true;
 }
 #else
@@ -441,8 +436,7 @@ bool RoundTrips(std::uint64_t m, int d, const Rounded& r) {
 // reads back.  Null where this does not apply or on a tie (to_chars
 // answers there).
 char* FormatShortestFast(char* out, double v) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
+  const std::uint64_t bits = numerics::BitsOf(v);
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
   const int k = 1075 - biased;
   if (k < 1 || k > 59) return nullptr;

@@ -9,9 +9,9 @@
 //     range (zone, max_offset, SRIDs, the operation), the rules' own for a
 //     point they refuse;
 //   - a result is the shared rules' (src/rules/zone_rules.hpp,
-//     src/rules/datum_rules.hpp, src/rules/datum_choice.hpp) for the arguments as the
-//     PostgreSQL guide gives them, bit for bit: the conversions and zones
-//     point by point; vorquen_transform of a point through the datum step
+//     src/rules/datum_rules.hpp, src/rules/datum_choice.hpp) for the arguments
+//     as the PostgreSQL guide gives them, bit for bit: the conversions and
+//     zones point by point; vorquen_transform of a point through the datum step
 //     (WGS 84 to or from the zone of a target SRID, by the operation given
 //     or the datum's default, outside its area only where asked, heights
 //     in Z moved) and between zones of one datum; the functions over EWKB
@@ -26,13 +26,14 @@
 #include <string>
 #include <vector>
 
-#include "rules/datum_choice.hpp"
 #include "fuzz_checks.hpp"
 #include "geometry_points.hpp"
+#include "numerics/ieee_double.hpp"
 #include "postgres_harness.h"
+#include "rules/datum_choice.hpp"
+#include "rules/zone_rules.hpp"
 #include "vorquen.h"
 #include "vorquen_bridge.h"
-#include "rules/zone_rules.hpp"
 
 namespace {
 
@@ -47,7 +48,9 @@ std::string Text(double v) {
   return text;
 }
 
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(double a, double b) {
+  return vorquen::numerics::BitsOf(a) == vorquen::numerics::BitsOf(b);
+}
 
 // The input read as the arguments' values: numbers often from a table of
 // those that matter (zone edges, poles, the SRIDs and operations of both
@@ -75,10 +78,7 @@ class Reader {
              static_cast<std::int8_t>(Byte()) * (how < 48 ? 1 : 1e-3);
     }
     if (how < 104) return how & 1 ? NAN : (how & 2 ? -INFINITY : INFINITY);
-    const std::uint64_t bits = Bits(8);
-    double v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
+    return vorquen::numerics::FromBits(Bits(8));
   }
   std::int32_t Zone() {
     const std::uint8_t how = Byte();

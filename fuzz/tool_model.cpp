@@ -17,11 +17,12 @@
 #include <sstream>
 #include <string_view>
 
+#include "messages.hpp"
+#include "numerics/ieee_double.hpp"
 #include "rules/datum_rules.hpp"
 #include "rules/header_columns.hpp"
-#include "messages.hpp"
-#include "vorquen.h"
 #include "rules/zone_rules.hpp"
+#include "vorquen.h"
 
 namespace vorquen::fuzz {
 
@@ -288,11 +289,9 @@ double ReadBack(std::string_view text, bool* ok) {
 }
 
 std::string Bits(double v) {
-  std::uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
   char text[32];
   std::snprintf(text, sizeof text, "%016llx",
-                static_cast<unsigned long long>(b));
+                static_cast<unsigned long long>(numerics::BitsOf(v)));
   return text;
 }
 

@@ -29,8 +29,8 @@
  * @code
  *   double L[3] = {117.5, 118, 116}, B[3] = {39, 40, 41}, x[3], y[3];
  *   const int32_t zone = 50;
- *   vBatchLBToXY(3, &zone, 0, L, B, x, y);   // x[1] = 4430086.414..., y[1] =
- * 20585396.048...
+ *   vBatchLBToXY(3, &zone, 0, L, B, x, y);
+ *   // x[1] = 4430086.414..., y[1] = 20585396.048...
  * @endcode
  */
 #ifndef VORQUEN_BATCH_H
@@ -88,7 +88,10 @@ VORQUEN_BATCH_API void vBatchXYToLB(size_t n, const int32_t *zone,
 /**
  * The name of the kernel these functions use on this processor: "avx512",
  * "avx2" or "baseline".  For benchmarks and bug reports; the results are
- * the same bits whatever it says.
+ * the same bits whatever it says.  The environment variable
+ * VORQUEN_FORCE_KERNEL, read at the first call, forces a kernel by that
+ * name where the processor runs it; any other value leaves the choice to
+ * the processor, and this function says what was chosen.
  */
 VORQUEN_BATCH_API const char *vBatchKernel(void);
 

@@ -7,7 +7,7 @@
  * library Vorquen keeps exactly its two exports).  GPS receivers, phones
  * and web maps give WGS 84 (EPSG:4326); the Gauss-Krueger functions of
  * vorquen.h and vorquen_batch.h take longitudes and latitudes on the
- * Krassowsky 1940 ellipsoid, of Pulkovo 1942 (EPSG:4284) or Beijing 1954
+ * Krassovsky 1940 ellipsoid, of Pulkovo 1942 (EPSG:4284) or Beijing 1954
  * (EPSG:4214).  These functions move points between the two: geodetic to
  * geocentric coordinates on one ellipsoid, a Helmert transformation
  * between the datums' frames, and back to geodetic coordinates on the
@@ -15,10 +15,10 @@
  * own sine, cosine and arctangent: the same bits on every platform, and
  * within a micrometre of PROJ's pipeline for the same operation.
  *
- * Ellipsoids as EPSG defines them: Krassowsky 1940 a = 6378245 m,
+ * Ellipsoids as EPSG defines them: Krassovsky 1940 a = 6378245 m,
  * 1/f = 298.3; WGS 84 a = 6378137 m, 1/f = 298.257223563.
  *
- * Parameters: a vDatumShift holds a transformation from the Krassowsky
+ * Parameters: a vDatumShift holds a transformation from the Krassovsky
  * datum to WGS 84, as EPSG publishes it.  The rotation sign convention is
  * part of the parameters and must be named: the same seven numbers in the
  * other convention put points tens of metres off (a rotation of 0.8" is 25
@@ -76,7 +76,7 @@ enum {
   V_DATUM_COORDINATE_FRAME = 9607
 };
 
-/** A transformation from the Krassowsky datum to WGS 84. */
+/** A transformation from the Krassovsky datum to WGS 84. */
 typedef struct vDatumShift {
   double tx, ty, tz; /**< translations, metres */
   double rx, ry, rz; /**< rotations, arc-seconds */
@@ -121,7 +121,7 @@ VORQUEN_BATCH_API int vDatumCovers(int32_t epsg, double lon, double lat);
  * @param h WGS 84 ellipsoidal heights, metres, or NULL for height 0.
  * @param[out] lon_out, lat_out longitudes (in [-180, 180]) and latitudes on
  *   the datum, degrees.
- * @param[out] h_out heights above the Krassowsky ellipsoid, metres, or
+ * @param[out] h_out heights above the Krassovsky ellipsoid, metres, or
  *   NULL for none.
  */
 VORQUEN_BATCH_API void vBatchFromWgs84(size_t n, const vDatumShift *shift,

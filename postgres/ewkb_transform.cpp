@@ -16,6 +16,7 @@
 #include <string>
 
 #include "geometry_points.hpp"
+#include "numerics/ieee_double.hpp"
 #include "vorquen_bridge.h"
 
 namespace {
@@ -84,7 +85,7 @@ class EwkbTransform {
     std::uint64_t bits;
     if (!Read(&bits, 8)) return false;
     if (!little_) bits = Swap64(bits);
-    std::memcpy(v, &bits, 8);
+    *v = vorquen::numerics::FromBits(bits);
     return true;
   }
   void Put(const void* from, std::size_t bytes) {
@@ -100,8 +101,7 @@ class EwkbTransform {
     out_pos_ += 4;
   }
   void PutDoubleAt(std::size_t at, double v) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, 8);
+    std::uint64_t bits = vorquen::numerics::BitsOf(v);
     if (!little_) bits = Swap64(bits);
     std::memcpy(out_ + at, &bits, 8);
   }

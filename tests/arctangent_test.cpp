@@ -11,7 +11,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <random>
 
@@ -19,7 +18,7 @@
 
 namespace {
 
-using vorquen::Atan2;
+using vorquen::numerics::Atan2;
 
 // atan2 at 256 bits, rounded once to the nearest double (subnormal results
 // included): off only where the true value lies within 2^-250 of a
@@ -48,13 +47,15 @@ bool Check(double y, double x) {
 }
 
 TEST(Arctangent, TableIsAtanOfItsPoints) {
-  for (int i = 0; i <= vorquen::arctangent::kTableSteps; ++i) {
+  for (int i = 0; i <= vorquen::numerics::arctangent::kTableSteps; ++i) {
     mpfr_t exact, sum;
     mpfr_inits2(256, exact, sum, static_cast<mpfr_ptr>(nullptr));
     mpfr_set_ui(exact, i, MPFR_RNDN);
-    mpfr_div_ui(exact, exact, vorquen::arctangent::kTableSteps, MPFR_RNDN);
+    mpfr_div_ui(exact, exact, vorquen::numerics::arctangent::kTableSteps,
+                MPFR_RNDN);
     mpfr_atan(exact, exact, MPFR_RNDN);
-    const vorquen::DoubleDouble e = vorquen::arctangent::kTable.At(i);
+    const vorquen::numerics::DoubleDouble e =
+        vorquen::numerics::arctangent::kTable.At(i);
     mpfr_set_d(sum, e.hi, MPFR_RNDN);
     mpfr_add_d(sum, sum, e.lo, MPFR_RNDN);
     mpfr_sub(sum, sum, exact, MPFR_RNDN);
@@ -83,9 +84,8 @@ TEST(Arctangent, RandomPointsOfEveryQuadrantAndSize) {
     double y, x;
     if (i % 2) {
       // Any two finite doubles.
-      const std::uint64_t by = any_bits(random), bx = any_bits(random);
-      std::memcpy(&y, &by, sizeof y);
-      std::memcpy(&x, &bx, sizeof x);
+      y = FromBits(any_bits(random));
+      x = FromBits(any_bits(random));
       if (!std::isfinite(y) || !std::isfinite(x)) continue;
     } else {
       // Points of one size, where the angle takes every value.

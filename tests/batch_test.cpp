@@ -8,8 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <random>
@@ -19,11 +20,11 @@
 
 #include "batch/kernel_blocks.hpp"
 #include "kernels.hpp"
+#include "rules/zone_rules.hpp"
+#include "rules/zone_rules_blocks.hpp"
 #include "ulp.hpp"
 #include "vorquen.h"
 #include "vorquen_batch.h"
-#include "rules/zone_rules.hpp"
-#include "rules/zone_rules_blocks.hpp"
 
 namespace {
 
@@ -60,9 +61,15 @@ void ExpectSameAsPerPoint(const Kernel& kernel, bool forward, const Points& p,
   }
 }
 
-class Batch : public ::testing::TestWithParam<const Kernel*> {};
+// n points (zone[i], a[i], b[i]) converted forward or inverse as the batch
+// functions take them, into r1 and r2.
+using Conversion = std::function<void(bool forward, std::size_t n,
+                                      const std::int32_t* zone, const double* a,
+                                      const double* b, double* r1, double* r2)>;
 
-TEST_P(Batch, StoredTable) {
+// The stored table of expected outputs through `convert`: every result
+// its stored bits.
+void ExpectStoredTable(const Conversion& convert) {
   std::ifstream table(VORQUEN_POINTS_TABLE);
   ASSERT_TRUE(table) << VORQUEN_POINTS_TABLE;
   Points forward, inverse;
@@ -75,7 +82,7 @@ TEST_P(Batch, StoredTable) {
     std::uint64_t bits[4];
     row >> tag >> zone >> std::hex >> bits[0] >> bits[1] >> bits[2] >> bits[3];
     double v[4];
-    std::memcpy(v, bits, sizeof v);
+    for (int k = 0; k < 4; ++k) v[k] = FromBits(bits[k]);
     const bool is_forward = tag == "F" || tag == "f";
     (is_forward ? forward : inverse).Add(zone, v[0], v[1]);
     auto& expected = is_forward ? expected_f : expected_i;
@@ -87,14 +94,25 @@ TEST_P(Batch, StoredTable) {
     const Points& p = is_forward ? forward : inverse;
     const auto& expected = is_forward ? expected_f : expected_i;
     std::vector<double> r1(p.a.size()), r2(p.a.size());
-    (is_forward ? vorquen::batch::Forward : vorquen::batch::Inverse)(
-        *GetParam(), p.a.size(), p.zone.data(), 1, p.a.data(), p.b.data(),
-        r1.data(), r2.data());
+    convert(is_forward, p.a.size(), p.zone.data(), p.a.data(), p.b.data(),
+            r1.data(), r2.data());
     for (std::size_t i = 0; i < p.a.size(); ++i) {
       ASSERT_EQ(Bits(r1[i]), expected[2 * i]) << i;
       ASSERT_EQ(Bits(r2[i]), expected[2 * i + 1]) << i;
     }
   }
+}
+
+class Batch : public ::testing::TestWithParam<const Kernel*> {};
+
+TEST_P(Batch, StoredTable) {
+  const Kernel& kernel = *GetParam();
+  ExpectStoredTable([&kernel](bool forward, std::size_t n,
+                              const std::int32_t* zone, const double* a,
+                              const double* b, double* r1, double* r2) {
+    (forward ? vorquen::batch::Forward : vorquen::batch::Inverse)(
+        kernel, n, zone, 1, a, b, r1, r2);
+  });
 }
 
 TEST_P(Batch, RandomPointsInsideAndFarOutsideTheirZones) {
@@ -280,18 +298,53 @@ TEST(ZoneRulesMany, SameAsPointByPoint) {
   }
 }
 
-// The shared library's functions are the selected kernel's, and it says
-// which that is.
-TEST(BatchLibrary, PublicFunctionsUseTheSelectedKernel) {
+// Every kernel this processor runs can be forced; any other name (none,
+// an unknown one, a kernel of the build this processor does not run)
+// leaves the choice to the processor: the first kernel that runs, which
+// the baseline at the end of the list always does.
+TEST(KernelChoice, ForcesEveryKernelThisProcessorRunsAndNothingElse) {
+  using vorquen::batch::Choose;
+  const std::vector<const Kernel*> runnable = AllKernels();
+  for (const Kernel* kernel : runnable) {
+    EXPECT_EQ(&Choose(kernel->name), kernel) << kernel->name;
+  }
+  const Kernel* best = runnable.front();
+  for (const char* other : {static_cast<const char*>(nullptr), "", "sse2",
+                            "AVX2", "avx2 ", "avx", "baseline2"}) {
+    EXPECT_EQ(&Choose(other), best) << (other ? other : "(none)");
+  }
+  const vorquen::batch::KernelList all = vorquen::batch::Kernels();
+  for (int k = 0; k < all.count; ++k) {
+    if (!all.kernels[k].runs()) {
+      EXPECT_EQ(&Choose(all.kernels[k].name), best) << all.kernels[k].name;
+    }
+  }
+  const Kernel& last = all.kernels[all.count - 1];
+  EXPECT_STREQ(last.name, "baseline");
+  EXPECT_TRUE(last.runs());
+}
+
+// The shared library's functions convert through the kernel that
+// VORQUEN_FORCE_KERNEL forces where this processor runs it, else through
+// the first it runs, say which, and give the stored table's bits either
+// way.  The tests run this once as it is and once with each kernel of the
+// build forced (and an unknown name: batch.forced-kernel.*).
+TEST(BatchLibrary, PublicFunctionsUseTheChosenKernel) {
+  const char* forced = std::getenv(vorquen::batch::kForceKernelVariable);
+  const std::vector<const Kernel*> runnable = AllKernels();
+  const Kernel* expected = runnable.front();
+  for (const Kernel* kernel : runnable) {
+    if (forced && std::string(forced) == kernel->name) expected = kernel;
+  }
   const std::string name = vBatchKernel();
-  EXPECT_EQ(name, vorquen::batch::Selected().name);
-  const std::int32_t zone = 50;
-  double L = 118, B = 40, x, y, ex, ey;
-  vBatchLBToXY(1, &zone, 0, &L, &B, &x, &y);
-  vLBToXY(50, 118, 40, &ex, &ey);
-  EXPECT_EQ(Bits(x), Bits(ex));
-  EXPECT_EQ(Bits(y), Bits(ey));
-  std::printf("batch kernel on this processor: %s\n", name.c_str());
+  EXPECT_EQ(name, expected->name) << "forced: " << (forced ? forced : "unset");
+  ExpectStoredTable([](bool forward, std::size_t n, const std::int32_t* zone,
+                       const double* a, const double* b, double* r1,
+                       double* r2) {
+    (forward ? vBatchLBToXY : vBatchXYToLB)(n, zone, 1, a, b, r1, r2);
+  });
+  std::printf("batch kernel on this processor: %s (%s %s)\n", name.c_str(),
+              vorquen::batch::kForceKernelVariable, forced ? forced : "unset");
 }
 
 }  // namespace

@@ -168,13 +168,15 @@ TEST_F(Cli, UnwritableTargetsAreUsageErrorsBeforeAnyInputIsRead) {
   const struct {
     std::string target, message;
   } cases[] = {
-      {Path("dir"), "it is a directory"},
-      {Path("dir") + "/", "a name ending in '/' names a directory"},
-      {Path("nodir") + "/", "a name ending in '/' names a directory"},
-      {Path("missing/out.txt"), "does not exist"},
+      // clang-format off
+      {Path("dir"),                   "it is a directory"},
+      {Path("dir") + "/",             "a name ending in '/' names a directory"},
+      {Path("nodir") + "/",           "a name ending in '/' names a directory"},
+      {Path("missing/out.txt"),       "does not exist"},
       {Path("file.txt") + "/out.txt", "Not a directory"},
-      {Path("loop"), "Too many levels of symbolic links"},
-      {Path("ro/out.txt"), "Permission denied"},
+      {Path("loop"),                  "Too many levels of symbolic links"},
+      {Path("ro/out.txt"),            "Permission denied"},
+      // clang-format on
   };
   WriteFile("file.txt", "");
   fs::create_symlink("loop", Path("loop"));
@@ -303,10 +305,12 @@ TEST_F(Cli, TargetsAreWrittenOnlyAsTheUserMay) {
     gid_t group;
     bool written;
   } cases[] = {
-      {"own-read-only.txt", 0444, nobody->pw_uid, 0, false},
-      {"roots.txt", 0644, 0, 0, false},
-      {"group-writable.txt", 0664, 0, 100, true},
-      {"own.txt", 0640, nobody->pw_uid, 100, true},
+      // clang-format off
+      {"own-read-only.txt",  0444, nobody->pw_uid, 0,   false},
+      {"roots.txt",          0644, 0,              0,   false},
+      {"group-writable.txt", 0664, 0,              100, true},
+      {"own.txt",            0640, nobody->pw_uid, 100, true},
+      // clang-format on
   };
   for (const auto& c : cases) {
     WriteFile(c.name, "old\n");

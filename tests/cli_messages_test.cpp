@@ -176,37 +176,21 @@ TEST(Messages, NameTheCharacterAsTheLineShowsIt) {
     std::size_t at;
     const char* named;
   } cases[] = {
-      {"6\xC2\xA0"
-       "182",
-       1, "U+00A0 NO-BREAK SPACE"},
-      {"6\xE2\x80\x89"
-       "182",
-       1, "U+2009 THIN SPACE"},
-      {"\xE2\x88\x92"
-       "37.5",
-       0, "U+2212 MINUS SIGN"},
-      {"\xE2\x80\x93"
-       "37.5",
-       0, "U+2013 EN DASH"},
-      {"1\xE2\x80\x8B"
-       "2",
-       1, "U+200B ZERO WIDTH SPACE"},
-      {"1\xEF\xBB\xBF"
-       "2",
-       1, "U+FEFF ZERO WIDTH NO-BREAK SPACE"},
-      {"55\xC2\xB0"
-       "45",
-       2, "U+00B0 '\xC2\xB0'"},
-      {"1\xC2\x9B", 1, "U+009B"},
-      {"1\x1B", 1, "\\x1B"},
-      {"1x", 1, "'x'"},
-      {"1\\", 1, "\\x5C"},
-      {"55\xB0"
-       "45",
-       2, "\\xB0 (the line is not UTF-8)"},
-      {"\xC2\xA0"
-       "1 \xFF",
-       0, "\\xC2 (the line is not UTF-8)"},
+      // clang-format off
+      {"6\xC2\xA0" "182",     1, "U+00A0 NO-BREAK SPACE"},
+      {"6\xE2\x80\x89" "182", 1, "U+2009 THIN SPACE"},
+      {"\xE2\x88\x92" "37.5", 0, "U+2212 MINUS SIGN"},
+      {"\xE2\x80\x93" "37.5", 0, "U+2013 EN DASH"},
+      {"1\xE2\x80\x8B" "2",   1, "U+200B ZERO WIDTH SPACE"},
+      {"1\xEF\xBB\xBF" "2",   1, "U+FEFF ZERO WIDTH NO-BREAK SPACE"},
+      {"55\xC2\xB0" "45",     2, "U+00B0 '\xC2\xB0'"},
+      {"1\xC2\x9B",           1, "U+009B"},
+      {"1\x1B",               1, "\\x1B"},
+      {"1x",                  1, "'x'"},
+      {"1\\",                 1, "\\x5C"},
+      {"55\xB0" "45",         2, "\\xB0 (the line is not UTF-8)"},
+      {"\xC2\xA0" "1 \xFF",   0, "\\xC2 (the line is not UTF-8)"},
+      // clang-format on
   };
   for (const auto& c : cases)
     EXPECT_EQ(vorquen::cli::DescribeCharacter(c.line, c.at), c.named) << c.line;

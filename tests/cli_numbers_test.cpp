@@ -13,6 +13,7 @@
 
 #include "numbers.hpp"
 #include "to_chars_text.hpp"
+#include "ulp.hpp"
 
 namespace {
 
@@ -43,9 +44,8 @@ double Sample(std::mt19937_64& rng, int i) {
     case 3:
       return std::ldexp(1.0, exponent(rng));  // bottom of a binade
     default: {
-      std::uint64_t bits = rng() & 0x7FFFFFFFFFFFFFFFu;  // any finite bits
-      double v;
-      std::memcpy(&v, &bits, sizeof v);
+      const double v =
+          FromBits(rng() & 0x7FFFFFFFFFFFFFFFu);  // any finite bits
       return std::isfinite(v) ? v : 1.5;
     }
   }
@@ -77,12 +77,16 @@ TEST(CliNumbers, WritesExactlyWhatToCharsWrites) {
   const struct {
     double v;
     const char* text;
-  } edges[] = {{1e-5, "0.00001"},
-               {9.99e-6, "9.99e-06"},
-               {-4.9e-324, "-5e-324"},
-               {1e21, "1e+21"},
-               {9.9e20, "990000000000000000000"},
-               {-1.7976931348623157e308, "-1.7976931348623157e+308"}};
+  } edges[] = {
+      // clang-format off
+      {1e-5,                    "0.00001"},
+      {9.99e-6,                 "9.99e-06"},
+      {-4.9e-324,               "-5e-324"},
+      {1e21,                    "1e+21"},
+      {9.9e20,                  "990000000000000000000"},
+      {-1.7976931348623157e308, "-1.7976931348623157e+308"},
+      // clang-format on
+  };
   for (const auto& e : edges) EXPECT_EQ(Ours(e.v), e.text);
   EXPECT_EQ(Ours(1e300, 3), "1e+300");
   EXPECT_EQ(Ours(1e-7, 3), "0.000");
@@ -182,24 +186,26 @@ TEST(CliNumbers, RejectsWhatIsNotADecimalNumber) {
     const char* text;
     NumberError error;
   } cases[] = {
-      {"", NumberError::kEmpty},
-      {"abc", NumberError::kNotANumber},
-      {"1e999", NumberError::kOutOfRange},
-      {"1e-400", NumberError::kOutOfRange},
-      {"nan", NumberError::kNotFinite},
-      {"inf", NumberError::kNotFinite},
+      // clang-format off
+      {"",          NumberError::kEmpty},
+      {"abc",       NumberError::kNotANumber},
+      {"1e999",     NumberError::kOutOfRange},
+      {"1e-400",    NumberError::kOutOfRange},
+      {"nan",       NumberError::kNotFinite},
+      {"inf",       NumberError::kNotFinite},
       {"-infinity", NumberError::kNotFinite},
-      {"0x1p3", NumberError::kNotANumber},
-      {"1.5.2", NumberError::kNotANumber},
-      {"+-1", NumberError::kNotANumber},
-      {"--1", NumberError::kNotANumber},
-      {"1e", NumberError::kNotANumber},
-      {"e5", NumberError::kNotANumber},
-      {".", NumberError::kNotANumber},
-      {"1,5", NumberError::kNotANumber},
+      {"0x1p3",     NumberError::kNotANumber},
+      {"1.5.2",     NumberError::kNotANumber},
+      {"+-1",       NumberError::kNotANumber},
+      {"--1",       NumberError::kNotANumber},
+      {"1e",        NumberError::kNotANumber},
+      {"e5",        NumberError::kNotANumber},
+      {".",         NumberError::kNotANumber},
+      {"1,5",       NumberError::kNotANumber},
       {"12345678x", NumberError::kNotANumber},
-      {" 1", NumberError::kNotANumber},
-      {"+", NumberError::kNotANumber},
+      {" 1",        NumberError::kNotANumber},
+      {"+",         NumberError::kNotANumber},
+      // clang-format on
   };
   for (const auto& c : cases) {
     double v;

@@ -132,11 +132,20 @@ TEST_F(Cli, ForwardPicksTheZoneFromTheWrappedLongitude) {
     double L;
     std::int32_t zone;
     double wrapped;
-  } cases[] = {{114, 50, 114},     {119.999, 50, 119.999},
-               {120, 51, 120},     {180, 1, -180},
-               {-180, 1, -180},    {190, 2, -170},
-               {-0.5, 30, -0.5},   {0, 31, 0},
-               {539.5, 60, 179.5}, {-1e-300, 30, -1e-300}};
+  } cases[] = {
+      // clang-format off
+      {114,     50, 114},
+      {119.999, 50, 119.999},
+      {120,     51, 120},
+      {180,     1,  -180},
+      {-180,    1,  -180},
+      {190,     2,  -170},
+      {-0.5,    30, -0.5},
+      {0,       31, 0},
+      {539.5,   60, 179.5},
+      {-1e-300, 30, -1e-300},
+      // clang-format on
+  };
   std::string input, expected;
   for (const auto& c : cases) {
     input += ToCharsText(c.L) + " 10\n";
@@ -154,11 +163,15 @@ TEST_F(Cli, InverseReadsTheZoneFromTheEastingsMillions) {
     double y;
     std::int32_t zone;
     double turn;
-  } cases[] = {{20585396, 50, 0},
-               {-1, 29, 0},
-               {-28999999, 1, 360},
-               {1000100, 31, 0},
-               {30999999.5, 60, -360}};
+  } cases[] = {
+      // clang-format off
+      {20585396,   50, 0},
+      {-1,         29, 0},
+      {-28999999,  1,  360},
+      {1000100,    31, 0},
+      {30999999.5, 60, -360},
+      // clang-format on
+  };
   std::string input, expected;
   for (const auto& c : cases) {
     input += "1000 " + ToCharsText(c.y) + "\n";

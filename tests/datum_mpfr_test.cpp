@@ -17,8 +17,8 @@
 #include "datum/datum_step.hpp"
 #include "datum/operations.hpp"
 #include "datum_reference.hpp"
-#include "rules/datum_rules.hpp"
 #include "datum_table.hpp"
+#include "rules/datum_rules.hpp"
 #include "ulp.hpp"
 
 namespace {
@@ -95,7 +95,7 @@ TEST(DatumAgainstMpfr, LatitudeWithinThreeUlpOfTheExactOne) {
   std::uniform_real_distribution<double> lon(-180, 180), lat(-90, 90),
       near(-10000, 10000),
       any(-vorquen::rules::kHeightLimit, vorquen::rules::kHeightLimit);
-  for (const datum::Ellipsoid* e : {&datum::kWgs84, &datum::kKrassowsky}) {
+  for (const datum::Ellipsoid* e : {&datum::kWgs84, &datum::kKrassovsky}) {
     std::uint64_t worst = 0;
     double worst_h = 0;
     for (int i = 0; i < 40000; ++i) {

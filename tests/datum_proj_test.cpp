@@ -14,8 +14,8 @@
 #include <string>
 
 #include "datum/datum_step.hpp"
-#include "rules/datum_choice.hpp"
 #include "datum/operations.hpp"
+#include "rules/datum_choice.hpp"
 
 namespace {
 
@@ -70,7 +70,12 @@ TEST(DatumAgainstProj, GeocentricConversionsOnBothEllipsoids) {
   const struct {
     const datum::Ellipsoid* ellipsoid;
     const char* name;
-  } ellipsoids[] = {{&datum::kWgs84, "WGS84"}, {&datum::kKrassowsky, "krass"}};
+  } ellipsoids[] = {
+      // clang-format off
+      {&datum::kWgs84,      "WGS84"},
+      {&datum::kKrassovsky, "krass"},
+      // clang-format on
+  };
   std::mt19937_64 random(5044);
   std::uniform_real_distribution<double> lon(-180, 180), lat(-90, 90),
       height(-500, 9000);
@@ -126,7 +131,7 @@ TEST(DatumAgainstProj, HelmertInBothConventionsAndDirections) {
       // (defined from Pulkovo to WGS 84), as PROJ's pipeline has it.
       const datum::Geodetic wgs{lon(random), lat(random), height(random)};
       const datum::Geodetic pulkovo = datum::ToGeodetic(
-          datum::kKrassowsky,
+          datum::kKrassovsky,
           datum::HelmertReverse(helmert,
                                 datum::ToGeocentric(datum::kWgs84, wgs)));
       const PJ_COORD p = proj.Trans(PJ_FWD, wgs.lon, wgs.lat, wgs.h);
@@ -136,7 +141,7 @@ TEST(DatumAgainstProj, HelmertInBothConventionsAndDirections) {
       const datum::Geodetic back = datum::ToGeodetic(
           datum::kWgs84,
           datum::HelmertForward(
-              helmert, datum::ToGeocentric(datum::kKrassowsky, pulkovo)));
+              helmert, datum::ToGeocentric(datum::kKrassovsky, pulkovo)));
       const PJ_COORD q =
           proj.Trans(PJ_INV, pulkovo.lon, pulkovo.lat, pulkovo.h);
       worst_reverse = std::fmax(
@@ -225,14 +230,14 @@ TEST(DatumAgainstProj, NamedOperationsOverTheirAreas) {
       const datum::Geodetic wgs = datum::ToGeodetic(
           datum::kWgs84,
           datum::HelmertForward(
-              op.to_wgs84, datum::ToGeocentric(datum::kKrassowsky, local)));
+              op.to_wgs84, datum::ToGeocentric(datum::kKrassovsky, local)));
       const PJ_COORD p =
           proj_trans(pj, PJ_FWD, proj_coord(local.lon, local.lat, 0, 0));
       worst_to =
           std::fmax(worst_to, GroundDistance(wgs, {p.lp.lam, p.lp.phi, 0}));
       // Two-dimensional, as PROJ's: height 0 goes in, none comes out.
       const datum::Geodetic back = datum::ToGeodetic(
-          datum::kKrassowsky,
+          datum::kKrassovsky,
           datum::HelmertReverse(
               op.to_wgs84,
               datum::ToGeocentric(datum::kWgs84, {wgs.lon, wgs.lat, 0})));
@@ -317,9 +322,18 @@ TEST(DatumOperations, AreasCrossing180Degrees) {
   const struct {
     double lon, lat;
     bool inside;
-  } points[] = {{37.6, 55.75, true},  {-170, 66, true},  {179.9, 70, true},
-                {-168.9, 66, false},  {19.5, 55, false}, {37.6, 41.1, false},
-                {37.6, 81.92, false}, {0, 60, false}};
+  } points[] = {
+      // clang-format off
+      {37.6,   55.75, true},
+      {-170,   66,    true},
+      {179.9,  70,    true},
+      {-168.9, 66,    false},
+      {19.5,   55,    false},
+      {37.6,   41.1,  false},
+      {37.6,   81.92, false},
+      {0,      60,    false},
+      // clang-format on
+  };
   for (const auto& p : points)
     EXPECT_EQ(datum::Contains(gost->area, p.lon, p.lat), p.inside)
         << p.lon << " " << p.lat;

@@ -89,13 +89,13 @@ datum::Geodetic FromWgs84(const datum::Helmert& t, const datum::Geodetic& wgs) {
   const double m = 1 + t.ds * 1e-6;
   const double dx = (c.X - t.tx) / m, dy = (c.Y - t.ty) / m,
                dz = (c.Z - t.tz) / m;
-  return Geodetic(datum::kKrassowsky,
+  return Geodetic(datum::kKrassovsky,
                   {(dx + rz * dy) - ry * dz, (dy - rz * dx) + rx * dz,
                    (dz + ry * dx) - rx * dy});
 }
 
 datum::Geodetic ToWgs84(const datum::Helmert& t, const datum::Geodetic& local) {
-  const datum::Geocentric c = Geocentric(datum::kKrassowsky, local);
+  const datum::Geocentric c = Geocentric(datum::kKrassovsky, local);
   double rx, ry, rz;
   Rotation(t, &rx, &ry, &rz);
   const double m = 1 + t.ds * 1e-6;

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "datum/operations.hpp"
-#include "numerics/ieee_double.hpp"
+#include "ulp.hpp"
 
 namespace datum_table {
 
@@ -30,9 +30,6 @@ struct Row {
   int epsg;
   double in[3], out[3];
 };
-
-using vorquen::BitsOf;
-using vorquen::FromBits;
 
 // The rows' inputs, outputs unset: a 6 x 4 grid over each operation's
 // area, heights -1234.5, 0 and 1234.5 in turn.
@@ -61,13 +58,12 @@ inline std::string Format(const Row& r) {
   char line[256];
   std::snprintf(line, sizeof line,
                 "%c %d %016llx %016llx %016llx %016llx %016llx %016llx\n",
-                r.kind, r.epsg,
-                static_cast<unsigned long long>(BitsOf(r.in[0])),
-                static_cast<unsigned long long>(BitsOf(r.in[1])),
-                static_cast<unsigned long long>(BitsOf(r.in[2])),
-                static_cast<unsigned long long>(BitsOf(r.out[0])),
-                static_cast<unsigned long long>(BitsOf(r.out[1])),
-                static_cast<unsigned long long>(BitsOf(r.out[2])));
+                r.kind, r.epsg, static_cast<unsigned long long>(Bits(r.in[0])),
+                static_cast<unsigned long long>(Bits(r.in[1])),
+                static_cast<unsigned long long>(Bits(r.in[2])),
+                static_cast<unsigned long long>(Bits(r.out[0])),
+                static_cast<unsigned long long>(Bits(r.out[1])),
+                static_cast<unsigned long long>(Bits(r.out[2])));
   return line;
 }
 

@@ -35,8 +35,12 @@ struct Range {
   const char* name;
   double dL, B, yr, x;
 };
-const Range kRanges[] = {{"in-zone", 3.5, 89, 4e5, 9.9e6},
-                         {"far", 60, 180, 6e6, 3e7}};
+const Range kRanges[] = {
+    // clang-format off
+    {"in-zone", 3.5, 89,  4e5, 9.9e6},
+    {"far",     60,  180, 6e6, 3e7},
+    // clang-format on
+};
 
 class FastPath : public ::testing::TestWithParam<Range> {};
 
@@ -65,10 +69,14 @@ TEST_P(FastPath, IdenticalToTheStraightforwardEvaluation) {
   const struct {
     const char* what;
     const Tally& t;
-  } rows[] = {{"forward x", fx},
-              {"forward y", fy},
-              {"inverse L", iL},
-              {"inverse B", iB}};
+  } rows[] = {
+      // clang-format off
+      {"forward x", fx},
+      {"forward y", fy},
+      {"inverse L", iL},
+      {"inverse B", iB},
+      // clang-format on
+  };
   for (const auto& row : rows) {
     std::printf("%s %s: %ld of %ld differ, worst %llu ulp\n", r.name, row.what,
                 row.t.differing, row.t.calls,

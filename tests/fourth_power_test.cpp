@@ -22,7 +22,7 @@ TEST(FourthPower, CorrectlyRoundedOverTheDoubles) {
   for (int i = 0; i < 1000000; ++i) {
     const double x =
         std::ldexp(mantissa(rng), exponent(rng)) * (i % 2 ? 1 : -1);
-    ASSERT_EQ(Bits(vorquen::FourthPower(x)),
+    ASSERT_EQ(Bits(vorquen::numerics::FourthPower(x)),
               Bits(mpfr_reference::FourthPower(x)))
         << std::hexfloat << x;
   }
@@ -56,7 +56,7 @@ TEST(FourthPower, TiesSubnormalsOverflowAndSpecialValues) {
     for (int k : {-40, 0, 17}) cases.push_back(std::ldexp(double(m), k));
   }
   for (double x : cases) {
-    const double v = vorquen::FourthPower(x),
+    const double v = vorquen::numerics::FourthPower(x),
                  expected = mpfr_reference::FourthPower(x);
     if (std::isnan(expected)) {
       EXPECT_TRUE(std::isnan(v)) << x;

@@ -60,9 +60,18 @@ TEST_F(LoadedLibrary, CallsMatchTheStaticallyLinkedCode) {
   const struct {
     std::int32_t zone;
     double L, B;
-  } points[] = {{50, 118, 40},    {31, 3, 0},        {30, -5.5, -33.25},
-                {60, -179, 10},   {7, -143.2, 61.9}, {44, 80.1, 84},
-                {-5, -211, 45.5}, {1000, 5800, -12}};
+  } points[] = {
+      // clang-format off
+      {50,   118,    40},
+      {31,   3,      0},
+      {30,   -5.5,   -33.25},
+      {60,   -179,   10},
+      {7,    -143.2, 61.9},
+      {44,   80.1,   84},
+      {-5,   -211,   45.5},
+      {1000, 5800,   -12},
+      // clang-format on
+  };
   for (const auto& p : points) {
     double x, y, xs, ys, L, B, Ls, Bs;
     to_xy(p.zone, p.L, p.B, &x, &y);

@@ -13,8 +13,8 @@
 #include <string>
 #include <utility>
 
-#include "vorquen.h"
 #include "rules/zone_rules.hpp"
+#include "vorquen.h"
 
 namespace {
 
@@ -154,7 +154,7 @@ TEST(ZoneRulesAgainstProj, AcceptedPointsAreGood) {
 
 // The zones the inverse rules refuse for eastings without a prefix are
 // exactly those where PROJ's copy of the EPSG dataset has no Gauss-Krueger
-// system on the Krassowsky 1940 ellipsoid: no transverse Mercator system
+// system on the Krassovsky 1940 ellipsoid: no transverse Mercator system
 // of that ellipsoid whose central meridian is the zone's.
 TEST(ZoneRulesAgainstProj, ZonesWithoutSystemsAreEpsgs) {
   PJ_CONTEXT* ctx = proj_context_create();

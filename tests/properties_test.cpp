@@ -109,9 +109,9 @@ TEST(Forward, MirrorSymmetryIsExact) {
   for (double B : kLatitudes) {
     for (double dL : kOffsets) {
       double x, y, xs, ys, xw, yw;
-      vorquen::CoreLBToXY(dL, B, &x, &y);
-      vorquen::CoreLBToXY(dL, -B, &xs, &ys);
-      vorquen::CoreLBToXY(-dL, B, &xw, &yw);
+      vorquen::projection::CoreLBToXY(dL, B, &x, &y);
+      vorquen::projection::CoreLBToXY(dL, -B, &xs, &ys);
+      vorquen::projection::CoreLBToXY(-dL, B, &xw, &yw);
       EXPECT_EQ(xs, -x) << dL << " " << B;
       EXPECT_EQ(ys, y) << dL << " " << B;
       EXPECT_EQ(xw, x) << dL << " " << B;
@@ -126,7 +126,7 @@ TEST(Forward, MirrorSymmetryIsExact) {
 }
 
 TEST(Forward, PoleStaysFinite) {
-  // cos(90 * DegToRad) is a tiny negative number, not zero: no special case,
+  // cos(90 * kDegToRad) is a tiny negative number, not zero: no special case,
   // the northing is the quarter meridian (10002137.5 m on Krassovsky).
   for (double dL : {0.0, 1.0, 3.0}) {
     const XY p = Forward(50, 117 + dL, 90);
@@ -193,8 +193,17 @@ TEST(Inverse, PoleGuardGivesThePoleWithLongitudeZero) {
 TEST(NonFinite, ForwardPropagates) {
   const struct {
     double L, B;
-  } cases[] = {{kNaN, 40},  {118, kNaN},  {kInf, 40},  {-kInf, 40},
-               {118, kInf}, {118, -kInf}, {kNaN, kNaN}};
+  } cases[] = {
+      // clang-format off
+      {kNaN,  40},
+      {118,   kNaN},
+      {kInf,  40},
+      {-kInf, 40},
+      {118,   kInf},
+      {118,   -kInf},
+      {kNaN,  kNaN},
+      // clang-format on
+  };
   for (const auto& c : cases) {
     const XY p = Forward(50, c.L, c.B);
     EXPECT_FALSE(std::isfinite(p.y)) << c.L << " " << c.B;
@@ -207,9 +216,17 @@ TEST(NonFinite, ForwardPropagates) {
 TEST(NonFinite, InverseNeverTurnsMissingDataIntoAPole) {
   const struct {
     double x, y;
-  } cases[] = {{kNaN, 20500000}, {kInf, 20500000}, {-kInf, 20500000},
-               {kNaN, kNaN},     {4e6, kNaN},      {4e6, kInf},
-               {-4e6, -kInf}};
+  } cases[] = {
+      // clang-format off
+      {kNaN,  20500000},
+      {kInf,  20500000},
+      {-kInf, 20500000},
+      {kNaN,  kNaN},
+      {4e6,   kNaN},
+      {4e6,   kInf},
+      {-4e6,  -kInf},
+      // clang-format on
+  };
   for (std::int32_t zone : kZones) {
     for (const auto& c : cases) {
       const LB g = Inverse(zone, c.x, c.y);
@@ -237,7 +254,7 @@ TEST(RoundTrip, ForwardThenInverseWithinAboutTenMillionthsOfADegree) {
 
 TEST(Constants, AngleFactorsAreNotReciprocal) {
   // The truncated pi values make a forward-inverse pair return latitude
-  // scaled by DegToRad * RadToDeg = 1 + 1.14e-9, visible on the central
+  // scaled by kDegToRad * kRadToDeg = 1 + 1.14e-9, visible on the central
   // meridian where the series adds nothing else.
   const XY p = Forward(31, 3, 80);
   const LB g = Inverse(31, p.x, p.y);

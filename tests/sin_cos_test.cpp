@@ -11,7 +11,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -22,8 +21,8 @@
 
 namespace {
 
-using vorquen::SinCos;
-using vorquen::SineCosine;
+using vorquen::numerics::SinCos;
+using vorquen::numerics::SineCosine;
 
 // Checks both results of SinCos (and of the exact path) for x; returns
 // false (after one failure message) on a mismatch.
@@ -46,8 +45,7 @@ TEST(SinCos, RandomArgumentsOfEveryBinade) {
   for (int i = 0; i < 1500000; ++i) {
     double x;
     if (i % 4 == 0) {  // any bits: every binade equally
-      std::uint64_t b = rng();
-      std::memcpy(&x, &b, sizeof x);
+      x = FromBits(rng());
       if (!std::isfinite(x)) continue;
     } else if (i % 4 == 1) {
       x = std::ldexp(mantissa(rng), any(rng));
@@ -150,7 +148,7 @@ TEST(SinCos, ExactPathAlone) {
   for (int i = 0; i < 20000; ++i) {
     const double x =
         std::ldexp(mantissa(rng), exponent(rng)) * (i % 2 ? -1 : 1);
-    const SineCosine e = vorquen::sin_cos::SinCosExact(x);
+    const SineCosine e = vorquen::numerics::sin_cos::SinCosExact(x);
     ASSERT_EQ(Bits(e.sin), Bits(mpfr_reference::Sin(x))) << std::hexfloat << x;
     ASSERT_EQ(Bits(e.cos), Bits(mpfr_reference::Cos(x))) << std::hexfloat << x;
   }
@@ -163,29 +161,32 @@ TEST(SinCos, GeneratedConstants) {
   // Every word of 2/pi.
   mpfr_const_pi(v, MPFR_RNDN);
   mpfr_ui_div(v, 2, v, MPFR_RNDN);
-  for (int i = 0; i < vorquen::kTwoOverPiWords; ++i) {
+  for (int i = 0; i < vorquen::numerics::kTwoOverPiWords; ++i) {
     mpfr_mul_2ui(v, v, 32, MPFR_RNDN);
     const unsigned long word = mpfr_get_ui(v, MPFR_RNDZ);
     mpfr_sub_ui(v, v, word, MPFR_RNDN);
-    EXPECT_EQ(vorquen::kTwoOverPi.word[i], word) << "word " << i;
+    EXPECT_EQ(vorquen::numerics::kTwoOverPi.word[i], word) << "word " << i;
   }
   // The three pieces of pi/2 leave less than 2^-116.
   mpfr_const_pi(v, MPFR_RNDN);
   mpfr_div_2ui(v, v, 1, MPFR_RNDN);
-  for (double piece : vorquen::sin_cos::kHalfPi)
+  for (double piece : vorquen::numerics::sin_cos::kHalfPi)
     mpfr_sub_d(v, v, piece, MPFR_RNDN);
   EXPECT_GE(mpfr_sgn(v), 0);
   EXPECT_LT(mpfr_get_d(v, MPFR_RNDN), 0x1p-116);
   // The table, heads of 26 bits, within 2^-78 relative.
-  for (int i = 1; i < vorquen::sin_cos::kTableSize; ++i) {
+  for (int i = 1; i < vorquen::numerics::sin_cos::kTableSize; ++i) {
     for (int cosine = 0; cosine < 2; ++cosine) {
-      mpfr_set_d(v, double(i) / vorquen::sin_cos::kTableSteps, MPFR_RNDN);
+      mpfr_set_d(v, double(i) / vorquen::numerics::sin_cos::kTableSteps,
+                 MPFR_RNDN);
       cosine ? mpfr_cos(v, v, MPFR_RNDN) : mpfr_sin(v, v, MPFR_RNDN);
-      const vorquen::sin_cos::Split26 e =
-          vorquen::sin_cos::Entry(cosine ? vorquen::sin_cos::kTables.cos
-                                         : vorquen::sin_cos::kTables.sin,
-                                  i);
-      EXPECT_EQ(e.head, vorquen::VeltkampSplit(e.head).hi) << i;  // 26 bits
+      const vorquen::numerics::sin_cos::Split26 e =
+          vorquen::numerics::sin_cos::Entry(
+              cosine ? vorquen::numerics::sin_cos::kTables.cos
+                     : vorquen::numerics::sin_cos::kTables.sin,
+              i);
+      EXPECT_EQ(e.head, vorquen::numerics::VeltkampSplit(e.head).hi)
+          << i;  // 26 bits
       mpfr_set_d(w, e.head, MPFR_RNDN);
       mpfr_add_d(w, w, e.tail, MPFR_RNDN);
       mpfr_sub(w, w, v, MPFR_RNDN);

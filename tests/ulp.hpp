@@ -9,11 +9,19 @@
 #include <cstring>
 
 // The bits of a double, for comparisons that must be exact (the sign of
-// zero and of NaN included).
+// zero and of NaN included), and a double from its bits, for inputs and
+// stored results written as bits.  The tests' own pair, deliberately not
+// the library's (numerics/ieee_double.hpp): what checks the library's bits
+// does not rest on the library's code.
 inline std::uint64_t Bits(double v) {
   std::uint64_t b;
   std::memcpy(&b, &v, sizeof b);
   return b;
+}
+inline double FromBits(std::uint64_t b) {
+  double v;
+  std::memcpy(&v, &b, sizeof v);
+  return v;
 }
 
 inline std::uint64_t UlpDistance(double a, double b) {
@@ -21,8 +29,7 @@ inline std::uint64_t UlpDistance(double a, double b) {
   if (std::isnan(a) || std::isnan(b)) return UINT64_MAX;
   // Map the bit patterns onto a line ordered like the doubles themselves.
   auto ordered = [](double v) {
-    std::int64_t i;
-    std::memcpy(&i, &v, sizeof i);
+    const std::int64_t i = static_cast<std::int64_t>(Bits(v));
     return i < 0 ? INT64_MIN - i : i;
   };
   const std::int64_t ia = ordered(a), ib = ordered(b);

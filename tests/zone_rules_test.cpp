@@ -294,7 +294,7 @@ TEST(ZoneRules, AcceptedPointsAreTheLibrarysBits) {
       ASSERT_TRUE(iL >= -180 && iL < 180) << iL;
       ASSERT_EQ(iL, eL >= 180 ? eL - 360 : eL < -180 ? eL + 360 : eL);
       ASSERT_EQ(Bits(iB), Bits(rules::OntoThePole(eB))) << x << " " << y;
-      const double E = y - rules::Prefix(zone);
+      const double E = y - rules::ZonePrefix(zone);
       const Refusal unprefixed =
           rules::Inverse(x, E, zone, WithoutPrefix(), &z, &iL, &iB);
       if (rules::ZoneWithoutSystems(zone)) {
@@ -302,7 +302,7 @@ TEST(ZoneRules, AcceptedPointsAreTheLibrarysBits) {
         continue;
       }
       ASSERT_EQ(unprefixed, Refusal::kNone);
-      vXYToLB(zone, x, rules::Prefix(zone) + E, &eL, &eB);
+      vXYToLB(zone, x, rules::ZonePrefix(zone) + E, &eL, &eB);
       ASSERT_EQ(Bits(iL), Bits(rules::WrapLongitude(eL))) << x << " " << E;
     }
   }
@@ -323,7 +323,7 @@ TEST(ZoneRules, InverseResultsAreForwardPoints) {
       for (const double E : {-500000.0, -499999.99, -499999.95, -499999.9,
                              -300000.0, 0.0, 299999.99, 499999.9, 499999.95,
                              499999.99, std::nextafter(500000.0, 0.0)}) {
-        const double y = (rules::Prefix(zone) + E) + 500000;
+        const double y = (rules::ZonePrefix(zone) + E) + 500000;
         std::int32_t z, fz;
         double L, B, fx, fy;
         const Refusal r = rules::Inverse(x, y, zone, {}, &z, &L, &B);
@@ -374,7 +374,7 @@ TEST(ZoneRules, TheShortcutEqualsTheFullCheck) {
     if (!rules::KnownToMapBack(x, E)) return;
     ++*taken;
     for (const std::int32_t zone : {1, 50, 60}) {
-      const double y = (rules::Prefix(zone) + E) + 500000;
+      const double y = (rules::ZonePrefix(zone) + E) + 500000;
       double L, B;
       vXYToLB(zone, x, y, &L, &B);
       ASSERT_TRUE(rules::MapBackOf(zone, x, y, L, B).close)

@@ -1,6 +1,6 @@
-// The datum step over arrays: blocks of points through the kernel the
-// processor runs best, and every point the kernel leaves undecided through
-// the per-point functions, so that each result is theirs to the bit.
+// The datum step over arrays: blocks of points through the chosen kernel
+// (batch/kernel_choice.cpp), and every point the kernel leaves undecided
+// through the per-point functions, so that each result is theirs to the bit.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

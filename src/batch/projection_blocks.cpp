@@ -1,53 +1,18 @@
-// The batch functions: blocks of points through the kernel the processor
-// runs best, and every point the kernel leaves undecided through the
-// per-point functions, so that each result is theirs to the bit.
+// The batch functions: blocks of points through the chosen kernel
+// (batch/kernel_choice.cpp), and every point the kernel leaves undecided
+// through the per-point functions, so that each result is theirs to the bit.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 
 #include "batch/kernel_blocks.hpp"
+#include "projection/zone_convention.hpp"
 #include "vorquen.h"
 #include "vorquen_batch.h"
-#include "projection/zone_convention.hpp"
 
 namespace vorquen::batch {
 namespace {
-
-// Best first; the baseline runs everywhere.
-constexpr Kernel kAll[] = {
-#if defined(VORQUEN_BATCH_X86_64)
-    {"avx512", avx512::ForwardBlock, avx512::ForwardRetryBlock,
-     avx512::InverseBlock, avx512::ToWgs84Block, avx512::FromWgs84Block},
-    {"avx2", avx2::ForwardBlock, avx2::ForwardRetryBlock, avx2::InverseBlock,
-     avx2::ToWgs84Block, avx2::FromWgs84Block},
-#endif
-#if defined(VORQUEN_BATCH_SIMD128)
-    {"simd128", simd128::ForwardBlock, simd128::ForwardRetryBlock,
-     simd128::InverseBlock, simd128::ToWgs84Block, simd128::FromWgs84Block},
-#endif
-    {"baseline", nullptr, nullptr, nullptr, nullptr, nullptr},
-};
-constexpr int kCount = sizeof kAll / sizeof kAll[0];
-
-// The first kernel this processor runs: AVX-512 needs F, DQ and VL (the
-// kernel's compile flags), AVX2 needs AVX2.
-int FirstRunnable() {
-#if defined(VORQUEN_BATCH_X86_64)
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-      __builtin_cpu_supports("avx512vl")) {
-    return 0;
-  }
-  if (__builtin_cpu_supports("avx2")) return 1;
-#endif
-    // A WebAssembly module with SIMD instructions loads only where the
-    // engine has them: the kernel is there whenever the module runs.
-#if defined(VORQUEN_BATCH_SIMD128)
-  return 0;
-#endif
-  return kCount - 1;
-}
 
 // Whether n doubles at p and n doubles at q share no memory (std::less
 // orders any two pointers).
@@ -65,8 +30,8 @@ using Point = void (*)(std::int32_t, double, double, double*, double*);
 // not), their results, and where the results go.  Unused lanes hold
 // zeros.
 struct Lanes {
-  alignas(64) double offset[kBlock], in1[kBlock], in2[kBlock], out1[kBlock],
-      out2[kBlock];
+  alignas(64) double zone_offset[kBlock], in1[kBlock], in2[kBlock],
+      out1[kBlock], out2[kBlock];
   alignas(64) std::int64_t undecided[kBlock];
   std::int32_t zone[kBlock];
   std::size_t index[kBlock];
@@ -75,17 +40,17 @@ struct Lanes {
   void Add(std::size_t i, std::int32_t z, double a, double b) {
     index[count] = i;
     zone[count] = z;
-    offset[count] = ZoneOffset(z);
+    zone_offset[count] = projection::ZoneOffset(z);
     in1[count] = a;
     in2[count] = b;
     ++count;
   }
   void Pad() {
-    for (int j = count; j < kBlock; ++j) offset[j] = in1[j] = in2[j] = 0;
+    for (int j = count; j < kBlock; ++j) zone_offset[j] = in1[j] = in2[j] = 0;
   }
   void Convert(Block block) {
     Pad();
-    block(offset, in1, in2, out1, out2, undecided);
+    block(zone_offset, in1, in2, out1, out2, undecided);
   }
 };
 
@@ -119,7 +84,7 @@ class Run {
     if (zone_stride == 0) {
       for (int j = 0; j < kBlock; ++j) {
         lanes.zone[j] = *zone;
-        lanes.offset[j] = ZoneOffset(*zone);
+        lanes.zone_offset[j] = projection::ZoneOffset(*zone);
       }
     }
     for (std::size_t start = 0; start < n; start += kBlock) {
@@ -131,13 +96,13 @@ class Run {
       if (zone_stride != 0) {
         for (int j = 0; j < count; ++j) {
           lanes.zone[j] = zone[std::ptrdiff_t(start + j) * zone_stride];
-          lanes.offset[j] = ZoneOffset(lanes.zone[j]);
+          lanes.zone_offset[j] = projection::ZoneOffset(lanes.zone[j]);
         }
       }
       const bool direct = apart && count == kBlock;
       if (direct) {
-        block_(lanes.offset, a + start, b + start, r1_ + start, r2_ + start,
-               lanes.undecided);
+        block_(lanes.zone_offset, a + start, b + start, r1_ + start,
+               r2_ + start, lanes.undecided);
       } else {
         std::memcpy(lanes.in1, a + start, count * sizeof(double));
         std::memcpy(lanes.in2, b + start, count * sizeof(double));
@@ -217,13 +182,6 @@ void Inverse(const Kernel& kernel, std::size_t n, const std::int32_t* zone,
   Run(kernel.inverse, nullptr, vXYToLB, L, B).Over(n, zone, zone_stride, x, y);
 }
 
-KernelList Kernels() {
-  static const int first = FirstRunnable();
-  return {kAll + first, kCount - first};
-}
-
-const Kernel& Selected() { return Kernels().kernels[0]; }
-
 }  // namespace vorquen::batch
 
 using vorquen::batch::Selected;
@@ -242,8 +200,4 @@ extern "C" VORQUEN_BATCH_API void vBatchXYToLB(std::size_t n,
                                                const double* x, const double* y,
                                                double* L, double* B) {
   vorquen::batch::Inverse(Selected(), n, zone, zone_stride, x, y, L, B);
-}
-
-extern "C" VORQUEN_BATCH_API const char* vBatchKernel(void) {
-  return Selected().name;
 }

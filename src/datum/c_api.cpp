@@ -7,9 +7,8 @@
 #include "datum/operations.hpp"
 #include "vorquen_datum.h"
 
+namespace vorquen::datum {
 namespace {
-
-namespace datum = vorquen::datum;
 
 // The shift as the datum step takes it, or false for a method it does not
 // know (or translations only with rotations or a scale).
@@ -53,6 +52,10 @@ void Transform(Many step, std::size_t n, const vDatumShift* shift,
 }
 
 }  // namespace
+}  // namespace vorquen::datum
+
+namespace datum = vorquen::datum;
+using datum::Transform;
 
 extern "C" {
 

@@ -4,7 +4,7 @@
 // IEEE arithmetic in a fixed order with the library's own sine, cosine and
 // arctangent: the same bits on every platform.
 //
-// The ellipsoids are those EPSG gives (Krassowsky 1940: a = 6378245 m,
+// The ellipsoids are those EPSG gives (Krassovsky 1940: a = 6378245 m,
 // 1/f = 298.3; WGS 84: a = 6378137 m, 1/f = 298.257223563), and the angle
 // factors the exact pi/180 rounded to double: the datum step is compared
 // with PROJ to the micrometre.  The projection keeps its own constants.
@@ -73,7 +73,7 @@ constexpr Ellipsoid MakeEllipsoid(double a, double inverse_flattening) {
   const double e2 = f * (2 - f);
   return {a, f, a * (1 - f), e2, e2 / (1 - e2)};
 }
-inline constexpr Ellipsoid kKrassowsky = MakeEllipsoid(6378245, 298.3);
+inline constexpr Ellipsoid kKrassovsky = MakeEllipsoid(6378245, 298.3);
 inline constexpr Ellipsoid kWgs84 = MakeEllipsoid(6378137, 298.257223563);
 
 // Longitude and latitude in degrees (east, north positive), height in
@@ -119,11 +119,12 @@ inline constexpr double kRadiansPerDegree = 0.017453292519943295;
 inline constexpr double kRadiansPerArcSecond = kRadiansPerDegree / 3600;
 // 180/pi as a double-double from the generated bits of pi: a result in
 // radians becomes degrees with one rounding, not two.
-inline constexpr DoubleDouble kDegreesPerRadian =
-    DividedBy(DoubleDouble{180, 0},
-              DoubleDouble{2 * HalfPiBits(0, 53), 2 * HalfPiBits(53, 53)});
+inline constexpr numerics::DoubleDouble kDegreesPerRadian = numerics::DividedBy(
+    numerics::DoubleDouble{180, 0},
+    numerics::DoubleDouble{2 * numerics::HalfPiBits(0, 53),
+                           2 * numerics::HalfPiBits(53, 53)});
 VORQUEN_ALWAYS_INLINE inline double ToDegrees(double radians) {
-  const DoubleDouble d = Times(kDegreesPerRadian, radians);
+  const numerics::DoubleDouble d = numerics::Times(kDegreesPerRadian, radians);
   return d.hi + d.lo;
 }
 
@@ -229,7 +230,7 @@ VORQUEN_ALWAYS_INLINE inline double HeightAt(const Ellipsoid& e,
          e.a * std::sqrt(1 - e.e2 * (phi.sin * phi.sin));
 }
 
-// The whole step for a transformation `to_wgs84` from the Krassowsky
+// The whole step for a transformation `to_wgs84` from the Krassovsky
 // datum to WGS 84: that transformation, and its reverse.
 Geodetic ToWgs84(const Helmert& to_wgs84, const Geodetic& local,
                  bool with_height = true);

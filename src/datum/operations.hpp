@@ -3,7 +3,7 @@
 // parameters, accuracies and areas of use as the EPSG dataset gives them
 // (PROJ's `projinfo -k operation EPSG:N` prints them; the tests compare
 // every entry with PROJ's copy of the dataset).  Each transforms from the
-// Krassowsky datum to WGS 84; WGS 84 to the datum is its reverse.
+// Krassovsky datum to WGS 84; WGS 84 to the datum is its reverse.
 #ifndef VORQUEN_DATUM_OPERATIONS_HPP
 #define VORQUEN_DATUM_OPERATIONS_HPP
 

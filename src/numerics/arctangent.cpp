@@ -2,11 +2,10 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "numerics/ieee_double.hpp"
 
-namespace vorquen {
+namespace vorquen::numerics {
 namespace arctangent {
 namespace {
 
@@ -44,19 +43,9 @@ constexpr Table kTable = GenerateTable();
 
 namespace {
 
-// 2^k for -1022 <= k <= 1023, from its bits.
-double PowerOfTwo(int k) {
-  const std::uint64_t bits = std::uint64_t(k + 1023) << 52;
-  double v;
-  std::memcpy(&v, &bits, sizeof v);
-  return v;
-}
-
 // The binary exponent of a normal double: v in [2^e, 2^(e+1)).
 int Exponent(double v) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  return static_cast<int>((bits >> 52) & 0x7FF) - 1023;
+  return static_cast<int>((BitsOf(v) >> 52) & 0x7FF) - 1023;
 }
 
 // 1/3, 1/5 and 1/7 as double-doubles: the quotients of step 3 that carry
@@ -133,4 +122,4 @@ double Atan2(double y, double x) {
   return y_negative ? -result : result;
 }
 
-}  // namespace vorquen
+}  // namespace vorquen::numerics

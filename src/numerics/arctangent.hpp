@@ -47,7 +47,7 @@
 #include "numerics/ieee_double.hpp"
 #include "numerics/pi_bits.hpp"
 
-namespace vorquen {
+namespace vorquen::numerics {
 
 // atan2(y, x) in radians, in [-pi, pi]: the angle of the point (x, y) from
 // the positive x axis, counterclockwise positive.
@@ -153,6 +153,6 @@ VORQUEN_ALWAYS_INLINE inline bool AngleFast(double a, double b, bool swapped,
 }
 
 }  // namespace arctangent
-}  // namespace vorquen
+}  // namespace vorquen::numerics
 
 #endif  // VORQUEN_NUMERICS_ARCTANGENT_HPP

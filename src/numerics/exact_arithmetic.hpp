@@ -8,7 +8,7 @@
 #ifndef VORQUEN_NUMERICS_EXACT_ARITHMETIC_HPP
 #define VORQUEN_NUMERICS_EXACT_ARITHMETIC_HPP
 
-namespace vorquen {
+namespace vorquen::numerics {
 
 // A double-double: the unevaluated sum hi + lo with |lo| <= ulp(hi)/2.
 struct DoubleDouble {
@@ -97,6 +97,6 @@ inline bool RoundsUniquely(const DoubleDouble& y, double err, double* out) {
   return up == down;
 }
 
-}  // namespace vorquen
+}  // namespace vorquen::numerics
 
 #endif  // VORQUEN_NUMERICS_EXACT_ARITHMETIC_HPP

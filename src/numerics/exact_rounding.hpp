@@ -4,19 +4,15 @@
 #define VORQUEN_NUMERICS_EXACT_ROUNDING_HPP
 
 #include <cstdint>
-#include <cstring>
 
+#include "numerics/ieee_double.hpp"
 #include "numerics/wide_number.hpp"
 
-namespace vorquen {
+namespace vorquen::numerics {
 
 // The double from its sign, biased exponent field and fraction field.
 inline double DoubleFromFields(bool negative, std::uint64_t magnitude_bits) {
-  const std::uint64_t bits =
-      magnitude_bits | (negative ? std::uint64_t{1} << 63 : 0);
-  double v;
-  std::memcpy(&v, &bits, sizeof v);
-  return v;
+  return FromBits(magnitude_bits | (negative ? kSignBit : 0));
 }
 
 // A finite double as (-1)^negative m 2^exponent, m an integer below 2^53
@@ -27,8 +23,7 @@ struct DoubleParts {
   int exponent;
 };
 inline DoubleParts Decompose(double x) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
+  const std::uint64_t bits = BitsOf(x);
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
   const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) |
                           (biased ? std::uint64_t{1} << 52 : 0);
@@ -67,6 +62,6 @@ double RoundToDouble(const Wide<N>& a, int exp2, bool negative) {
                                         (m & ((std::uint64_t{1} << 52) - 1)));
 }
 
-}  // namespace vorquen
+}  // namespace vorquen::numerics
 
 #endif  // VORQUEN_NUMERICS_EXACT_ROUNDING_HPP

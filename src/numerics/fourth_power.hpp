@@ -19,22 +19,18 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "numerics/exact_arithmetic.hpp"
 #include "numerics/exact_rounding.hpp"
+#include "numerics/ieee_double.hpp"
 #include "numerics/wide_number.hpp"
 
-namespace vorquen {
+namespace vorquen::numerics {
 
 // The unit in the last place of a positive normal v >= 2^-969.
 inline double Ulp(double v) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  bits = (bits & 0x7ff0000000000000u) - (std::uint64_t{52} << 52);
-  double ulp;
-  std::memcpy(&ulp, &bits, sizeof ulp);
-  return ulp;
+  return FromBits((BitsOf(v) & 0x7ff0000000000000u) -
+                  (std::uint64_t{52} << 52));
 }
 
 // x^4 from the exact integer m^4, for any x.
@@ -60,6 +56,6 @@ inline double FourthPower(double x) {
   return FourthPowerExact(x);
 }
 
-}  // namespace vorquen
+}  // namespace vorquen::numerics
 
 #endif  // VORQUEN_NUMERICS_FOURTH_POWER_HPP

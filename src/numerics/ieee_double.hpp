@@ -30,10 +30,11 @@
 #define VORQUEN_ALWAYS_INLINE
 #endif
 
-namespace vorquen {
+namespace vorquen::numerics {
 
 // The bits of a double, and a double from its bits: reinterpretations,
-// which cost nothing in vector code.
+// which cost nothing in vector code.  The library's one bit cast: every
+// other reading or making of a double's bits goes through these.
 inline std::uint64_t BitsOf(double v) {
   std::uint64_t bits;
   std::memcpy(&bits, &v, sizeof bits);
@@ -47,6 +48,12 @@ inline double FromBits(std::uint64_t bits) {
 
 constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
 
+// 2^k for -1022 <= k <= 1023 (a normal double), from its bits: the biased
+// exponent k + 1023 and a zero fraction.
+inline double PowerOfTwo(int k) {
+  return FromBits(static_cast<std::uint64_t>(k + 1023) << 52);
+}
+
 // v with its sign flipped where flip is kSignBit, v itself where flip is 0:
 // exact, as multiplying by -1 or 1 is, with neither a multiplication nor a
 // branch.
@@ -54,6 +61,6 @@ inline double WithSignFlipped(double v, std::uint64_t flip) {
   return FromBits(BitsOf(v) ^ flip);
 }
 
-}  // namespace vorquen
+}  // namespace vorquen::numerics
 
 #endif  // VORQUEN_NUMERICS_IEEE_DOUBLE_HPP

@@ -21,7 +21,7 @@
 
 #include <cmath>
 
-namespace vorquen {
+namespace vorquen::numerics {
 
 // sin 2a, sin 4a, sin 6a, sin 8a.
 struct MultipleAngles {
@@ -79,6 +79,6 @@ inline Bounds TermErrorBounds(const TermBounds& b, const double (&K)[4],
           u * K[3] * b.factor[3] * abs_sin2a + 0x1p-1000};
 }
 
-}  // namespace vorquen
+}  // namespace vorquen::numerics
 
 #endif  // VORQUEN_NUMERICS_MULTIPLE_ANGLES_HPP

@@ -13,7 +13,7 @@
 
 #include "numerics/wide_number.hpp"
 
-namespace vorquen {
+namespace vorquen::numerics {
 
 // Fractional limbs of the fixed-point pi: 1440 bits.  Each of the ~400
 // truncated divisions of the series loses less than one unit of the last
@@ -105,6 +105,6 @@ constexpr double HalfPiPiece(int i, int bits) {
   return HalfPiBits(32 * i, bits);
 }
 
-}  // namespace vorquen
+}  // namespace vorquen::numerics
 
 #endif  // VORQUEN_NUMERICS_PI_BITS_HPP

@@ -57,7 +57,7 @@
 #include "numerics/exact_arithmetic.hpp"
 #include "numerics/ieee_double.hpp"
 
-namespace vorquen {
+namespace vorquen::numerics {
 
 struct SineCosine {
   double sin, cos;
@@ -238,6 +238,6 @@ inline SineCosine SinCos(double x) {
 inline double Sin(double x) { return SinCos(x).sin; }
 inline double Cos(double x) { return SinCos(x).cos; }
 
-}  // namespace vorquen
+}  // namespace vorquen::numerics
 
 #endif  // VORQUEN_NUMERICS_SIN_COS_HPP

@@ -29,7 +29,7 @@
 #include "numerics/sin_cos.hpp"
 #include "numerics/wide_number.hpp"
 
-namespace vorquen {
+namespace vorquen::numerics {
 namespace sin_cos {
 namespace {
 
@@ -114,4 +114,4 @@ SineCosine SinCosExact(double x) {
 }
 
 }  // namespace sin_cos
-}  // namespace vorquen
+}  // namespace vorquen::numerics

@@ -3,8 +3,8 @@
 // from the generated bits of pi.
 //
 // The table entries are Taylor sums in double-double arithmetic,
-//   sin a = sum_k (-1)^k a^(2k+1) / (2k+1)!,  cos a = sum_k (-1)^k a^2k /
-//   (2k)!,
+//   sin a = sum_k (-1)^k a^(2k+1) / (2k+1)!,
+//   cos a = sum_k (-1)^k a^2k / (2k)!,
 // with a = i/1024 and a^2 exact; every term is formed from the last by one
 // multiplication by a^2 and one division, each good to a few units of
 // 2^-106, and the series is summed until its terms fall below 2^-120 of
@@ -15,7 +15,7 @@
 #include "numerics/pi_bits.hpp"
 #include "numerics/sin_cos.hpp"
 
-namespace vorquen {
+namespace vorquen::numerics {
 namespace sin_cos {
 namespace {
 
@@ -61,4 +61,4 @@ constexpr double kHalfPi[3] = {HalfPiPiece(0, 32), HalfPiPiece(1, 32),
                                HalfPiPiece(2, 53)};
 
 }  // namespace sin_cos
-}  // namespace vorquen
+}  // namespace vorquen::numerics

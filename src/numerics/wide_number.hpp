@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-namespace vorquen {
+namespace vorquen::numerics {
 
 template <int N>
 struct Wide {
@@ -150,6 +150,6 @@ constexpr std::uint64_t BitsAt(const Wide<N>& a, int index, int count) {
   return v;
 }
 
-}  // namespace vorquen
+}  // namespace vorquen::numerics
 
 #endif  // VORQUEN_NUMERICS_WIDE_NUMBER_HPP

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace vorquen {
+namespace vorquen::projection {
 
 // Gauss-Krueger forward projection relative to the central meridian.
 // dL: longitude difference from the central meridian, degrees; B: latitude,
@@ -20,6 +20,6 @@ void CoreLBToXY(double dL, double B, double* x_out, double* y_out);
 void CoreXYToLB(std::int32_t zone, double x, double yr, double* L_out,
                 double* B_out);
 
-}  // namespace vorquen
+}  // namespace vorquen::projection
 
 #endif  // VORQUEN_PROJECTION_CENTRAL_MERIDIAN_SERIES_HPP

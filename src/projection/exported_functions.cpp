@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "projection/central_meridian_series.hpp"
-#include "vorquen.h"
 #include "projection/zone_convention.hpp"
+#include "vorquen.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -14,39 +14,40 @@
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
 #endif
 
+namespace vorquen::projection {
+namespace {
+
 // Every NaN result is the positive quiet NaN, whatever NaN came in or
 // arose on the way: processors differ in the sign of the NaN their
 // arithmetic makes (x86 negative, ARM positive), and a result must be the
 // same bits everywhere.
-static void CanonicalNaN(double* v) {
+void CanonicalNaN(double* v) {
   if (*v != *v) *v = std::numeric_limits<double>::quiet_NaN();
 }
 
-using vorquen::FalseEasting;
-using vorquen::HalfZoneWidth;
-using vorquen::ZoneOffset;
-using vorquen::ZonePrefixPerOffset;
-using vorquen::ZoneWidth;
+}  // namespace
+}  // namespace vorquen::projection
 
-// dL = L - (6n - 3); y = (n*1000000 + E) + 500000, added in that order.
+namespace projection = vorquen::projection;
+using projection::CanonicalNaN;
+
+// dL = L - L0 for the series; y from the relative easting they give.
 extern "C" VORQUEN_API void VORQUEN_CALL vLBToXY(int32_t zone, double L,
                                                  double B, double* x,
                                                  double* y) {
-  const double n = ZoneOffset(zone);
-  vorquen::CoreLBToXY(L - (n * ZoneWidth - HalfZoneWidth), B, x, y);
-  *y = (n * ZonePrefixPerOffset + *y) + FalseEasting;
+  const double n = projection::ZoneOffset(zone);
+  projection::CoreLBToXY(L - projection::CentralMeridianAtOffset(n), B, x, y);
+  *y = projection::PrefixedEastingAtOffset(n, *y);
   CanonicalNaN(x);
   CanonicalNaN(y);
 }
 
-// E = (y - n*1000000) - 500000, subtracted in that order; the core adds the
-// central meridian back.
+// The series from the relative easting; the core adds the central meridian
+// back.
 extern "C" VORQUEN_API void VORQUEN_CALL vXYToLB(int32_t zone, double x,
                                                  double y, double* L,
                                                  double* B) {
-  const double n = ZoneOffset(zone);
-  vorquen::CoreXYToLB(zone, x, (y - n * ZonePrefixPerOffset) - FalseEasting, L,
-                      B);
+  projection::CoreXYToLB(zone, x, projection::RelativeEasting(zone, y), L, B);
   CanonicalNaN(L);
   CanonicalNaN(B);
 }

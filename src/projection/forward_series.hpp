@@ -27,11 +27,13 @@
 
 #include <cmath>
 
-#include "projection/krassovsky_constants.hpp"
 #include "numerics/multiple_angles.hpp"
 #include "numerics/sin_cos.hpp"
+#include "projection/krassovsky_constants.hpp"
 
-namespace vorquen::forward_series {
+namespace vorquen::projection::forward_series {
+
+using numerics::Sin;
 
 // Meridian-arc series of the Krassovsky ellipsoid, metres per radian and
 // metres.  K0 is this direction's own rounding of the mean radius.
@@ -42,10 +44,10 @@ constexpr double K6 = 0.02198;
 constexpr double K8 = 0.000031;
 constexpr double kArcSineCoefficients[4] = {K2, K4, K6, K8};
 
-constexpr double OneTwentieth = 1.0 / 20;
-constexpr double OneTwentyFourth = 1.0 / 24;
-constexpr double OneThirtieth = 1.0 / 30;
-constexpr double OneSixth = 1.0 / 6;
+constexpr double kOneTwentieth = 1.0 / 20;
+constexpr double kOneTwentyFourth = 1.0 / 24;
+constexpr double kOneThirtieth = 1.0 / 30;
+constexpr double kOneSixth = 1.0 / 6;
 
 // Meridian arc from the equator to latitude b (radians):
 //   X = K0 b - K2 sin 2b + K4 sin 4b - K6 sin 6b + K8 sin 8b
@@ -61,13 +63,13 @@ inline double MeridianArcBySines(double b) {
 // two ends of the bounds, and when both ends round to the same double every
 // set of terms inside the bounds, the sine function's included, gives that
 // double.  Returns false when the ends differ.
-inline bool MeridianArcWithin(double b, const MultipleAngles& m,
-                              const TermBounds& bounds, double* X) {
+inline bool MeridianArcWithin(double b, const numerics::MultipleAngles& m,
+                              const numerics::TermBounds& bounds, double* X) {
   const double term0 = K0 * b;
   const double term2 = K2 * m.sin2, term4 = K4 * m.sin4, term6 = K6 * m.sin6,
                term8 = K8 * m.sin8;
-  const Bounds e =
-      TermErrorBounds(bounds, kArcSineCoefficients, b, std::fabs(m.sin2));
+  const numerics::Bounds e = numerics::TermErrorBounds(
+      bounds, kArcSineCoefficients, b, std::fabs(m.sin2));
   const double low =
       term0 - (term2 + e.e2) + (term4 - e.e4) - (term6 + e.e6) + (term8 - e.e8);
   const double high =
@@ -82,11 +84,12 @@ inline bool MeridianArcWithin(double b, const MultipleAngles& m,
 // four sines.
 inline double MeridianArc(double b, double sin_b, double cos_b) {
   double X;
-  if (MeridianArcWithin(b, FromAngle(sin_b, cos_b), kFromAngleBounds, &X))
+  if (MeridianArcWithin(b, numerics::FromAngle(sin_b, cos_b),
+                        numerics::kFromAngleBounds, &X))
     return X;
-  const SineCosine at2b = SinCos(b + b);
-  if (MeridianArcWithin(b, FromDoubleAngle(at2b.sin, at2b.cos),
-                        kFromDoubleAngleBounds, &X))
+  const numerics::SineCosine at2b = numerics::SinCos(b + b);
+  if (MeridianArcWithin(b, numerics::FromDoubleAngle(at2b.sin, at2b.cos),
+                        numerics::kFromDoubleAngleBounds, &X))
     return X;
   return MeridianArcBySines(b);
 }
@@ -98,7 +101,7 @@ inline double MeridianArc(double b, double sin_b, double cos_b) {
 // l^2/30 with t^2 cos^2 B = s^2.
 inline double NorthingBracket(double s2, double c2, double c4, double eta2,
                               double l2) {
-  return (61 * c4 - (58 * c2 - s2) * s2) * l2 * OneThirtieth +
+  return (61 * c4 - (58 * c2 - s2) * s2) * l2 * kOneThirtieth +
          (9 + 4 * eta2) * eta2 * c2 + (5 * c2 - s2);
 }
 
@@ -110,7 +113,7 @@ inline double NorthingBracket(double s2, double c2, double c4, double eta2,
 inline double EastingBracket(double s2, double c2, double c4, double eta2,
                              double l2) {
   return (5 * c4 - ((58 * eta2 + 18) * c2 - s2) * s2 + 14 * eta2 * c4) * l2 *
-             OneTwentieth +
+             kOneTwentieth +
          (c2 - s2) + eta2 * c2;
 }
 
@@ -123,18 +126,19 @@ inline SeriesTerms Series(double s, double cos_b, double l) {
   const double s2 = s * s;
   const double c2 = 1 - s2;
   // Nc = N cos B = a cos B / sqrt(1 - e^2 sin^2 B)
-  const double Nc = SemiMajorAxis * cos_b / std::sqrt(1 - EccentricitySq * s2);
-  const double eta2 = SecondEccentricitySq * c2;
+  const double Nc =
+      kSemiMajorAxis * cos_b / std::sqrt(1 - kEccentricitySq * s2);
+  const double eta2 = kSecondEccentricitySq * c2;
   const double c4 = c2 * c2;
   const double m = Nc * l;
   const double l2 = l * l;
   const double l3 = l2 * l;
   const double P = NorthingBracket(s2, c2, c4, eta2, l2);
   const double Q = EastingBracket(s2, c2, c4, eta2, l2);
-  return {s * l * (m * 0.5 + Nc * l3 * P * OneTwentyFourth),
-          m + Nc * l3 * Q * OneSixth};
+  return {s * l * (m * 0.5 + Nc * l3 * P * kOneTwentyFourth),
+          m + Nc * l3 * Q * kOneSixth};
 }
 
-}  // namespace vorquen::forward_series
+}  // namespace vorquen::projection::forward_series
 
 #endif  // VORQUEN_PROJECTION_FORWARD_SERIES_HPP

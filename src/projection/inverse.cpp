@@ -3,21 +3,21 @@
 #include <cmath>
 #include <limits>
 
-#include "projection/krassovsky_constants.hpp"
-#include "projection/central_meridian_series.hpp"
-#include "projection/inverse_series.hpp"
 #include "numerics/ieee_double.hpp"
 #include "numerics/sin_cos.hpp"
+#include "projection/central_meridian_series.hpp"
+#include "projection/inverse_series.hpp"
+#include "projection/krassovsky_constants.hpp"
 #include "projection/zone_convention.hpp"
 
-namespace vorquen {
+namespace vorquen::projection {
 
 using namespace inverse_series;
 
 void CoreXYToLB(std::int32_t zone, double x, double yr, double* L_out,
                 double* B_out) {
   const double Bf = FootpointLatitude(x * F0);
-  const SineCosine at_Bf = SinCos(Bf);
+  const numerics::SineCosine at_Bf = numerics::SinCos(Bf);
   const double sf = at_Bf.sin;
   const double cf = at_Bf.cos;
 
@@ -41,7 +41,7 @@ void CoreXYToLB(std::int32_t zone, double x, double yr, double* L_out,
   const LatitudeAndDifference r =
       Finish(Bf, cf, yr, f, SeriesBrackets(f.t, f.t2, f.eta2, f.D, f.D2));
   *B_out = r.B;
-  *L_out = (r.l * RadToDeg + ZoneOffset(zone) * ZoneWidth) - HalfZoneWidth;
+  *L_out = LongitudeAtOffset(ZoneOffset(zone), r.l * kRadToDeg);
 }
 
-}  // namespace vorquen
+}  // namespace vorquen::projection

@@ -28,12 +28,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "projection/krassovsky_constants.hpp"
 #include "numerics/fourth_power.hpp"
 #include "numerics/multiple_angles.hpp"
 #include "numerics/sin_cos.hpp"
+#include "projection/krassovsky_constants.hpp"
 
-namespace vorquen::inverse_series {
+namespace vorquen::projection::inverse_series {
+
+using numerics::Sin;
 
 // Footpoint series: radians of footpoint argument per metre of northing, and
 // the coefficients of sin 2beta .. sin 8beta (radians).  F0 is this
@@ -45,10 +47,10 @@ constexpr double F6 = 7.4449e-9;
 constexpr double F8 = 1.828e-11;
 constexpr double kFootpointSineCoefficients[4] = {F2, F4, F6, F8};
 
-constexpr double OneSixth = 1.0 / 6;
-constexpr double OneTwelfth = 1.0 / 12;
-constexpr double OneHundredTwentieth = 1.0 / 120;
-constexpr double OneThreeHundredSixtieth = 1.0 / 360;
+constexpr double kOneSixth = 1.0 / 6;
+constexpr double kOneTwelfth = 1.0 / 12;
+constexpr double kOneHundredTwentieth = 1.0 / 120;
+constexpr double kOneThreeHundredSixtieth = 1.0 / 360;
 
 // Footpoint latitude from beta = x F0 (radians):
 //   Bf = (((F2 sin 2beta + F8 sin 8beta) + F6 sin 6beta) + F4 sin 4beta) + beta
@@ -63,12 +65,14 @@ inline double FootpointLatitudeBySines(double beta) {
 // rises with every term and every rounding step is monotonic: when the two
 // ends of the bounds round to the same double, so does every set of terms
 // inside them, the sine function's included.  Returns false otherwise.
-inline bool FootpointLatitudeWithin(double beta, const MultipleAngles& m,
-                                    const TermBounds& bounds, double* Bf) {
+inline bool FootpointLatitudeWithin(double beta,
+                                    const numerics::MultipleAngles& m,
+                                    const numerics::TermBounds& bounds,
+                                    double* Bf) {
   const double term2 = F2 * m.sin2, term4 = F4 * m.sin4, term6 = F6 * m.sin6,
                term8 = F8 * m.sin8;
-  const Bounds e = TermErrorBounds(bounds, kFootpointSineCoefficients, beta,
-                                   std::fabs(m.sin2));
+  const numerics::Bounds e = numerics::TermErrorBounds(
+      bounds, kFootpointSineCoefficients, beta, std::fabs(m.sin2));
   const double low =
       (term2 - e.e2) + (term8 - e.e8) + (term6 - e.e6) + (term4 - e.e4) + beta;
   const double high =
@@ -82,10 +86,11 @@ inline bool FootpointLatitudeWithin(double beta, const MultipleAngles& m,
 // multiple-angle identities, and the four sines only in the rare case the
 // check leaves open.
 inline double FootpointLatitude(double beta) {
-  const SineCosine at2beta = SinCos(beta + beta);
+  const numerics::SineCosine at2beta = numerics::SinCos(beta + beta);
   double Bf;
-  if (FootpointLatitudeWithin(beta, FromDoubleAngle(at2beta.sin, at2beta.cos),
-                              kFromDoubleAngleBounds, &Bf))
+  if (FootpointLatitudeWithin(
+          beta, numerics::FromDoubleAngle(at2beta.sin, at2beta.cos),
+          numerics::kFromDoubleAngleBounds, &Bf))
     return Bf;
   return FootpointLatitudeBySines(beta);
 }
@@ -98,14 +103,14 @@ inline double FootpointLatitude(double beta) {
 //         + (1 - (2t^2 + eta^2 + 1) D^2/6)
 inline double LatitudeBracket(double t2, double t4, double eta2, double D2,
                               double D4) {
-  return 1 - D2 * (3 * t2 + eta2 + 5 - 9 * eta2 * t2) * OneTwelfth +
-         (45 * t4 + 90 * t2 + 61) * D4 * OneThreeHundredSixtieth;
+  return 1 - D2 * (3 * t2 + eta2 + 5 - 9 * eta2 * t2) * kOneTwelfth +
+         (45 * t4 + 90 * t2 + 61) * D4 * kOneThreeHundredSixtieth;
 }
 inline double LongitudeBracket(double t2, double t4, double eta2, double D2,
                                double D4) {
   return ((8 * t2 + 6) * eta2 + 24 * t4 + 28 * t2 + 5) * D4 *
-             OneHundredTwentieth +
-         (1 - (2 * t2 + eta2 + 1) * D2 * OneSixth);
+             kOneHundredTwentieth +
+         (1 - (2 * t2 + eta2 + 1) * D2 * kOneSixth);
 }
 
 struct Brackets {
@@ -139,7 +144,8 @@ inline Brackets SeriesBrackets(double t, double t2, double eta2, double D,
                                double D2) {
   Brackets within;
   if (SeriesBracketsWithin(t2, eta2, D2, &within)) return within;
-  const double t4_exact = FourthPower(t), D4_exact = FourthPower(D);
+  const double t4_exact = numerics::FourthPower(t),
+               D4_exact = numerics::FourthPower(D);
   return {LatitudeBracket(t2, t4_exact, eta2, D2, D4_exact),
           LongitudeBracket(t2, t4_exact, eta2, D2, D4_exact)};
 }
@@ -152,10 +158,10 @@ struct Footpoint {
 inline Footpoint AtFootpoint(double sf, double cf, double yr) {
   Footpoint f;
   // Nf, prime-vertical radius at the footpoint: a / sqrt(1 - e^2 sin^2 Bf)
-  f.Nf = SemiMajorAxis / std::sqrt(1 - EccentricitySq * sf * sf);
+  f.Nf = kSemiMajorAxis / std::sqrt(1 - kEccentricitySq * sf * sf);
   f.t = sf / cf;
   f.t2 = f.t * f.t;
-  const double eta = std::sqrt(SecondEccentricitySq) * cf;
+  const double eta = std::sqrt(kSecondEccentricitySq) * cf;
   f.eta2 = eta * eta;
   f.D = yr / f.Nf;
   f.D2 = f.D * f.D;
@@ -169,10 +175,10 @@ struct LatitudeAndDifference {
 };
 inline LatitudeAndDifference Finish(double Bf, double cf, double yr,
                                     const Footpoint& f, const Brackets& s) {
-  return {(Bf - s.U * (1 + f.eta2) * f.D2 * f.t * 0.5) * RadToDeg,
+  return {(Bf - s.U * (1 + f.eta2) * f.D2 * f.t * 0.5) * kRadToDeg,
           s.V * (yr / (f.Nf * cf))};
 }
 
-}  // namespace vorquen::inverse_series
+}  // namespace vorquen::projection::inverse_series
 
 #endif  // VORQUEN_PROJECTION_INVERSE_SERIES_HPP

@@ -10,19 +10,19 @@
 #ifndef VORQUEN_PROJECTION_KRASSOVSKY_CONSTANTS_HPP
 #define VORQUEN_PROJECTION_KRASSOVSKY_CONSTANTS_HPP
 
-namespace vorquen {
+namespace vorquen::projection {
 
 // a, semi-major axis of the Krassovsky 1940 ellipsoid, metres.
-constexpr double SemiMajorAxis = 6378245;
+constexpr double kSemiMajorAxis = 6378245;
 // e^2 = 0.081813332^2, first eccentricity squared.
-constexpr double EccentricitySq = 0.006693421292942224;
+constexpr double kEccentricitySq = 0.006693421292942224;
 // e'^2 = 0.08208852^2, second eccentricity squared.
-constexpr double SecondEccentricitySq = 0.006738525115790399;
+constexpr double kSecondEccentricitySq = 0.006738525115790399;
 // 3.141592654 / 180: degrees to radians, forward direction only.
-constexpr double DegToRad = 0.017453292522222223;
+constexpr double kDegToRad = 0.017453292522222223;
 // 180 / 3.14159265: radians to degrees, inverse direction only.
-constexpr double RadToDeg = 57.29577957855229;
+constexpr double kRadToDeg = 57.29577957855229;
 
-}  // namespace vorquen
+}  // namespace vorquen::projection
 
 #endif  // VORQUEN_PROJECTION_KRASSOVSKY_CONSTANTS_HPP

@@ -137,7 +137,7 @@ inline Refusal StepToWgs84(const DatumStep& step, double L, double B, double h,
 }
 
 // WGS 84 (lon, lat) and ellipsoidal height h to zone coordinates: the
-// shift, then Forward; the height above the Krassowsky ellipsoid to
+// shift, then Forward; the height above the Krassovsky ellipsoid to
 // *h_out where it is not null.  A point outside the operation's area
 // gives Refusal::kOutsideArea; a height beyond kHeightLimit,
 // kHeightOutOfRange; one that is not finite, kNotFinite.  A caller without
@@ -160,7 +160,7 @@ inline Refusal ForwardFromWgs84(double lon, double lat, const DatumStep& step,
   return r;
 }
 
-// Zone coordinates and the height h above the Krassowsky ellipsoid to WGS
+// Zone coordinates and the height h above the Krassovsky ellipsoid to WGS
 // 84 (lon, lat): Inverse, then the shift, then the area on the WGS 84
 // result; the longitude in [-180, 180), the WGS 84 height to *h_out where
 // it is not null.

@@ -275,7 +275,7 @@ inline std::string ExplainInverse(double x, double y,
              Meridian(CentralMeridian(kLastZoneWithoutSystems) + 3) +
              "): " + PulkovoNumbering(*zone) + "; for a point of zone " +
              std::to_string(*zone) + " itself, give the easting with the " +
-             "zone prefix, " + Number(Prefix(*zone) + y) + ", without " +
+             "zone prefix, " + Number(ZonePrefix(*zone) + y) + ", without " +
              std::string(names.without_prefix);
     case Refusal::kBeyondThePole:
       return "northing " + Number(x) + " lies beyond the pole (|x| > " +

@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "projection/zone_convention.hpp"
 #include "vorquen.h"
 
 namespace vorquen::rules {
@@ -75,22 +76,32 @@ inline double WrapLongitude(double L) {
   return r == 180 ? -180 : r;
 }
 
-// Zone of a longitude in [-180, 180): floor((L + 180) / 6) + 1, so
-// 114 <= L < 120 is zone 50 and -180 is zone 1.
+// The zone convention is the projection's (projection/zone_convention.hpp):
+// n = zone - 30, L0 = 6n - 3, the prefix n 1000000.
+using projection::CentralMeridian;
+using projection::RelativeEasting;
+using projection::ZonePrefix;
+
+// Zone of a longitude in [-180, 180): floor((L + 180) / 6) + 1, that is the
+// zone of offset floor(L / 6) + 1, so 114 <= L < 120 is zone 50 and -180
+// is zone 1.
 inline std::int32_t ZoneOfLongitude(double wrapped) {
-  return static_cast<std::int32_t>(FloorDivide(wrapped, 6)) + 31;
+  return static_cast<std::int32_t>(
+             FloorDivide(wrapped, projection::kZoneWidth)) +
+         projection::kZoneOfOffsetZero + 1;
 }
 
-// Zone of a zone-prefixed easting: floor(y / 1000000) + 30, so 20585396 is
-// zone 50.  Nothing when that is outside 1..60.
+// Zone of a zone-prefixed easting: the offset floor(y / 1000000), zone
+// floor(y / 1000000) + 30, so 20585396 is zone 50.  Nothing when that is
+// outside 1..60.
 inline std::optional<std::int32_t> ZoneOfEasting(double y) {
-  const double n = FloorDivide(y, 1000000);
+  const double n = FloorDivide(y, projection::kZonePrefixPerOffset);
   if (!(n >= -29 && n <= 30)) return std::nullopt;
-  return static_cast<std::int32_t>(n) + 30;
+  return static_cast<std::int32_t>(n) + projection::kZoneOfOffsetZero;
 }
 
 // The zones of the Krassovsky-datum systems.  EPSG defines transverse
-// Mercator systems on the Krassowsky 1940 ellipsoid (EPSG:7024: Pulkovo
+// Mercator systems on the Krassovsky 1940 ellipsoid (EPSG:7024: Pulkovo
 // 1942 and its realisations, Pulkovo 1995, Beijing 1954, New Beijing,
 // Hanoi 1972, ...) at central meridians from 9 E eastward across 180
 // degrees to 168 W, and at none between: zones 32..60 have their
@@ -113,18 +124,11 @@ inline std::optional<std::int32_t> ZoneOfPulkovoNumber(std::int32_t number) {
   return (number + 29) % 60 + 1;
 }
 
-// n, L0 and the prefix of a zone 1..60 (all exact in double).
-inline double Offset(std::int32_t zone) { return zone - 30.0; }
-inline double CentralMeridian(std::int32_t zone) {
-  return 6 * Offset(zone) - 3;
-}
-inline double Prefix(std::int32_t zone) { return Offset(zone) * 1000000; }
-
 // Whether a zone-prefixed easting lies in the zone's million, that is
 // within [-500 000, 500 000) m of the central meridian.
 inline bool EastingInZone(double y, std::int32_t zone) {
-  const double low = Prefix(zone);
-  return y >= low && y < low + 1000000;
+  const double low = ZonePrefix(zone);
+  return y >= low && y < low + projection::kZonePrefixPerOffset;
 }
 
 // The longitude taken within +-180 degrees of L0: L brought into
@@ -199,7 +203,7 @@ constexpr double kMapBackTolerance = 0.05;
 struct Limits {
   double max_offset = kDefaultMaxOffset;  // degrees, 0..kWidestMaxOffset
   // Inverse with a given zone: the eastings carry no zone prefix (500 000 m
-  // on the central meridian); each is read as Prefix(zone) + y.
+  // on the central meridian); each is read as ZonePrefix(zone) + y.
   bool easting_without_prefix = false;
 };
 
@@ -299,9 +303,9 @@ constexpr double kKnownGoodEasting[] = {
 constexpr double kBandHeight = 500000;
 
 inline bool KnownToMapBack(double x, double E) {
-  constexpr int bands = sizeof kKnownGoodEasting / sizeof kKnownGoodEasting[0];
+  constexpr int kBands = sizeof kKnownGoodEasting / sizeof kKnownGoodEasting[0];
   const double ax = std::fabs(x);
-  if (!(ax < bands * kBandHeight)) return false;
+  if (!(ax < kBands * kBandHeight)) return false;
   // The band by truncation (ax >= 0; cheaper than floor() on baseline
   // x86-64).  A northing within a rounding of a band's lower edge may be
   // counted in the band below: the table holds up to and including each
@@ -329,7 +333,7 @@ inline MapBack MapBackOf(std::int32_t zone, double x, double y, double L,
 // Krassovsky-datum system (the zone from 6 degrees W to Greenwich), so
 // without a given zone such an easting is taken for a prefix left out,
 // not read as zone 30.
-constexpr std::int32_t kUnprefixedZone = 30;
+constexpr std::int32_t kUnprefixedZone = projection::kZoneOfOffsetZero;
 static_assert(ZoneWithoutSystems(kUnprefixedZone));
 
 // An inverse point before conversion: the zone (given, or from the
@@ -356,7 +360,7 @@ inline InversePoint CheckInverse(double x, double y,
       if (ZoneWithoutSystems(z)) return {Refusal::kZoneWithoutSystems, z, y};
       // Without a prefix the easting is read as the zone's prefix plus y:
       // the same double the user would get by adding the prefix first.
-      y = Prefix(z) + y;
+      y = ZonePrefix(z) + y;
     }
     if (!EastingInZone(y, z)) return {Refusal::kEastingOfOtherZone, z, y};
   } else {
@@ -379,8 +383,9 @@ inline Refusal CheckInverseResult(std::int32_t zone, double x, double y,
   // the result may convert forward to an easting just outside the zone's
   // million, which the forward rules refuse: the forward conversion is
   // taken there to be sure, as it is where the map-back is not known.
-  const double E = (y - Prefix(zone)) - 500000;
-  const bool near_edge = !(std::fabs(E) < 500000 - kMapBackTolerance);
+  const double E = RelativeEasting(zone, y);
+  const bool near_edge =
+      !(std::fabs(E) < projection::kFalseEasting - kMapBackTolerance);
   if (!near_edge && KnownToMapBack(x, E)) return Refusal::kNone;
   const MapBack back = MapBackOf(zone, x, y, L, B);
   if (!back.close) return Refusal::kNoMapBack;

@@ -23,10 +23,7 @@
 namespace {
 
 double FromHex(const std::string& s) {
-  const std::uint64_t bits = std::strtoull(s.c_str(), nullptr, 16);
-  double v;
-  std::memcpy(&v, &bits, sizeof v);
-  return v;
+  return FromBits(std::strtoull(s.c_str(), nullptr, 16));
 }
 
 std::vector<std::string> Fields(const std::string& line) {

@@ -1,26 +1,27 @@
 // The datum step's batch kernel: blocks of points through the geocentric
 // conversion, the Helmert transformation and Bowring's latitude lane by
 // lane without branches, so that the compiler turns each block loop into
-// vector code.  Compiled once per instruction set, as batch/kernel/projection_kernel.cpp.
+// vector code.  Compiled once per instruction set, as
+// batch/kernel/projection_kernel.cpp.
 //
 // Every lane gives exactly the bits of datum::ToWgs84 / datum::FromWgs84
 // or reports that it cannot decide them: the arithmetic is the per-point
-// code's own formulas (datum/datum_step.hpp); the sines, cosines and arctangents take
-// their fast paths (batch/kernel/lane_functions.hpp), whose results are defined by correct
-// rounding, so a lane whose rounding tests pass has the one right answer.
-// Lanes whose tests fail, whose arguments are out of the ordinary (NaN,
-// infinities, longitudes beyond +-180 degrees, which the per-point
-// functions reduce first, the poles' zero arctangent arguments) or whose
-// results are NaN are undecided and converted again by the per-point
+// code's own formulas (datum/datum_step.hpp); the sines, cosines and
+// arctangents take their fast paths (batch/kernel/lane_functions.hpp), whose
+// results are defined by correct rounding, so a lane whose rounding tests pass
+// has the one right answer. Lanes whose tests fail, whose arguments are out of
+// the ordinary (NaN, infinities, longitudes beyond +-180 degrees, which the
+// per-point functions reduce first, the poles' zero arctangent arguments) or
+// whose results are NaN are undecided and converted again by the per-point
 // functions.
 //
 // Symbols: as in datum/datum_step.hpp.
 #include <cmath>
 #include <cstdint>
 
+#include "batch/kernel/lane_functions.hpp"
 #include "batch/kernel_blocks.hpp"
 #include "datum/datum_step.hpp"
-#include "batch/kernel/lane_functions.hpp"
 #include "numerics/ieee_double.hpp"
 
 namespace vorquen::batch::VORQUEN_BATCH_ISA {
@@ -71,8 +72,8 @@ template <bool kForward>
 void Datum(const datum::Helmert& t, bool with_height, const double* lon,
            const double* lat, const double* h, double* lon_out, double* lat_out,
            double* h_out, std::int64_t* undecided) {
-  const datum::Ellipsoid& from = kForward ? datum::kKrassowsky : datum::kWgs84;
-  const datum::Ellipsoid& to = kForward ? datum::kWgs84 : datum::kKrassowsky;
+  const datum::Ellipsoid& from = kForward ? datum::kKrassovsky : datum::kWgs84;
+  const datum::Ellipsoid& to = kForward ? datum::kWgs84 : datum::kKrassovsky;
   if (with_height) {
     DatumLanes<kForward, true>(t, from, to, lon, lat, h, lon_out, lat_out,
                                h_out, undecided);

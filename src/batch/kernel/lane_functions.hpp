@@ -18,11 +18,17 @@
 #include "numerics/sin_cos.hpp"
 
 #ifndef VORQUEN_BATCH_ISA
-#error "batch/kernel/lane_functions.hpp belongs to the batch kernels (VORQUEN_BATCH_ISA)"
+#error \
+    "batch/kernel/lane_functions.hpp belongs to the batch kernels (VORQUEN_BATCH_ISA)"
 #endif
 
 namespace vorquen::batch::VORQUEN_BATCH_ISA {
 namespace {
+
+namespace arctangent = numerics::arctangent;
+namespace sin_cos = numerics::sin_cos;
+using numerics::DoubleDouble;
+using numerics::RoundsUniquely;
 
 // Lane flags are 64-bit integers (0 or 1), the width of the doubles
 // beside them: the vectorizer handles those where it gives up on bools.

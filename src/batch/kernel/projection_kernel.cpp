@@ -1,7 +1,8 @@
 // The batch kernel: blocks of points converted lane by lane without
 // branches, so that the compiler turns each block loop into vector code.
 // This file is compiled once per instruction set (the build defines
-// VORQUEN_BATCH_ISA and the target flags); batch/projection_blocks.cpp picks one at run time.
+// VORQUEN_BATCH_ISA and the target flags); batch/projection_blocks.cpp picks
+// one at run time.
 //
 // Every lane gives exactly the bits of vLBToXY / vXYToLB or reports that it
 // cannot decide them.  The arithmetic is the scalar code's own (the series
@@ -23,39 +24,49 @@
 //     everything else out of the ordinary are undecided.
 // Undecided lanes are converted again by the scalar functions.
 //
-// Symbols: as in sin_cos.hpp, forward_series.hpp and inverse_series.hpp;
-// n the zone offset of each lane (zone - 30, a double).
-#include "batch/kernel_blocks.hpp"
-
+// Symbols: as in sin_cos.hpp, forward_series.hpp, inverse_series.hpp and
+// zone_convention.hpp; zone_offset[j] the zone offset n of lane j.
 #include <cmath>
 #include <cstdint>
 
-#include "projection/krassovsky_constants.hpp"
+#include "batch/kernel/lane_functions.hpp"
+#include "batch/kernel_blocks.hpp"
 #include "numerics/exact_arithmetic.hpp"
+#include "numerics/ieee_double.hpp"
+#include "numerics/multiple_angles.hpp"
+#include "numerics/sin_cos.hpp"
 #include "projection/forward_series.hpp"
 #include "projection/inverse_series.hpp"
-#include "batch/kernel/lane_functions.hpp"
-#include "numerics/multiple_angles.hpp"
-#include "numerics/ieee_double.hpp"
-#include "numerics/sin_cos.hpp"
+#include "projection/krassovsky_constants.hpp"
 #include "projection/zone_convention.hpp"
 
 namespace vorquen::batch::VORQUEN_BATCH_ISA {
 namespace {
+
+using numerics::FromAngle;
+using numerics::FromDoubleAngle;
+using numerics::kFromAngleBounds;
+using numerics::kFromDoubleAngleBounds;
+using projection::CentralMeridianAtOffset;
+using projection::kDegToRad;
+using projection::kRadToDeg;
+using projection::LongitudeAtOffset;
+using projection::PrefixedEastingAtOffset;
+using projection::RelativeEastingAtOffset;
 
 // The forward lanes; the meridian arc from sin b and cos b (the first
 // check of MeridianArc), or, retrying lanes that check left open, from the
 // sine and cosine of 2b (its second).
 template <bool kFromDoubleAngle>
 VORQUEN_ALWAYS_INLINE inline void ForwardLanes(
-    const double* __restrict n, const double* __restrict L,
+    const double* __restrict zone_offset, const double* __restrict L,
     const double* __restrict B, double* __restrict x, double* __restrict y,
     std::int64_t* __restrict undecided) {
-  using namespace forward_series;
+  using namespace projection::forward_series;
   for (int j = 0; j < kBlock; ++j) {
-    const double dL = L[j] - (n[j] * ZoneWidth - HalfZoneWidth);
-    const double b = B[j] * DegToRad;
-    const double l = dL * DegToRad;
+    const double dL = L[j] - CentralMeridianAtOffset(zone_offset[j]);
+    const double b = B[j] * kDegToRad;
+    const double l = dL * kDegToRad;
     const LaneSineCosine at_b = SinCosLane(b);
     const SeriesTerms terms = Series(at_b.sin, at_b.cos, l);
     double X;
@@ -73,7 +84,7 @@ VORQUEN_ALWAYS_INLINE inline void ForwardLanes(
                 : 0;
     }
     const double xj = X + terms.northing_terms;
-    const double yj = (n[j] * ZonePrefixPerOffset + terms.y) + FalseEasting;
+    const double yj = PrefixedEastingAtOffset(zone_offset[j], terms.y);
     x[j] = xj;
     y[j] = yj;
     const Flag numbers = ((xj == xj) + (yj == yj) == 2) ? 1 : 0;
@@ -83,25 +94,27 @@ VORQUEN_ALWAYS_INLINE inline void ForwardLanes(
 
 }  // namespace
 
-void ForwardBlock(const double* __restrict n, const double* __restrict L,
-                  const double* __restrict B, double* __restrict x,
-                  double* __restrict y, std::int64_t* __restrict undecided) {
-  ForwardLanes<false>(n, L, B, x, y, undecided);
+void ForwardBlock(const double* __restrict zone_offset,
+                  const double* __restrict L, const double* __restrict B,
+                  double* __restrict x, double* __restrict y,
+                  std::int64_t* __restrict undecided) {
+  ForwardLanes<false>(zone_offset, L, B, x, y, undecided);
 }
 
-void ForwardRetryBlock(const double* __restrict n, const double* __restrict L,
-                       const double* __restrict B, double* __restrict x,
-                       double* __restrict y,
+void ForwardRetryBlock(const double* __restrict zone_offset,
+                       const double* __restrict L, const double* __restrict B,
+                       double* __restrict x, double* __restrict y,
                        std::int64_t* __restrict undecided) {
-  ForwardLanes<true>(n, L, B, x, y, undecided);
+  ForwardLanes<true>(zone_offset, L, B, x, y, undecided);
 }
 
-void InverseBlock(const double* __restrict n, const double* __restrict x,
-                  const double* __restrict y, double* __restrict L,
-                  double* __restrict B, std::int64_t* __restrict undecided) {
-  using namespace inverse_series;
+void InverseBlock(const double* __restrict zone_offset,
+                  const double* __restrict x, const double* __restrict y,
+                  double* __restrict L, double* __restrict B,
+                  std::int64_t* __restrict undecided) {
+  using namespace projection::inverse_series;
   for (int j = 0; j < kBlock; ++j) {
-    const double yr = (y[j] - n[j] * ZonePrefixPerOffset) - FalseEasting;
+    const double yr = RelativeEastingAtOffset(zone_offset[j], y[j]);
     const double beta = x[j] * F0;
     const LaneSineCosine at_2beta = SinCosLane(beta + beta);
     double Bf;
@@ -121,7 +134,7 @@ void InverseBlock(const double* __restrict n, const double* __restrict x,
     const Flag within =
         SeriesBracketsWithin(f.t2, f.eta2, f.D2, &brackets) ? 1 : 0;
     const LatitudeAndDifference r = Finish(Bf, cf, yr, f, brackets);
-    const double Lj = (r.l * RadToDeg + n[j] * ZoneWidth) - HalfZoneWidth;
+    const double Lj = LongitudeAtOffset(zone_offset[j], r.l * kRadToDeg);
     L[j] = Lj;
     B[j] = r.B;
     const Flag numbers = ((Lj == Lj) + (r.B == r.B) == 2) ? 1 : 0;
