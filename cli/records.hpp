@@ -3,8 +3,9 @@
 // their numbers; writing puts the converted numbers back (or emits them),
 // formatted as its kind writes numbers.  The conversion between them is
 // the same for all (line_converter.hpp).  Each is called once per record
-// through its virtual functions: a call the chunk converter made across
-// files before, one indirect branch that always goes the same way.
+// through its virtual functions: the call into another file the chunk
+// converter made before, now one indirect branch, which always goes the
+// same way.
 #ifndef VORQUEN_CLI_RECORDS_HPP
 #define VORQUEN_CLI_RECORDS_HPP
 

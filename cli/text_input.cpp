@@ -158,7 +158,7 @@ const InputKind kTextInput{
     CheckWithDatum,
     [](const Options&) { return true; },
     [](const Options& o) -> std::unique_ptr<RecordReader> {
-      return std::make_unique<TextReader>(o, o.spelling);
+      return std::make_unique<TextReader>(o);
     },
     [](const std::vector<InputFile>& inputs, const Framing& framing,
        const Options& o) -> std::unique_ptr<ChunkSource> {

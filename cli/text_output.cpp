@@ -42,11 +42,8 @@ const OutputKind kTextOutput{
     nullptr,
     nullptr,
     [](const Options&) { return true; },
-    // The numbers go back into the text reader's lines, with its decimal
-    // sign and, where it reads heights, the height field too.
     [](const Options& o) -> std::unique_ptr<RecordWriter> {
-      return std::make_unique<TextWriter>(o, o.direction, o.decimal_comma,
-                                          o.height_column.has_value());
+      return std::make_unique<TextWriter>(o);
     },
     [](const Options& o,
        unsigned closed_standard) -> std::unique_ptr<ByteSink> {

@@ -19,9 +19,9 @@ namespace vorquen::cli {
 
 class TextReader final : public RecordReader {
  public:
-  // Messages name the options as `spelling` has them.
-  TextReader(const TextInputOptions& options, const OptionSpelling& spelling)
-      : options_(options), spelling_(spelling) {}
+  // Messages name the options as options.spelling has them.
+  explicit TextReader(const Options& options)
+      : options_(options), spelling_(options.spelling) {}
 
   // A line that does not split as the syntax has it is not read either.
   bool Read(std::string_view line, const FieldSyntax& syntax,

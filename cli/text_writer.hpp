@@ -15,14 +15,13 @@ namespace vorquen::cli {
 
 class TextWriter final : public RecordWriter {
  public:
-  // `decimal_comma`: the numbers are written with a decimal comma;
-  // `heights`: the records' height fields are written too.
-  TextWriter(const TextOutputOptions& options, Direction direction,
-             bool decimal_comma, bool heights)
+  // Writes into the text reader's lines: with its decimal sign
+  // (--decimal-comma), and its height field where it reads one.
+  explicit TextWriter(const Options& options)
       : options_(options),
-        direction_(direction),
-        decimal_comma_(decimal_comma),
-        heights_(heights) {}
+        direction_(options.direction),
+        decimal_comma_(options.decimal_comma),
+        heights_(options.height_column.has_value()) {}
 
   void Write(std::string_view line, const CoordinateFields& fields, double r1,
              double r2, double h, TextBuffer& out) const override;

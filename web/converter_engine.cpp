@@ -133,8 +133,7 @@ bool LooksLikeHeader(const cli::Options& options, std::string_view line,
   cli::CoordinateFields fields;
   double u, v, h;
   std::string error;
-  if (cli::TextReader(data, data.spelling)
-          .Read(line, syntax, &fields, &u, &v, &h, error))
+  if (cli::TextReader(data).Read(line, syntax, &fields, &u, &v, &h, error))
     return false;
   const int a = syntax.first_column, b = syntax.second_column;
   cli::Span span_a, span_b;
@@ -254,9 +253,8 @@ EMSCRIPTEN_KEEPALIVE const char* vwTextStart(
     s.message = e.what();
     return Text(s.message);
   }
-  s.text_reader.emplace(o, o.spelling);
-  s.text_writer.emplace(o, o.direction, o.decimal_comma,
-                        o.height_column.has_value());
+  s.text_reader.emplace(o);
+  s.text_writer.emplace(o);
   s.converter.emplace(o, *s.text_reader, *s.text_writer);
   s.reader.emplace(s.file, s.framing, o);
   s.message.clear();
