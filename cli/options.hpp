@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "rules/datum_rules.hpp"
-#include "rules/header_columns.hpp"
 #include "rules/refusal_messages.hpp"
 #include "rules/zone_rules.hpp"
 #include "text_input_options.hpp"
@@ -20,16 +19,12 @@ namespace vorquen::cli {
 enum class Direction { kForward, kInverse };
 
 // How messages name the options they suggest: as the tool spells them; the
-// converter page names its own controls.
-struct OptionSpelling {
+// converter page names its own controls.  Each kind's, as a base, and the
+// conversion's.
+struct OptionSpelling : TextInputSpelling {
   rules::OptionNames rules{"--max-offset", "--easting-without-prefix",
                            "--zone"};
   std::string_view outside_area = "--outside-area";
-  std::string_view decimal_comma = "--decimal-comma";
-  std::string_view comments = "--comments";
-  std::string_view force_header = "--force-header";
-  rules::header::Spelling header{"--columns", "--height-column",
-                                 "--ignore-header-names", "fwd", "inv"};
 };
 
 // The options of a run: those of the conversion, which every kind of input

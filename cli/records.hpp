@@ -2,10 +2,11 @@
 // output implements: reading finds a record's coordinate fields and reads
 // their numbers; writing puts the converted numbers back (or emits them),
 // formatted as its kind writes numbers.  The conversion between them is
-// the same for all (line_converter.hpp).  Each is called once per record
-// through its virtual functions: the call into another file the chunk
-// converter made before, now one indirect branch, which always goes the
-// same way.
+// the same for all (line_converter.hpp).  One reader and one writer serve
+// every worker thread at once: their functions are const and keep no
+// state between records.  Each is called once per record through its
+// virtual functions: the call into another file the chunk converter made
+// before, now one indirect branch, which always goes the same way.
 #ifndef VORQUEN_CLI_RECORDS_HPP
 #define VORQUEN_CLI_RECORDS_HPP
 

@@ -6,8 +6,21 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
+
+#include "rules/header_columns.hpp"
 
 namespace vorquen::cli {
+
+// How the text input's messages name the options they suggest: as the
+// tool spells them; the converter page names its own controls.
+struct TextInputSpelling {
+  std::string_view decimal_comma = "--decimal-comma";
+  std::string_view comments = "--comments";
+  std::string_view force_header = "--force-header";
+  rules::header::Spelling header{"--columns", "--height-column",
+                                 "--ignore-header-names", "fwd", "inv"};
+};
 
 struct TextInputOptions {
   // --columns, 0-based; without it the fields a header names, or 1,2.

@@ -66,7 +66,7 @@ class TextReader final : public RecordReader {
                   std::string& error) const;
 
   const TextInputOptions& options_;
-  const OptionSpelling& spelling_;
+  const TextInputSpelling& spelling_;
 };
 
 }  // namespace vorquen::cli

@@ -43,18 +43,18 @@ namespace rules = vorquen::rules;
 
 // The page's controls, as its messages name them.
 constexpr cli::OptionSpelling kPageSpelling{
+    {"\u201cdecimal commas\u201d",
+     "\u201c'#' lines are comments\u201d",
+     "\u201cHeader line: yes, even of numbers\u201d",
+     {"\u201cCoordinate columns\u201d", "\u201cHeight field\u201d",
+      "\u201cignore the header's names\u201d",
+      "\u201cDirection: longitude, latitude \u2192 x (northing), y "
+      "(easting)\u201d",
+      "\u201cDirection: x (northing), y (easting) \u2192 longitude, "
+      "latitude\u201d"}},
     {"\u201cMax offset\u201d", "\u201ceastings without the zone prefix\u201d",
      "\u201cZone\u201d"},
-    "\u201coutside its area of use\u201d",
-    "\u201cdecimal commas\u201d",
-    "\u201c'#' lines are comments\u201d",
-    "\u201cHeader line: yes, even of numbers\u201d",
-    {"\u201cCoordinate columns\u201d", "\u201cHeight field\u201d",
-     "\u201cignore the header's names\u201d",
-     "\u201cDirection: longitude, latitude \u2192 x (northing), y "
-     "(easting)\u201d",
-     "\u201cDirection: x (northing), y (easting) \u2192 longitude, "
-     "latitude\u201d"}};
+    "\u201coutside its area of use\u201d"};
 constexpr rules::DatumOptionNames kPageDatumNames{
     "\u201cDatum\u201d", "\u201cDatum operation\u201d",
     "\u201cHelmert parameters\u201d", "\u201cRotation convention\u201d",
