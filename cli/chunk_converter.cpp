@@ -109,21 +109,21 @@ void ConvertChunk(const LineConverter& converter, std::size_t max_line,
   }
 
   out.out.Reserve(data.size() + data.size() / 2 + 64);
-  CoordinateFields fields;  // the header's
-  std::size_t copied = 0;   // the data before this is in out.out
+  std::size_t copied = 0;  // the data before this is in out.out
   for (const LineItem& item : items) {
     out.out.Append(data.substr(copied, item.pos - copied));
     const std::string_view content = data.substr(item.pos, item.length);
     const std::size_t line_start = out.out.size();
     bool good = true, stops = false;
     switch (item.kind) {
-      case LineItem::Kind::kHeader:
+      case LineItem::Kind::kHeader: {
         if (!in.header_refusal.empty()) {
           good = false;
           stops = true;
           error = in.header_refusal;
           break;
         }
+        CoordinateFields fields;
         switch (reader.Header(content, in.syntax, &fields, error)) {
           case HeaderFields::kMissing:
             out.out.Append(content);
@@ -136,6 +136,7 @@ void ConvertChunk(const LineConverter& converter, std::size_t max_line,
             break;
         }
         break;
+      }
       case LineItem::Kind::kUnreadable:
         good = false;
         error = item.error;

@@ -81,7 +81,6 @@ struct OptionList {
 using OptionCheck = std::string (*)(const Options& options);
 
 struct InputKind {
-  std::string_view name;
   OptionList options;
   OptionCheck check, check_with_datum;
   // Whether a run with these options reads this kind: the first kind
@@ -95,7 +94,6 @@ struct InputKind {
 };
 
 struct OutputKind {
-  std::string_view name;
   OptionList options;
   OptionCheck check, check_with_datum;
   bool (*chosen)(const Options& options);

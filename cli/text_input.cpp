@@ -152,7 +152,6 @@ class TextFiles final : public ChunkSource {
 }  // namespace
 
 const InputKind kTextInput{
-    "text",
     kOptions,
     Check,
     CheckWithDatum,

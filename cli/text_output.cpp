@@ -37,7 +37,6 @@ constexpr OptionSpec kOptions[] = {
 }  // namespace
 
 const OutputKind kTextOutput{
-    "text",
     kOptions,
     nullptr,
     nullptr,
