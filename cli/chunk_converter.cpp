@@ -37,6 +37,8 @@ void ConvertChunk(const LineConverter& converter, std::size_t max_line,
   out.bad.clear();
   out.lines = out.points = 0;
   const std::string_view data = in.data;
+  const RecordReader& reader = converter.reader();
+  const RecordWriter& writer = converter.writer();
 
   if (in.kind != Chunk::Kind::kLines) {
     // A line too long to convert: reported once, at its start.  The head
@@ -80,8 +82,8 @@ void ConvertChunk(const LineConverter& converter, std::size_t max_line,
         continue;
       }
       double a, b, height;
-      if (converter.Read(line.content, in.syntax, &item.fields, &a, &b, &height,
-                         error)) {
+      if (reader.Read(line.content, in.syntax, &item.fields, &a, &b, &height,
+                      error)) {
         item.kind = LineItem::Kind::kPoint;
         item.point_index = u.size();
         u.push_back(a);
@@ -114,15 +116,27 @@ void ConvertChunk(const LineConverter& converter, std::size_t max_line,
     const std::size_t line_start = out.out.size();
     bool good = true, stops = false;
     switch (item.kind) {
-      case LineItem::Kind::kHeader:
-        if (in.header_refusal.empty()) {
-          good = converter.Header(content, in.syntax, out.out, error);
-        } else {
+      case LineItem::Kind::kHeader: {
+        if (!in.header_refusal.empty()) {
           good = false;
           stops = true;
           error = in.header_refusal;
+          break;
+        }
+        CoordinateFields fields;
+        switch (reader.Header(content, in.syntax, &fields, error)) {
+          case HeaderFields::kMissing:
+            out.out.Append(content);
+            break;
+          case HeaderFields::kNames:
+            writer.Header(content, fields, out.out);
+            break;
+          case HeaderFields::kPoint:
+            good = false;
+            break;
         }
         break;
+      }
       case LineItem::Kind::kUnreadable:
         good = false;
         error = item.error;
@@ -131,8 +145,7 @@ void ConvertChunk(const LineConverter& converter, std::size_t max_line,
         const std::size_t k = item.point_index;
         good = refusal[k] == rules::Refusal::kNone;
         if (good) {
-          converter.Write(content, item.fields, r1[k], r2[k], h_out[k],
-                          out.out);
+          writer.Write(content, item.fields, r1[k], r2[k], h_out[k], out.out);
           ++out.points;
         } else {
           error = converter.Refused(u[k], v[k], h[k]);

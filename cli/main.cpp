@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
       vorquen::cli::ParseArguments(argc, argv, cores ? cores : 1);
   switch (parsed.action) {
     case ParsedArguments::Action::kHelp:
-      std::fputs(vorquen::cli::kHelpText, stdout);
+      std::fputs(vorquen::cli::HelpText().c_str(), stdout);
       return 0;
     case ParsedArguments::Action::kVersion:
       std::printf("vorquen %s\n", VORQUEN_VERSION);

@@ -8,50 +8,25 @@
 #include <utility>
 #include <vector>
 
+#include "kinds.hpp"
 #include "messages.hpp"
 #include "numbers.hpp"
 #include "rules/datum_choice.hpp"
 
 namespace vorquen::cli {
 
-const char kHelpText[] =
+namespace {
+
+// --help: the usage, the options' lines (kOptions and each kind's, in the
+// order of their places), then this.
+constexpr std::string_view kHelpHead =
     "Usage: vorquen fwd|inv [options] [FILE...]\n"
     "Convert points between longitude/latitude and Gauss-Krueger zone\n"
     "coordinates (x northing, y zone-prefixed easting, metres) on the\n"
     "Krassovsky 1940 ellipsoid, 6-degree zones; WGS 84 with --datum.\n"
     "  fwd: lon lat -> x y    inv: x y -> lon lat    (FILE '-': stdin)\n"
-    "\n"
-    "  -o, --output FILE         write FILE, replaced only when the run ends\n"
-    "  --zone N                  zone 1..60 for every point (50: 117 E)\n"
-    "  --max-offset DEG          refuse points beyond DEG (0..9, default\n"
-    "                            4.5) degrees from the central meridian\n"
-    "  --easting-without-prefix  inv --zone: eastings without the prefix\n"
-    "  --columns I,J             the coordinate fields (default: as the\n"
-    "                            header names them, else 1,2)\n"
-    "  --delimiter C             fields separated by C only; quoted fields\n"
-    "                            (default: tab, ';', ',' or blanks, as the\n"
-    "                            first line has them)\n"
-    "  --decimal-comma           numbers with a decimal comma\n"
-    "  --comments                '#' lines pass in delimited text too\n"
-    "  --datum pulkovo-1942|beijing-1954\n"
-    "                            longitudes and latitudes in WGS 84, moved\n"
-    "                            to that datum (Pulkovo: EPSG:5044)\n"
-    "  --operation CODE          the datum step by EPSG operation CODE\n"
-    "                            (5044, EPSG:5044, epsg:5044)\n"
-    "  --helmert TX,TY,TZ,RX,RY,RZ,DS  or by these (m, arc-seconds, ppm),\n"
-    "    --convention position-vector|coordinate-frame  rotations so\n"
-    "  --outside-area            the operation outside its area of use\n"
-    "  --height-column K         field K holds ellipsoidal heights, moved\n"
-    "                            by the datum step (default: height 0)\n"
-    "  --header                  the first line is a header\n"
-    "  --force-header            a header even where it holds numbers\n"
-    "  --keep-header-names       pass the header through unchanged\n"
-    "  --ignore-header-names     the header's names place no coordinates\n"
-    "                            and refuse no --columns\n"
-    "  --decimals N              N decimals instead of the shortest form\n"
-    "  --threads N               worker threads (default: all cores)\n"
-    "  --keep-going              report bad lines, pass them through, go on\n"
-    "  --progress, --no-progress progress bar on standard error\n"
+    "\n";
+constexpr std::string_view kHelpTail =
     "  -h, --help, --version\n"
     "\n"
     "An option given twice must have the same value both times.\n"
@@ -60,20 +35,6 @@ const char kHelpText[] =
     "Exit status: 0 all converted, 1 bad lines or an input/output error,\n"
     "2 a usage error or an output target that cannot be opened.\n"
     "Everything else: man vorquen\n";
-
-namespace {
-
-// A whole decimal integer in [lo, hi], or nothing.
-std::optional<long long> ParseInteger(std::string_view text, long long lo,
-                                      long long hi) {
-  long long value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end || value < lo || value > hi) {
-    return std::nullopt;
-  }
-  return value;
-}
 
 // Seven numbers separated by commas.
 bool ParseSeven(std::string_view text, double* values) {
@@ -127,7 +88,195 @@ ParsedArguments UsageError(std::string message) {
   return p;
 }
 
+// The conversion's options, which every kind shares.
+std::string SetOutput(OptionsBeingRead& read, std::string_view name,
+                      std::string_view* value) {
+  if (!value || value->empty()) return std::string(name) + " needs a file name";
+  read.options.output = *value;
+  return {};
+}
+
+std::string SetZone(OptionsBeingRead& read, std::string_view,
+                    std::string_view* value) {
+  const auto z = value ? ParseInteger(*value, 1, 60) : std::nullopt;
+  if (!z) return "--zone takes a zone number from 1 to 60";
+  read.options.zone = static_cast<std::int32_t>(*z);
+  return {};
+}
+
+std::string SetMaxOffset(OptionsBeingRead& read, std::string_view,
+                         std::string_view* value) {
+  double degrees = -1;
+  if (!value || ParseNumber(*value, &degrees) != NumberError::kNone ||
+      !rules::ValidMaxOffset(degrees)) {
+    return "--max-offset takes degrees from 0 to 9";
+  }
+  // + 0 turns a "-0" into 0, which messages print without a sign.
+  read.options.limits.max_offset = degrees + 0.0;
+  return {};
+}
+
+std::string SetWithoutPrefix(OptionsBeingRead& read, std::string_view,
+                             std::string_view*) {
+  read.options.limits.easting_without_prefix = true;
+  return {};
+}
+
+std::string SetDatum(OptionsBeingRead& read, std::string_view,
+                     std::string_view* value) {
+  if (!value) return "--datum needs a datum";
+  read.datum.datum = *value;
+  return {};
+}
+
+// An EPSG code, "EPSG:" (in any case, as PROJ reads it) before it or not;
+// anything else is code 0, which names no operation.
+std::string SetOperation(OptionsBeingRead& read, std::string_view,
+                         std::string_view* value) {
+  read.datum.operation = 0;
+  if (value) {
+    if (HasEpsgPrefix(*value)) value->remove_prefix(kEpsgPrefix.size());
+    read.datum.operation = ParseInteger(*value, 1, 99999).value_or(0);
+  }
+  return {};
+}
+
+std::string SetHelmert(OptionsBeingRead& read, std::string_view,
+                       std::string_view* value) {
+  std::array<double, 7> v;
+  if (!value || !ParseSeven(*value, v.data())) {
+    return "--helmert takes seven numbers TX,TY,TZ,RX,RY,RZ,DS (metres, "
+           "arc-seconds, parts per million)";
+  }
+  read.datum.helmert = v;
+  return {};
+}
+
+std::string SetConvention(OptionsBeingRead& read, std::string_view,
+                          std::string_view* value) {
+  if (!value) return "--convention takes position-vector or coordinate-frame";
+  read.datum.convention = *value;
+  return {};
+}
+
+std::string SetOutsideArea(OptionsBeingRead& read, std::string_view,
+                           std::string_view*) {
+  read.datum.outside_area = true;
+  return {};
+}
+
+std::string SetThreads(OptionsBeingRead& read, std::string_view,
+                       std::string_view* value) {
+  const auto t = value ? ParseInteger(*value, 1, 256) : std::nullopt;
+  if (!t) return "--threads takes a number from 1 to 256";
+  read.options.threads = static_cast<unsigned>(*t);
+  return {};
+}
+
+std::string SetProgress(OptionsBeingRead& read, std::string_view name,
+                        std::string_view*) {
+  read.options.progress = name == "--progress";
+  return {};
+}
+
+constexpr OptionSpec kOptions[] = {
+    {"--output", true, SetOutput, 10,
+     "  -o, --output FILE         write FILE, replaced only when the run "
+     "ends\n",
+     "-o"},
+    {"--zone", true, SetZone, 20,
+     "  --zone N                  zone 1..60 for every point (50: 117 E)\n"},
+    {"--max-offset", true, SetMaxOffset, 30,
+     "  --max-offset DEG          refuse points beyond DEG (0..9, default\n"
+     "                            4.5) degrees from the central meridian\n"},
+    {"--easting-without-prefix", false, SetWithoutPrefix, 40,
+     "  --easting-without-prefix  inv --zone: eastings without the prefix\n"},
+    {"--datum", true, SetDatum, 90,
+     "  --datum pulkovo-1942|beijing-1954\n"
+     "                            longitudes and latitudes in WGS 84, moved\n"
+     "                            to that datum (Pulkovo: EPSG:5044)\n"},
+    {"--operation", true, SetOperation, 100,
+     "  --operation CODE          the datum step by EPSG operation CODE\n"
+     "                            (5044, EPSG:5044, epsg:5044)\n"},
+    {"--helmert", true, SetHelmert, 110,
+     "  --helmert TX,TY,TZ,RX,RY,RZ,DS  or by these (m, arc-seconds, ppm),\n"},
+    {"--convention", true, SetConvention, 120,
+     "    --convention position-vector|coordinate-frame  rotations so\n"},
+    {"--outside-area", false, SetOutsideArea, 130,
+     "  --outside-area            the operation outside its area of use\n"},
+    {"--threads", true, SetThreads, 200,
+     "  --threads N               worker threads (default: all cores)\n"},
+    {"--keep-going", false, SetFlag<Options, &Options::keep_going>, 210,
+     "  --keep-going              report bad lines, pass them through, go "
+     "on\n"},
+    {"--progress", false, SetProgress, 220,
+     "  --progress, --no-progress progress bar on standard error\n"},
+    {"--no-progress", false, SetProgress, 220, {}},
+};
+
+// Every option: the conversion's, then each kind's.
+std::vector<OptionList> AllOptions() {
+  std::vector<OptionList> all{OptionList(kOptions)};
+  for (const InputKind* kind : InputKinds()) all.push_back(kind->options);
+  for (const OutputKind* kind : OutputKinds()) all.push_back(kind->options);
+  return all;
+}
+
+const OptionSpec* FindOption(std::string_view name) {
+  for (const OptionList& list : AllOptions()) {
+    for (const OptionSpec& spec : list) {
+      if (spec.name == name || (!spec.alias.empty() && spec.alias == name))
+        return &spec;
+    }
+  }
+  return nullptr;
+}
+
+// The kinds' checks, input kinds first: `which` picks check or
+// check_with_datum.
+template <class Pick>
+std::string CheckKinds(const Options& o, Pick which) {
+  std::string error;
+  for (const InputKind* kind : InputKinds()) {
+    if (const OptionCheck check = which(*kind); check && error.empty())
+      error = check(o);
+  }
+  for (const OutputKind* kind : OutputKinds()) {
+    if (const OptionCheck check = which(*kind); check && error.empty())
+      error = check(o);
+  }
+  return error;
+}
+
 }  // namespace
+
+std::optional<long long> ParseInteger(std::string_view text, long long lo,
+                                      long long hi) {
+  long long value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end || value < lo || value > hi) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+const std::string& HelpText() {
+  static const std::string text = [] {
+    std::vector<const OptionSpec*> specs;
+    for (const OptionList& list : AllOptions()) {
+      for (const OptionSpec& spec : list) specs.push_back(&spec);
+    }
+    std::stable_sort(specs.begin(), specs.end(),
+                     [](const OptionSpec* a, const OptionSpec* b) {
+                       return a->place < b->place;
+                     });
+    std::string help(kHelpHead);
+    for (const OptionSpec* spec : specs) help += spec->help;
+    return help += kHelpTail;
+  }();
+  return text;
+}
 
 ParsedArguments ParseArguments(int argc, const char* const* argv,
                                unsigned default_threads) {
@@ -136,7 +285,7 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
   o.threads = default_threads;
   bool have_direction = false, only_files = false;
   // The datum step's options, put together once all are read.
-  rules::DatumRequest datum;
+  OptionsBeingRead read{o, {}};
   GivenValues given;
 
   for (int i = 1; i < argc; ++i) {
@@ -170,20 +319,6 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
       value = arg.substr(eq + 1);
       inline_value = true;
     }
-    bool took_value = false;
-    auto take_value = [&]() -> bool {
-      if (!inline_value) {
-        if (i + 1 >= argc) return false;
-        value = argv[++i];
-      }
-      took_value = true;
-      return true;
-    };
-    auto flag = [&](bool& target) {
-      if (inline_value) return false;
-      target = true;
-      return true;
-    };
 
     // Options without a value refuse one given with '=', all alike.
     if (name == "--help" || name == "-h" || name == "--version") {
@@ -193,138 +328,21 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
                                           : ParsedArguments::Action::kHelp;
       return parsed;
     }
-    if (name == "-o" || name == "--output") {
-      if (!take_value() || value.empty()) {
-        return UsageError(std::string(name) + " needs a file name");
-      }
-      o.output = value;
-    } else if (name == "--zone") {
-      const auto z = take_value() ? ParseInteger(value, 1, 60) : std::nullopt;
-      if (!z) return UsageError("--zone takes a zone number from 1 to 60");
-      o.zone = static_cast<std::int32_t>(*z);
-    } else if (name == "--max-offset") {
-      double degrees = -1;
-      if (!take_value() || ParseNumber(value, &degrees) != NumberError::kNone ||
-          !rules::ValidMaxOffset(degrees)) {
-        return UsageError("--max-offset takes degrees from 0 to 9");
-      }
-      // + 0 turns a "-0" into 0, which messages print without a sign.
-      o.limits.max_offset = degrees + 0.0;
-    } else if (name == "--easting-without-prefix") {
-      if (!flag(o.limits.easting_without_prefix))
-        return UsageError("--easting-without-prefix takes no value");
-    } else if (name == "--columns") {
-      const auto comma = take_value() ? value.find(',') : value.npos;
-      const auto first = comma == value.npos
-                             ? std::nullopt
-                             : ParseInteger(value.substr(0, comma), 1, 1000000);
-      const auto second =
-          comma == value.npos
-              ? std::nullopt
-              : ParseInteger(value.substr(comma + 1), 1, 1000000);
-      if (!first || !second || *first == *second) {
-        return UsageError(
-            "--columns takes two different field numbers, as 3,4");
-      }
-      o.first_column = static_cast<int>(*first - 1);
-      o.second_column = static_cast<int>(*second - 1);
-      o.columns_given = true;
-    } else if (name == "--height-column") {
-      const auto k =
-          take_value() ? ParseInteger(value, 1, 1000000) : std::nullopt;
-      if (!k) return UsageError("--height-column takes a field number, as 3");
-      o.height_column = static_cast<int>(*k - 1);
-    } else if (name == "--decimals") {
-      const auto d =
-          take_value() ? ParseInteger(value, 0, kMostDecimals) : std::nullopt;
-      if (!d) {
-        return UsageError("--decimals takes a number from 0 to " +
-                          std::to_string(kMostDecimals));
-      }
-      o.decimals = static_cast<int>(*d);
-    } else if (name == "--threads") {
-      const auto t = take_value() ? ParseInteger(value, 1, 256) : std::nullopt;
-      if (!t) return UsageError("--threads takes a number from 1 to 256");
-      o.threads = static_cast<unsigned>(*t);
-    } else if (name == "--header") {
-      if (!flag(o.header)) return UsageError("--header takes no value");
-    } else if (name == "--force-header") {
-      if (!flag(o.force_header))
-        return UsageError("--force-header takes no value");
-      o.header = true;
-    } else if (name == "--keep-header-names") {
-      if (!flag(o.keep_header_names))
-        return UsageError("--keep-header-names takes no value");
-    } else if (name == "--ignore-header-names") {
-      if (!flag(o.ignore_header_names))
-        return UsageError("--ignore-header-names takes no value");
-    } else if (name == "--keep-going") {
-      if (!flag(o.keep_going)) return UsageError("--keep-going takes no value");
-    } else if (name == "--progress" || name == "--no-progress") {
+    const OptionSpec* spec = FindOption(name);
+    if (!spec) return UsageError("unknown option '" + Printable(arg) + "'");
+    if (!spec->takes_value) {
       if (inline_value)
         return UsageError(std::string(name) + " takes no value");
-      o.progress = name == "--progress";
-    } else if (name == "--delimiter") {
-      if (!take_value() || value.empty()) {
-        return UsageError("--delimiter takes one character (or 'tab'), as ';'");
-      }
-      if (value == "\\t" || value == "tab") value = "\t";
-      if (static_cast<unsigned char>(value[0]) >= 0x80) {
-        return UsageError("--delimiter takes an ASCII character, not '" +
-                          Printable(value) + "'");
-      }
-      if (value.size() != 1) {
-        return UsageError("--delimiter takes one character (or 'tab'), not '" +
-                          Printable(value) + "'");
-      }
-      const char c = value[0];
-      if (c == '\n' || c == '\r') {
-        return UsageError("--delimiter cannot be '" + Printable(value) +
-                          "', which ends lines");
-      }
-      if (c == '"' || c == '.' || c == '+' || c == '-' ||
-          (c >= '0' && c <= '9') || c == 'e' || c == 'E') {
-        return UsageError("--delimiter cannot be '" + Printable(value) +
-                          "', which numbers or quoted fields use");
-      }
-      o.delimiter = c;
-    } else if (name == "--decimal-comma") {
-      if (!flag(o.decimal_comma))
-        return UsageError("--decimal-comma takes no value");
-    } else if (name == "--comments") {
-      if (!flag(o.comments)) return UsageError("--comments takes no value");
-    } else if (name == "--datum") {
-      if (!take_value()) return UsageError("--datum needs a datum");
-      datum.datum = value;
-    } else if (name == "--operation") {
-      // An EPSG code, "EPSG:" (in any case, as PROJ reads it) before it or
-      // not; anything else is code 0, which names no operation.
-      datum.operation = 0;
-      if (take_value()) {
-        if (HasEpsgPrefix(value)) value.remove_prefix(kEpsgPrefix.size());
-        datum.operation = ParseInteger(value, 1, 99999).value_or(0);
-      }
-    } else if (name == "--helmert") {
-      std::array<double, 7> v;
-      if (!take_value() || !ParseSeven(value, v.data())) {
-        return UsageError(
-            "--helmert takes seven numbers TX,TY,TZ,RX,RY,RZ,DS (metres, "
-            "arc-seconds, parts per million)");
-      }
-      datum.helmert = v;
-    } else if (name == "--convention") {
-      if (!take_value())
-        return UsageError(
-            "--convention takes position-vector or coordinate-frame");
-      datum.convention = value;
-    } else if (name == "--outside-area") {
-      if (!flag(datum.outside_area))
-        return UsageError("--outside-area takes no value");
-    } else {
-      return UsageError("unknown option '" + Printable(arg) + "'");
+      std::string error = spec->set(read, name, nullptr);
+      if (!error.empty()) return UsageError(std::move(error));
+      continue;
     }
+    const bool took_value = inline_value || i + 1 < argc;
+    if (!inline_value && took_value) value = argv[++i];
+    std::string error = spec->set(read, name, took_value ? &value : nullptr);
+    if (!error.empty()) return UsageError(std::move(error));
     if (took_value) {
-      std::string repeated = given.Repeated(name, value);
+      std::string repeated = given.Repeated(spec->name, value);
       if (!repeated.empty()) return UsageError(std::move(repeated));
     }
   }
@@ -333,27 +351,16 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
       (o.direction != Direction::kInverse || !o.zone)) {
     return UsageError("--easting-without-prefix needs inv and --zone");
   }
-  if (o.decimal_comma && o.delimiter == ',') {
-    return UsageError(
-        "--delimiter ',' with --decimal-comma: the comma is the decimal "
-        "sign; separate fields with ';' or tab");
-  }
+  std::string error =
+      CheckKinds(o, [](const auto& kind) { return kind.check; });
+  if (!error.empty()) return UsageError(std::move(error));
   // The datum step, by the rules every surface shares.
-  const rules::DatumOptionNames datum_names{
-      "--datum", "--operation", "--helmert", "--convention", "--outside-area"};
-  rules::DatumChoice choice = rules::ChooseDatumStep(datum, datum_names);
+  rules::DatumChoice choice =
+      rules::ChooseDatumStep(read.datum, kDatumOptionNames);
   if (!choice.error.empty()) return UsageError(std::move(choice.error));
   o.datum = choice.step;
-  if (o.height_column) {
-    if (!o.datum) {
-      return UsageError(
-          rules::message::HeightNeedsStep("--height-column", datum_names));
-    }
-    if (*o.height_column == o.first_column ||
-        *o.height_column == o.second_column) {
-      return UsageError("--height-column names a coordinate field");
-    }
-  }
+  error = CheckKinds(o, [](const auto& kind) { return kind.check_with_datum; });
+  if (!error.empty()) return UsageError(std::move(error));
   if (o.inputs.empty()) o.inputs.emplace_back("-");
   return parsed;
 }

@@ -1,4 +1,5 @@
-// Where the converted text goes: standard output, or the -o target.
+// Where the converted text goes: standard output, or the -o target (the
+// text output kind's byte sink).
 //
 // A regular file (new or existing) is replaced atomically: the text is
 // written to an unnamed temporary file in the target's directory
@@ -42,19 +43,14 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "byte_sink.hpp"
+
 namespace vorquen::cli {
 
-// A target that cannot be written at all (a directory, a missing
-// directory): found before any conversion, reported as a usage error.
-class BadTarget : public std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-class Output {
+class Output final : public ByteSink {
  public:
   // "" or "-": standard output.  Throws BadTarget for any target that
   // cannot be opened.  `unnamed_temporaries` false takes the named
@@ -63,20 +59,20 @@ class Output {
   // caller had closed.
   explicit Output(const std::string& path, bool unnamed_temporaries = true,
                   unsigned closed_standard = 0);
-  ~Output();
+  ~Output() override;
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
   // Whether the output goes into the regular file `st` describes: an
   // input that is also the output would be read while it is written.
-  bool IsFile(const struct stat& st) const;
+  bool IsFile(const struct stat& st) const override;
 
   // Throws std::runtime_error.
-  void Write(std::string_view data);
+  void Write(std::string_view data) override;
   // Gives the finished file its name (durably); throws std::runtime_error.
-  void Commit();
+  void Commit() override;
   // Drops what was written (nothing of it appears under the target name).
-  void Abandon();
+  void Abandon() override;
 
  private:
   // kBorrowed: a descriptor the process already had (standard output, or

@@ -17,9 +17,8 @@
 #include "chunk_converter.hpp"
 #include "fatal_signals.hpp"
 #include "input_files.hpp"
-#include "inputs.hpp"
+#include "kinds.hpp"
 #include "line_converter.hpp"
-#include "output.hpp"
 #include "progress.hpp"
 
 namespace vorquen::cli {
@@ -122,7 +121,7 @@ class Workers {
 class Writer {
  public:
   Writer(const Options& options, const std::vector<InputFile>& inputs,
-         Output& output, Progress& progress, std::FILE* messages)
+         ByteSink& output, Progress& progress, std::FILE* messages)
       : options_(options),
         inputs_(inputs),
         output_(output),
@@ -158,7 +157,7 @@ class Writer {
  private:
   const Options& options_;
   const std::vector<InputFile>& inputs_;
-  Output& output_;
+  ByteSink& output_;
   Progress& progress_;
   std::FILE* messages_;
   std::size_t file_ = 0, lines_before_ = 0;
@@ -173,11 +172,16 @@ bool ShowProgress(const Options& options, std::int64_t total) {
 
 // Reads, converts and writes everything; false when stopped by a bad line.
 bool Convert(const Options& options, const RunSettings& settings,
-             const std::vector<InputFile>& inputs, Writer& writer,
-             Progress& progress) {
-  const LineConverter converter(options);
-  InputFiles files(inputs);
-  ChunkReader reader(files, {settings.chunk_size, settings.max_line}, options);
+             const std::vector<InputFile>& inputs, const InputKind& input,
+             const OutputKind& output, Writer& writer, Progress& progress) {
+  const std::unique_ptr<RecordReader> record_reader =
+      input.make_reader(options);
+  const std::unique_ptr<RecordWriter> record_writer =
+      output.make_writer(options);
+  const LineConverter converter(options, *record_reader, *record_writer);
+  const std::unique_ptr<ChunkSource> source =
+      input.open(inputs, {settings.chunk_size, settings.max_line}, options);
+  ChunkSource& reader = *source;
   // The main thread reads, writes and converts too: threads - 1 more.
   const unsigned workers = options.threads - 1;
   const std::size_t window =
@@ -239,8 +243,12 @@ int Run(const Options& options, const RunSettings& settings) {
     // input is reported at once, even before a FIFO target that waits for
     // its reader; a target that cannot be written at all, or is an input,
     // is a usage error, reported before any input is read.
+    const InputKind& input = ChooseInput(options);
+    const OutputKind& output_kind = ChooseOutput(options);
     const std::vector<InputFile> inputs = CheckInputs(options.inputs);
-    Output output(options.output, true, settings.closed_standard);
+    const std::unique_ptr<ByteSink> sink =
+        output_kind.open(options, settings.closed_standard);
+    ByteSink& output = *sink;
     // A file read while it is written would be read on into its own
     // output, without end, or replaced by its own conversion.
     for (const InputFile& in : inputs) {
@@ -252,7 +260,8 @@ int Run(const Options& options, const RunSettings& settings) {
       total = in.size < 0 || total < 0 ? -1 : total + in.size;
     Progress progress(ShowProgress(options, total), total);
     Writer writer(options, inputs, output, progress, settings.messages);
-    const bool completed = Convert(options, settings, inputs, writer, progress);
+    const bool completed = Convert(options, settings, inputs, input,
+                                   output_kind, writer, progress);
     progress.Finish();
     if (!completed) {
       output.Abandon();

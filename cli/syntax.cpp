@@ -27,7 +27,8 @@ int CountFields(std::string_view line, const FieldSyntax& syntax) {
 // Whether the line split at blanks reaches both coordinate fields, and
 // every field of it with a comma is a number with a decimal comma: then
 // its commas are decimal signs, not separators.
-bool BlanksWithDecimalCommas(std::string_view line, const Options& options) {
+bool BlanksWithDecimalCommas(std::string_view line,
+                             const TextInputOptions& options) {
   const std::vector<std::string_view> fields = SplitFields(line, {});
   for (const std::string_view field : fields) {
     if (field.find(',') != std::string_view::npos && !HasDecimalComma(field))
@@ -82,11 +83,12 @@ bool HasDecimalComma(std::string_view text) {
          NumberError::kNone;
 }
 
-FieldSyntax DefaultSyntax(const Options& options) {
+FieldSyntax DefaultSyntax(const TextInputOptions& options) {
   return DecideSyntax({}, options);
 }
 
-FieldSyntax DecideSyntax(std::string_view line, const Options& options) {
+FieldSyntax DecideSyntax(std::string_view line,
+                         const TextInputOptions& options) {
   FieldSyntax syntax;
   if (options.delimiter) {
     syntax.delimiter = *options.delimiter;

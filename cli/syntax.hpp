@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "options.hpp"
+#include "text_input_options.hpp"
 
 namespace vorquen::cli {
 
@@ -46,11 +46,12 @@ struct FieldSyntax {
 // else blanks (quoted text does not count).  A comma in blank-separated
 // numbers with decimal commas ("118,5 40,25", both coordinate fields of
 // that form) is no separator; under --decimal-comma a comma never is.
-FieldSyntax DecideSyntax(std::string_view line, const Options& options);
+FieldSyntax DecideSyntax(std::string_view line,
+                         const TextInputOptions& options);
 
 // The syntax of an input without a line to decide it from (nothing but
 // blank lines so far): what DecideSyntax gives for an empty line.
-FieldSyntax DefaultSyntax(const Options& options);
+FieldSyntax DefaultSyntax(const TextInputOptions& options);
 
 // The fields of `line` in `syntax`, as the converter reads them (a
 // delimited field without the blanks and quotes around it), or none when

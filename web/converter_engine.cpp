@@ -1,10 +1,11 @@
 // The converter page's text engine: the command-line tool's own reading,
-// conversion and writing of text (cli/: the chunk reader, the line and
-// chunk converters, its numbers and messages) over the bytes of the
-// page's file, which the worker reads slice by slice.  Whatever the file's
-// size the module holds a chunk or two of it; whatever its encoding every
-// byte that is not a converted coordinate passes through as it is, as in
-// the tool: the page's result is the tool's output for the same options.
+// conversion and writing of text (cli/: the chunk reader, the text reader
+// and writer, the line and chunk converters, its numbers and messages)
+// over the bytes of the page's file, which the worker reads slice by
+// slice.  Whatever the file's size the module holds a chunk or two of it;
+// whatever its encoding every byte that is not a converted coordinate
+// passes through as it is, as in the tool: the page's result is the
+// tool's output for the same options.
 // This file adds only what the page needs around the tool's parts: its
 // file as their source of bytes, its controls as the options (named so in
 // messages), and the automatic choice of a header line.
@@ -25,13 +26,15 @@
 
 #include "chunk.hpp"
 #include "chunk_converter.hpp"
-#include "rules/datum_choice.hpp"
 #include "fields.hpp"
 #include "inputs.hpp"
 #include "line_converter.hpp"
 #include "lines.hpp"
 #include "options.hpp"
 #include "pipeline.hpp"
+#include "rules/datum_choice.hpp"
+#include "text_reader.hpp"
+#include "text_writer.hpp"
 
 namespace {
 
@@ -40,18 +43,18 @@ namespace rules = vorquen::rules;
 
 // The page's controls, as its messages name them.
 constexpr cli::OptionSpelling kPageSpelling{
+    {"\u201cdecimal commas\u201d",
+     "\u201c'#' lines are comments\u201d",
+     "\u201cHeader line: yes, even of numbers\u201d",
+     {"\u201cCoordinate columns\u201d", "\u201cHeight field\u201d",
+      "\u201cignore the header's names\u201d",
+      "\u201cDirection: longitude, latitude \u2192 x (northing), y "
+      "(easting)\u201d",
+      "\u201cDirection: x (northing), y (easting) \u2192 longitude, "
+      "latitude\u201d"}},
     {"\u201cMax offset\u201d", "\u201ceastings without the zone prefix\u201d",
      "\u201cZone\u201d"},
-    "\u201coutside its area of use\u201d",
-    "\u201cdecimal commas\u201d",
-    "\u201c'#' lines are comments\u201d",
-    "\u201cHeader line: yes, even of numbers\u201d",
-    {"\u201cCoordinate columns\u201d", "\u201cHeight field\u201d",
-     "\u201cignore the header's names\u201d",
-     "\u201cDirection: longitude, latitude \u2192 x (northing), y "
-     "(easting)\u201d",
-     "\u201cDirection: x (northing), y (easting) \u2192 longitude, "
-     "latitude\u201d"}};
+    "\u201coutside its area of use\u201d"};
 constexpr rules::DatumOptionNames kPageDatumNames{
     "\u201cDatum\u201d", "\u201cDatum operation\u201d",
     "\u201cHelmert parameters\u201d", "\u201cRotation convention\u201d",
@@ -97,6 +100,8 @@ struct Session {
   cli::Options options;
   PageFile file;
   cli::Framing framing{};
+  std::optional<cli::TextReader> text_reader;
+  std::optional<cli::TextWriter> text_writer;
   std::optional<cli::LineConverter> converter;
   std::optional<cli::ChunkReader> reader;
   cli::Chunk chunk;
@@ -128,7 +133,7 @@ bool LooksLikeHeader(const cli::Options& options, std::string_view line,
   cli::CoordinateFields fields;
   double u, v, h;
   std::string error;
-  if (cli::LineConverter(data).Read(line, syntax, &fields, &u, &v, &h, error))
+  if (cli::TextReader(data).Read(line, syntax, &fields, &u, &v, &h, error))
     return false;
   const int a = syntax.first_column, b = syntax.second_column;
   cli::Span span_a, span_b;
@@ -248,7 +253,9 @@ EMSCRIPTEN_KEEPALIVE const char* vwTextStart(
     s.message = e.what();
     return Text(s.message);
   }
-  s.converter.emplace(o);
+  s.text_reader.emplace(o);
+  s.text_writer.emplace(o);
+  s.converter.emplace(o, *s.text_reader, *s.text_writer);
   s.reader.emplace(s.file, s.framing, o);
   s.message.clear();
   return Text(s.message);
