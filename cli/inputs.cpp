@@ -6,9 +6,9 @@
 #include <optional>
 #include <stdexcept>
 
-#include "rules/header_columns.hpp"
 #include "lines.hpp"
 #include "messages.hpp"
+#include "rules/header_columns.hpp"
 
 namespace vorquen::cli {
 

@@ -29,8 +29,8 @@
 #include <string_view>
 #include <vector>
 
-#include "rules/datum_rules.hpp"
 #include "options.hpp"
+#include "rules/datum_rules.hpp"
 #include "tool_model.hpp"
 
 namespace {

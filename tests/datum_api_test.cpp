@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "datum/datum_step.hpp"
+#include "datum_table.hpp"
 #include "rules/datum_choice.hpp"
 #include "rules/datum_step_numbers.hpp"
-#include "datum_table.hpp"
 #include "ulp.hpp"
 #include "vorquen_datum.h"
 
