@@ -20,12 +20,12 @@
 SOURCES_NUMERICS = numerics/arctangent.cpp numerics/sin_cos_exact.cpp numerics/sin_cos_table.cpp
 SOURCES_PROJECTION = projection/exported_functions.cpp projection/forward.cpp projection/inverse.cpp
 SOURCES_DATUM = datum/c_api.cpp datum/datum_step.cpp datum/operations.cpp
-SOURCES_BATCH = batch/datum_blocks.cpp batch/kernel_choice.cpp batch/projection_blocks.cpp batch/version.cpp
+SOURCES_BATCH = batch/datum_blocks.cpp batch/datum_c_api.cpp batch/kernel_choice.cpp batch/projection_blocks.cpp batch/version.cpp
 SOURCES_BATCH_KERNEL = batch/kernel/datum_kernel.cpp batch/kernel/projection_kernel.cpp
 # The bindings (Python, PostgreSQL, WebAssembly) compile every source above
 # but these: the extended library's C interface to the datum step and its
 # version, which each binding states in its own way.
-SOURCES_NOT_IN_BINDINGS = datum/c_api.cpp batch/version.cpp
+SOURCES_NOT_IN_BINDINGS = datum/c_api.cpp batch/datum_c_api.cpp batch/version.cpp
 
 # IEEE double, rounded after every operation: no contraction into fused
 # multiply-adds, no fast-math.  -fno-math-errno only drops the errno

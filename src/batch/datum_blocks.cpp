@@ -1,6 +1,8 @@
 // The datum step over arrays: blocks of points through the chosen kernel
 // (batch/kernel_choice.cpp), and every point the kernel leaves undecided
 // through the per-point functions, so that each result is theirs to the bit.
+#include "batch/datum_blocks.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -91,22 +93,16 @@ void FromWgs84(const Kernel& kernel, const datum::Helmert& t, std::size_t n,
       h_out);
 }
 
+void ToWgs84Many(const datum::Helmert& to_wgs84, std::size_t n,
+                 const double* lon, const double* lat, const double* h,
+                 double* lon_out, double* lat_out, double* h_out) {
+  ToWgs84(Selected(), to_wgs84, n, lon, lat, h, lon_out, lat_out, h_out);
+}
+
+void FromWgs84Many(const datum::Helmert& to_wgs84, std::size_t n,
+                   const double* lon, const double* lat, const double* h,
+                   double* lon_out, double* lat_out, double* h_out) {
+  FromWgs84(Selected(), to_wgs84, n, lon, lat, h, lon_out, lat_out, h_out);
+}
+
 }  // namespace vorquen::batch
-
-namespace vorquen::datum {
-
-void ToWgs84Many(const Helmert& to_wgs84, std::size_t n, const double* lon,
-                 const double* lat, const double* h, double* lon_out,
-                 double* lat_out, double* h_out) {
-  batch::ToWgs84(batch::Selected(), to_wgs84, n, lon, lat, h, lon_out, lat_out,
-                 h_out);
-}
-
-void FromWgs84Many(const Helmert& to_wgs84, std::size_t n, const double* lon,
-                   const double* lat, const double* h, double* lon_out,
-                   double* lat_out, double* h_out) {
-  batch::FromWgs84(batch::Selected(), to_wgs84, n, lon, lat, h, lon_out,
-                   lat_out, h_out);
-}
-
-}  // namespace vorquen::datum

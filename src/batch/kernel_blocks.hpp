@@ -106,7 +106,7 @@ void Inverse(const Kernel& kernel, std::size_t n, const std::int32_t* zone,
              std::ptrdiff_t zone_stride, const double* x, const double* y,
              double* L, double* B);
 // The datum step over arrays through a given kernel, as
-// datum::ToWgs84Many and datum::FromWgs84Many (which use Selected()).
+// batch::ToWgs84Many and batch::FromWgs84Many (which use Selected()).
 void ToWgs84(const Kernel& kernel, const datum::Helmert& t, std::size_t n,
              const double* lon, const double* lat, const double* h,
              double* lon_out, double* lat_out, double* h_out);

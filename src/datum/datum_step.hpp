@@ -237,17 +237,6 @@ Geodetic ToWgs84(const Helmert& to_wgs84, const Geodetic& local,
 Geodetic FromWgs84(const Helmert& to_wgs84, const Geodetic& wgs,
                    bool with_height = true);
 
-// The same over arrays, point i from lon[i], lat[i] and h[i] (0 where h is
-// null) to lon_out[i], lat_out[i] and h_out[i] (no height where h_out is
-// null): the bits of the functions above, through the batch kernel where
-// the processor has one.  Outputs may be the inputs.
-void ToWgs84Many(const Helmert& to_wgs84, std::size_t n, const double* lon,
-                 const double* lat, const double* h, double* lon_out,
-                 double* lat_out, double* h_out);
-void FromWgs84Many(const Helmert& to_wgs84, std::size_t n, const double* lon,
-                   const double* lat, const double* h, double* lon_out,
-                   double* lat_out, double* h_out);
-
 }  // namespace vorquen::datum
 
 #endif  // VORQUEN_DATUM_DATUM_STEP_HPP

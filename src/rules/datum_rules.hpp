@@ -28,6 +28,7 @@
 #include <optional>
 #include <string>
 
+#include "batch/datum_blocks.hpp"
 #include "datum/datum_step.hpp"
 #include "datum/operations.hpp"
 #include "rules/refusal_messages.hpp"
@@ -205,7 +206,7 @@ inline void ForwardFromWgs84Many(
   // Every point through the step at once; those it must not take (input
   // left to the zone rules, or refused by the step) are then put back or
   // marked.
-  datum::FromWgs84Many(step.helmert(), n, lon, lat, h, L, B,
+  batch::FromWgs84Many(step.helmert(), n, lon, lat, h, L, B,
                        h_out ? H : nullptr);
   for (std::size_t i = 0; i < n; ++i) {
     before[i] = Refusal::kNone;
@@ -235,7 +236,7 @@ inline void InverseToWgs84Many(std::size_t n, const double* x, const double* y,
                                double* h_out = nullptr) {
   InverseMany(n, x, y, zone, zone_stride, limits, refusal, zone_out, lon, lat);
   double W[kBatchChunk] = {}, P[kBatchChunk] = {}, H[kBatchChunk] = {};
-  datum::ToWgs84Many(step.helmert(), n, lon, lat, h, W, P, h_out ? H : nullptr);
+  batch::ToWgs84Many(step.helmert(), n, lon, lat, h, W, P, h_out ? H : nullptr);
   for (std::size_t i = 0; i < n; ++i) {
     if (refusal[i] != Refusal::kNone) continue;
     refusal[i] = HeightRefusal(h ? h[i] : 0);
@@ -270,7 +271,7 @@ inline void DatumStepMany(bool to_wgs84, const DatumStep& step, std::size_t n,
                      ? HeightRefusal(height)
                      : RefusalBeforeFromWgs84(step, lon[i], lat[i], height);
   }
-  (to_wgs84 ? datum::ToWgs84Many : datum::FromWgs84Many)(
+  (to_wgs84 ? batch::ToWgs84Many : batch::FromWgs84Many)(
       step.helmert(), n, lon, lat, h, lon_out, lat_out, h_out);
   for (std::size_t i = 0; i < n; ++i) {
     if (refusal[i] != Refusal::kNone) continue;
