@@ -352,7 +352,8 @@ Expected ThroughDatumStep(std::int32_t source, int n, std::int32_t target,
   const bool forward = source == pg::kWgs84Srid;
   if (n == 1) return ArgumentError();
   std::int32_t zone = 0;
-  const pg::Datum* datum = pg::DatumOfSrid(forward ? target : source, &zone);
+  const pg::ZoneSystems* datum =
+      pg::SystemsOfSrid(forward ? target : source, &zone);
   if (!datum || zone == 0) return ArgumentError();
   rules::DatumRequest request;
   request.datum = datum->name;
@@ -385,9 +386,9 @@ Expected WithinDatum(std::int32_t source, int n, std::int32_t target,
                      Vertex v) {
   if (n > 2) return ArgumentError();
   std::int32_t source_zone, target_zone = 0;
-  const pg::Datum* datum = pg::DatumOfSrid(source, &source_zone);
+  const pg::ZoneSystems* datum = pg::SystemsOfSrid(source, &source_zone);
   if (!datum) return ArgumentError();
-  if (n > 1 && pg::DatumOfSrid(target, &target_zone) != datum)
+  if (n > 1 && pg::SystemsOfSrid(target, &target_zone) != datum)
     return ArgumentError();
   Expected e;
   if (n > 1 && source_zone == target_zone) {

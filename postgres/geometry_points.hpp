@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "datum/coordinate_systems.hpp"
 #include "datum/operations.hpp"
 #include "rules/datum_rules.hpp"
 #include "rules/refusal_messages.hpp"
@@ -56,60 +57,15 @@ inline std::optional<std::int32_t> GivenZone(std::int32_t zone) {
   return zone ? std::optional<std::int32_t>(zone) : std::nullopt;
 }
 
-// The datums of the Krassovsky 1940 ellipsoid that PostGIS names, their
-// geographic SRIDs and their EPSG Gauss-Krueger families: SRID family + n
-// for the zone offsets n = zone - 30 that EPSG has with this easting
-// prefix (checked against projinfo: 28402..28430 "Pulkovo 1942 /
-// Gauss-Kruger zone 2..30", 21413..21423 "Beijing 1954 / Gauss-Kruger
-// zone 13..23").
-//
-// EPSG numbers two zones past 180 degrees for Pulkovo 1942 (used in
-// Chukotka): 28431 and 28432, central meridians 183 and 189 (-177 and
-// -171) with the eastings' prefixes 31 and 32.  They are zones 1 and 2 with
-// 60 000 000 m added to the easting; here they are zones 61 and 62, the
-// zone offsets n = 31 and 32 of their SRIDs.  (Adding 60 000 000 is exact:
-// the easting stays within the same binary exponent, 2^24..2^25 m.)
-struct Datum {
-  const char* name;  // as the datum step's rules name it
-  std::int32_t geographic, family, first_n, last_n;
-  std::int32_t past_180;  // zones past 180 degrees EPSG numbers 31, 32...
-};
-inline constexpr Datum kDatums[] = {{"pulkovo-1942", 4284, 28400, 2, 30, 2},
-                                    {"beijing-1954", 4214, 21400, 13, 23, 0}};
-// WGS 84's geographic SRID, the other side of the datum step.
-inline constexpr std::int32_t kWgs84Srid = 4326;
-
-// Zones 61 and 62 past 180 degrees: the zone the rules convert in, and
-// the easting added to theirs.
-inline constexpr std::int32_t kZonesAround = 60;
-inline constexpr double kEastingAround = 60000000;
-inline std::int32_t RulesZone(std::int32_t zone) {
-  return zone > kZonesAround ? zone - kZonesAround : zone;
-}
-
-// The datum of an SRID and, for a projected one, its zone (0 for a
-// geographic SRID; 61 or 62 for EPSG's zones past 180); nothing for SRID 0
-// or any other.
-inline const Datum* DatumOfSrid(std::int32_t srid, std::int32_t* zone) {
-  for (const Datum& d : kDatums) {
-    *zone = 0;
-    if (srid == d.geographic) return &d;
-    if (srid >= d.family + d.first_n &&
-        srid <= d.family + d.last_n + d.past_180) {
-      *zone = srid - d.family + 30;
-      return &d;
-    }
-  }
-  return nullptr;
-}
-
-// The datum's SRID of a zone (0 where EPSG has none) or its geographic one.
-inline std::int32_t ProjectedSrid(const Datum* datum, std::int32_t zone) {
-  const std::int32_t n = zone - 30;
-  return datum && n >= datum->first_n && n <= datum->last_n + datum->past_180
-             ? datum->family + n
-             : 0;
-}
+// The EPSG systems by SRID (datum/coordinate_systems.hpp).
+using datum::kEastingAround;
+using datum::kWgs84Srid;
+using datum::kZonesAround;
+using datum::kZoneSystems;
+using datum::ProjectedSrid;
+using datum::RulesZone;
+using datum::SystemsOfSrid;
+using datum::ZoneSystems;
 
 // A geometry's vertices in one zone.  Add() takes each vertex; Flush()
 // converts those taken (the first one at once when the zone is still to
@@ -152,16 +108,13 @@ class GeometryPoints {
     std::int32_t zone = 0;
     if (wgs84_) {
       if (!step_.operation) return Fail(rules::srid::NoSuchOperation());
-      datum_ =
-          &kDatums[step_.operation->datum == datum::SourceDatum::kPulkovo1942
-                       ? 0
-                       : 1];
-      const bool projected = DatumOfSrid(srid, &zone) == datum_ && zone != 0;
+      datum_ = &datum::SystemsOf(step_.operation->datum);
+      const bool projected = SystemsOfSrid(srid, &zone) == datum_ && zone != 0;
       if (forward_ && srid != kWgs84Srid)
         return Fail(rules::srid::NotWgs84(srid));
       if (!forward_ && !projected)
         return Fail(rules::srid::NotAZoneOfTheOperation(srid));
-    } else if (datum_ = DatumOfSrid(srid, &zone);
+    } else if (datum_ = SystemsOfSrid(srid, &zone);
                !datum_ || forward_ != (zone == 0)) {
       return Fail(forward_ ? rules::srid::NotAKrassovskyDatum(srid)
                            : rules::srid::NotAZoneNorZero(srid));
@@ -250,10 +203,10 @@ class GeometryPoints {
   bool forward_;
   std::int32_t zone_;  // given, from the SRID, or the first vertex's
   rules::Limits limits_;
-  bool wgs84_;                    // the datum step from or to WGS 84 ...
-  rules::DatumStep step_{};       // ... by this operation
-  bool by_srids_;                 // vorquen_transform: VorquenLimits::by_srids
-  const Datum* datum_ = nullptr;  // from the SRID; none for SRID 0
+  bool wgs84_;               // the datum step from or to WGS 84 ...
+  rules::DatumStep step_{};  // ... by this operation
+  bool by_srids_;            // vorquen_transform: VorquenLimits::by_srids
+  const ZoneSystems* datum_ = nullptr;  // from the SRID; none for SRID 0
   std::int32_t input_srid_ = 0;
   bool refused_ = false;  // a vertex refused, not malformed input
   char error_[640];

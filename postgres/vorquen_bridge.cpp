@@ -123,16 +123,16 @@ extern "C" std::int32_t vorquen_rules_zone_of_easting(double y, char* error,
 }
 
 extern "C" int vorquen_srid_datum(std::int32_t srid, std::int32_t* zone) {
-  const vorquen::postgres::Datum* d =
-      vorquen::postgres::DatumOfSrid(srid, zone);
-  return d ? static_cast<int>(d - vorquen::postgres::kDatums) + 1 : 0;
+  const vorquen::datum::ZoneSystems* d =
+      vorquen::datum::SystemsOfSrid(srid, zone);
+  return d ? static_cast<int>(d - vorquen::datum::kZoneSystems) + 1 : 0;
 }
 
 extern "C" int vorquen_datum_operation(int datum, const std::int32_t* operation,
                                        int outside_area, std::int32_t* epsg,
                                        char* error, std::size_t error_size) {
   rules::DatumRequest request;
-  request.datum = vorquen::postgres::kDatums[datum - 1].name;
+  request.datum = vorquen::datum::kZoneSystems[datum - 1].name;
   if (operation) request.operation = *operation;
   request.outside_area = outside_area != 0;
   // No parameters of one's own in SQL: the helmert name stays empty.

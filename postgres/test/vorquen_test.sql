@@ -467,7 +467,7 @@ SELECT expect_message(statement, state, words) FROM (VALUES
   ('SELECT vorquen_transform(''SRID=4326;POINT(109 38)''::geometry, 21419, 5044)', '22023', 'operation 5044 transforms Pulkovo 1942, not Beijing 1954 (the SRID''s datum beijing-1954)'),
   ('SELECT vorquen_transform(''SRID=4326;POINT(37.6 55.7)''::geometry, 28407, 4326)', '22023', 'operation takes the EPSG code of a transformation to WGS 84'),
   ('SELECT vorquen_transform(''SRID=4326;POINT(37.6 55.7)''::geometry)', '22023', 'a WGS 84 geometry (SRID 4326) needs the target SRID'),
-  ('SELECT vorquen_transform(''SRID=4326;POINT(37.6 55.7)''::geometry, 4284)', '22023', 'SRID 4284 is not a Gauss-Krueger zone of Pulkovo 1942'),
+  ('SELECT vorquen_transform(''SRID=4326;POINT(37.6 55.7)''::geometry, 4284)', '22023', 'SRID 4284 is not a Gauss-Krueger zone of Pulkovo 1942 (28402..28432) or Beijing 1954 (21413..21423)'),
   ('SELECT vorquen_transform(''SRID=4284;POINT(37.6 55.7)''::geometry, 28407, 5044)', '22023', 'an operation is for WGS 84 (SRID 4326) to or from a Gauss-Krueger zone')
 ) AS refusals (statement, state, words);
 SELECT expect_error('SELECT vorquen_transform(''SRID=4284;POINT(130 40)''::geometry, 28420)', '22003');

@@ -12,19 +12,35 @@
 #include <string>
 #include <string_view>
 
+#include "datum/coordinate_systems.hpp"
+#include "rules/datum_choice.hpp"
 #include "rules/refusal_messages.hpp"
 
 namespace vorquen::rules::srid {
 
-// EPSG's Gauss-Krueger systems of the two datums, by their SRIDs, with
-// the zone prefix (postgres/geometry_points.hpp's kDatums): Pulkovo 1942
-// zones 2..32 in its own count (28402..28430, and 28431, 28432 past 180
-// degrees), Beijing 1954 zones 13..23 (21413..21423).
-constexpr std::string_view kPulkovoZoneSrids = "28402..28432";
-constexpr std::string_view kBeijingZoneSrids = "21413..21423";
+// EPSG's Gauss-Krueger systems of the datums, by their SRIDs
+// (datum/coordinate_systems.hpp): "Pulkovo 1942 (28402..28432) or Beijing
+// 1954 (21413..21423)".
 inline std::string ZoneSrids() {
-  return "Pulkovo 1942 (" + std::string(kPulkovoZoneSrids) +
-         ") or Beijing 1954 (" + std::string(kBeijingZoneSrids) + ")";
+  std::string text;
+  for (const datum::ZoneSystems& systems : datum::kZoneSystems) {
+    if (!text.empty()) text += " or ";
+    text += std::string(message::DatumName(systems.datum)) + " (" +
+            datum::ZoneSridRange(systems) + ")";
+  }
+  return text;
+}
+
+// The datums' geographic SRIDs ("4284 or 4214"), or with no member their
+// zone SRIDs ("28402..28432 or 21413..21423").
+inline std::string Listed(std::int32_t datum::ZoneSystems::*member) {
+  std::string text;
+  for (const datum::ZoneSystems& systems : datum::kZoneSystems) {
+    if (!text.empty()) text += " or ";
+    text += member ? std::to_string(systems.*member)
+                   : datum::ZoneSridRange(systems);
+  }
+  return text;
 }
 
 // A message and the hint SQL gives with it (empty for none).
@@ -64,10 +80,9 @@ inline Words OperationNeedsWgs84(std::int32_t source, std::int32_t target) {
 // vorquen_transform of a geometry of another datum.
 inline Words NotKrassovsky(std::int32_t srid) {
   return {"geometry " + Srid(srid) + " is not a Krassovsky 1940 one",
-          "vorquen_transform takes SRID 4284 or 4214 (longitude and "
-          "latitude), " +
-              std::string(kPulkovoZoneSrids) + " or " +
-              std::string(kBeijingZoneSrids) +
+          "vorquen_transform takes SRID " +
+              Listed(&datum::ZoneSystems::geographic) +
+              " (longitude and latitude), " + Listed(nullptr) +
               " (Gauss-Krueger); give others a zone with "
               "vorquen_forward_geometry or vorquen_inverse_geometry"};
 }
