@@ -109,6 +109,10 @@ struct OutputKind {
 const std::vector<const InputKind*>& InputKinds();
 const std::vector<const OutputKind*>& OutputKinds();
 
+// Every option: the conversion's, then each kind's (options.cpp).  A name
+// or alias stands once in all of them, or one would hide the other.
+std::vector<OptionList> AllOptions();
+
 // The kinds a run with these options reads and writes.
 const InputKind& ChooseInput(const Options& options);
 const OutputKind& ChooseOutput(const Options& options);

@@ -214,14 +214,6 @@ constexpr OptionSpec kOptions[] = {
     {"--no-progress", false, SetProgress, 220, {}},
 };
 
-// Every option: the conversion's, then each kind's.
-std::vector<OptionList> AllOptions() {
-  std::vector<OptionList> all{OptionList(kOptions)};
-  for (const InputKind* kind : InputKinds()) all.push_back(kind->options);
-  for (const OutputKind* kind : OutputKinds()) all.push_back(kind->options);
-  return all;
-}
-
 const OptionSpec* FindOption(std::string_view name) {
   for (const OptionList& list : AllOptions()) {
     for (const OptionSpec& spec : list) {
@@ -249,6 +241,14 @@ std::string CheckKinds(const Options& o, Pick which) {
 }
 
 }  // namespace
+
+// Every option: the conversion's, then each kind's.
+std::vector<OptionList> AllOptions() {
+  std::vector<OptionList> all{OptionList(kOptions)};
+  for (const InputKind* kind : InputKinds()) all.push_back(kind->options);
+  for (const OutputKind* kind : OutputKinds()) all.push_back(kind->options);
+  return all;
+}
 
 std::optional<long long> ParseInteger(std::string_view text, long long lo,
                                       long long hi) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli_fixture.hpp"
+#include "kinds.hpp"
 #include "vorquen_datum.h"
 
 namespace {
@@ -993,3 +994,19 @@ TEST_F(Cli, UsageErrorsExitTwoWithAHint) {
 }
 
 }  // namespace
+
+// The options of the conversion and of every kind share one command line:
+// a name or alias given twice would leave one of them unreachable.
+TEST(CliOptions, EveryNameAndAliasStandsOnce) {
+  std::vector<std::string_view> names;
+  for (const vorquen::cli::OptionList& list : vorquen::cli::AllOptions()) {
+    for (const vorquen::cli::OptionSpec& spec : list) {
+      names.push_back(spec.name);
+      if (!spec.alias.empty()) names.push_back(spec.alias);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end())
+      << "given twice: " << *std::adjacent_find(names.begin(), names.end());
+  EXPECT_GT(names.size(), 20u);  // the conversion's and the text kinds'
+}
