@@ -11,6 +11,7 @@
 #include "kinds.hpp"
 #include "messages.hpp"
 #include "numbers.hpp"
+#include "rules/argument_rules.hpp"
 #include "rules/datum_choice.hpp"
 
 namespace vorquen::cli {
@@ -98,8 +99,15 @@ std::string SetOutput(OptionsBeingRead& read, std::string_view name,
 
 std::string SetZone(OptionsBeingRead& read, std::string_view,
                     std::string_view* value) {
-  const auto z = value ? ParseInteger(*value, 1, 60) : std::nullopt;
-  if (!z) return "--zone takes a zone number from 1 to 60";
+  using rules::arguments::kFirstZone;
+  using rules::arguments::kLastZone;
+  const auto z =
+      value ? ParseInteger(*value, kFirstZone, kLastZone) : std::nullopt;
+  if (!z) {
+    return "--zone takes a zone number from " +
+           rules::message::Number(kFirstZone) + " to " +
+           rules::message::Number(kLastZone);
+  }
   read.options.zone = static_cast<std::int32_t>(*z);
   return {};
 }
@@ -109,7 +117,8 @@ std::string SetMaxOffset(OptionsBeingRead& read, std::string_view,
   double degrees = -1;
   if (!value || ParseNumber(*value, &degrees) != NumberError::kNone ||
       !rules::ValidMaxOffset(degrees)) {
-    return "--max-offset takes degrees from 0 to 9";
+    return "--max-offset takes degrees from 0 to " +
+           rules::message::Number(rules::kWidestMaxOffset);
   }
   // + 0 turns a "-0" into 0, which messages print without a sign.
   read.options.limits.max_offset = degrees + 0.0;
