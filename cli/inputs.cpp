@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "angle_fields.hpp"
 #include "lines.hpp"
 #include "messages.hpp"
 #include "rules/header_columns.hpp"
@@ -50,6 +51,7 @@ void ChunkReader::Open() {
   source_.Open(file_);
   open_ = true;
   input_eof_ = started_ = in_overlong_ = syntax_decided_ = false;
+  notation_decided_ = false;
   syntax_ = DefaultSyntax(options_);
   header_pending_ = options_.header;
   last_byte_ = '\n';
@@ -321,6 +323,18 @@ void ChunkReader::PlaceColumns(std::string_view header, Chunk& chunk) {
   syntax_.second_column = chunk.syntax.second_column = placed.second;
 }
 
+void ChunkReader::DecideNotation(Chunk& chunk) {
+  if (header_pending_ || chunk.kind != Chunk::Kind::kLines) return;
+  const std::size_t from = chunk.header == Chunk::kNoHeader
+                               ? chunk.verbatim
+                               : LineAt(chunk.data, chunk.header).next;
+  std::string_view line;
+  if (!FirstDataLine(chunk.data, from, syntax_, &line)) return;
+  cli::DecideNotation(line, options_, &syntax_);
+  chunk.syntax = syntax_;
+  notation_decided_ = true;
+}
+
 bool ChunkReader::Next(Chunk& chunk) {
   while (true) {
     if (!open_) {
@@ -381,6 +395,7 @@ bool ChunkReader::Next(Chunk& chunk) {
       Deliver(chunk, Chunk::Kind::kLines, whole);
     }
     MarkStartAndHeader(chunk);
+    if (!notation_decided_) DecideNotation(chunk);
     return true;
   }
 }

@@ -115,6 +115,9 @@ class ChunkReader {
   // Places the file's coordinate fields by the names in its header line,
   // or gives the chunk that holds it the refusal of the columns.
   void PlaceColumns(std::string_view header, Chunk& chunk);
+  // Decides the notation of the coordinate fields (angle_fields.hpp) by
+  // the file's first data line, if the chunk holds it.
+  void DecideNotation(Chunk& chunk);
 
   // A line of blanks so far is read on to its first other character for
   // up to this much, to tell a blank line or a comment from one that is
@@ -126,6 +129,7 @@ class ChunkReader {
   const Options& options_;
   FieldSyntax syntax_;
   bool syntax_decided_ = false;
+  bool notation_decided_ = false;
   std::size_t file_ = 0;
   bool open_ = false, input_eof_ = false, started_ = false;
   bool header_pending_ = false, in_overlong_ = false;

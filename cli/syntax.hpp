@@ -36,6 +36,9 @@ struct FieldSyntax {
   // The coordinate fields, 0-based: --columns, or those the header names
   // (header_columns.hpp), or else 1 and 2.
   int first_column = 0, second_column = 1;
+  // fwd: whether the first data line writes each coordinate field in
+  // degrees, minutes and seconds (angle_fields.hpp); every line keeps to it.
+  bool sexagesimal_first = false, sexagesimal_second = false;
 
   bool delimited() const { return delimiter != kBlanks; }
 };

@@ -32,13 +32,17 @@ constexpr OptionSpec kOptions[] = {
      "  --keep-header-names       pass the header through unchanged\n"},
     {"--decimals", true, SetDecimals, 190,
      "  --decimals N              N decimals instead of the shortest form\n"},
+    {"--angles", true, SetAngles, 195,
+     "  --angles dms              inv: longitudes and latitudes in degrees,\n"
+     "                            minutes and seconds (--decimals of seconds,\n"
+     "                            default 2); default: decimal\n"},
 };
 
 }  // namespace
 
 const OutputKind kTextOutput{
     kOptions,
-    nullptr,
+    CheckAngles,
     nullptr,
     [](const Options&) { return true; },
     [](const Options& o) -> std::unique_ptr<RecordWriter> {

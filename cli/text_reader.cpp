@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <optional>
 
+#include "angle_fields.hpp"
 #include "fields.hpp"
 #include "lines.hpp"
 #include "messages.hpp"
 #include "numbers.hpp"
+#include "rules/angles.hpp"
 #include "rules/refusal_messages.hpp"
 
 namespace vorquen::cli {
@@ -62,6 +64,13 @@ bool TextReader::ReadField(std::string_view line, const FieldSyntax& syntax,
   const std::string_view text = line.substr(span.begin, span.end - span.begin);
   const NumberError e = ParseField(text, value);
   if (e == NumberError::kNone) return true;
+  // Degrees, minutes and seconds in a column the first data line has in
+  // decimals.
+  if (forward_ && column != options_.height_column &&
+      rules::angles::LooksSexagesimal(text, options_.decimal_comma)) {
+    error = NotationDiffers(column, true);
+    return false;
+  }
   error = (column == options_.height_column
                ? rules::message::ByDatumStep("height field ")
                : std::string("field ")) +
@@ -130,6 +139,8 @@ bool TextReader::Read(std::string_view line, const FieldSyntax& syntax,
 bool TextReader::ReadFields(std::string_view line, const FieldSyntax& syntax,
                             CoordinateFields* fields, double* u_out,
                             double* v_out, std::string& error) const {
+  if (syntax.sexagesimal_first || syntax.sexagesimal_second)
+    return ReadAngleFields(line, syntax, fields, u_out, v_out, error);
   const int a = syntax.first_column, b = syntax.second_column;
   if (syntax.delimited()) {
     return FindDelimited(line, syntax, fields, error) &&

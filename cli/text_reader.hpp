@@ -21,7 +21,9 @@ class TextReader final : public RecordReader {
  public:
   // Messages name the options as options.spelling has them.
   explicit TextReader(const Options& options)
-      : options_(options), spelling_(options.spelling) {}
+      : options_(options),
+        spelling_(options.spelling),
+        forward_(options.direction == Direction::kForward) {}
 
   // A line that does not split as the syntax has it is not read either.
   bool Read(std::string_view line, const FieldSyntax& syntax,
@@ -65,8 +67,18 @@ class TextReader final : public RecordReader {
                   CoordinateFields* fields, double* h,
                   std::string& error) const;
 
+  // ReadFields of a line whose syntax has a coordinate field in degrees,
+  // minutes and seconds, and the reading of such a field
+  // (angle_fields.cpp).
+  bool ReadAngleFields(std::string_view line, const FieldSyntax& syntax,
+                       CoordinateFields* fields, double* u, double* v,
+                       std::string& error) const;
+  bool ReadAngleField(std::string_view line, Span span, int column,
+                      bool longitude, double* value, std::string& error) const;
+
   const TextInputOptions& options_;
   const TextInputSpelling& spelling_;
+  const bool forward_;
 };
 
 }  // namespace vorquen::cli

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "numbers.hpp"
+#include "rules/angles.hpp"
 
 namespace vorquen::cli {
 
@@ -50,8 +51,17 @@ void TextWriter::Replace(std::string_view line, int n, const Span* spans,
     p += span.begin - copied;
     if constexpr (std::is_same_v<Value, double>) {
       char* const number = p;
-      p = FormatNumber(p, p + kNumberBufferSize, values[order[k]],
-                       options_.decimals);
+      if (angles_dms_ && order[k] < 2) {
+        const std::string angle = rules::angles::Format(
+            values[order[k]],
+            order[k] == 0 ? rules::angles::Axis::kLongitude
+                          : rules::angles::Axis::kLatitude,
+            options_.decimals.value_or(kDefaultSecondsDecimals));
+        p = std::copy(angle.begin(), angle.end(), p);
+      } else {
+        p = FormatNumber(p, p + kNumberBufferSize, values[order[k]],
+                         options_.decimals);
+      }
       if (decimal_comma_) std::replace(number, p, '.', ',');
     } else {
       const std::string_view name = values[order[k]];

@@ -21,7 +21,8 @@ class TextWriter final : public RecordWriter {
       : options_(options),
         direction_(options.direction),
         decimal_comma_(options.decimal_comma),
-        heights_(options.height_column.has_value()) {}
+        heights_(options.height_column.has_value()),
+        angles_dms_(options.angles_dms) {}
 
   void Write(std::string_view line, const CoordinateFields& fields, double r1,
              double r2, double h, TextBuffer& out) const override;
@@ -43,6 +44,9 @@ class TextWriter final : public RecordWriter {
   const TextOutputOptions& options_;
   const Direction direction_;
   const bool decimal_comma_, heights_;
+  // inv with --angles dms: the longitude and latitude in degrees, minutes
+  // and seconds.
+  const bool angles_dms_;
 };
 
 }  // namespace vorquen::cli

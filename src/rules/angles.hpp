@@ -195,22 +195,26 @@ inline double ReadNumber(std::string_view digits, char point) {
 
 }  // namespace detail
 
-// Whether text holds a sign of a sexagesimal notation: a mark of degrees,
-// minutes or seconds, a colon or a hemisphere letter.  A field without one
-// is a plain number (or no angle at all).
-inline bool LooksSexagesimal(std::string_view text) {
+// Whether text is written in a sexagesimal notation: made only of what an
+// angle is made of (numbers, marks, colons, signs, hemispheres, blanks),
+// with a number and a mark of degrees, minutes or seconds, a colon or a
+// hemisphere.  A plain number is not, nor is a word that happens to hold
+// a 'd' or an 'm'.
+inline bool LooksSexagesimal(std::string_view text,
+                             bool decimal_comma = false) {
+  using detail::Token;
+  bool number = false, notation = false;
   for (std::size_t i = 0; i < text.size();) {
-    const detail::Lexeme l = detail::Lex(text.substr(i), '.');
-    if (l.size == 0) {
-      ++i;
-      continue;
-    }
-    if (l.token != detail::Token::kNumber && l.token != detail::Token::kBlank &&
-        l.token != detail::Token::kSign)
-      return true;
+    const detail::Lexeme l =
+        detail::Lex(text.substr(i), decimal_comma ? ',' : '.');
+    if (l.size == 0) return false;
+    number = number || l.token == Token::kNumber;
+    notation =
+        notation || (l.token != Token::kNumber && l.token != Token::kBlank &&
+                     l.token != Token::kSign);
     i += l.size;
   }
-  return false;
+  return number && notation;
 }
 
 // Reads text as an angle in degrees; an empty string, or the refusal

@@ -1,0 +1,34 @@
+#include "angle_options.hpp"
+
+#include "kinds.hpp"
+#include "options.hpp"
+#include "rules/angles.hpp"
+
+namespace vorquen::cli {
+
+std::string SetAngles(OptionsBeingRead& read, std::string_view,
+                      std::string_view* value) {
+  if (!value || (*value != "dms" && *value != "decimal"))
+    return "--angles takes dms or decimal";
+  read.options.angles_dms = *value == "dms";
+  return {};
+}
+
+std::string CheckAngles(const Options& o) {
+  if (!o.angles_dms) return {};
+  // fwd reads degrees, minutes and seconds by their marks, whatever the
+  // option: blank-separated triplets are not read (yet) as one angle.
+  if (o.direction == Direction::kForward) {
+    return "--angles dms is for inv, which writes angles; fwd reads "
+           "degrees, minutes and seconds by their marks (55°45′21.3″N, "
+           "55:45:21.3)";
+  }
+  if (o.decimals && *o.decimals > rules::angles::kMostSecondsDecimals) {
+    return "--decimals with --angles dms takes a number from 0 to " +
+           std::to_string(rules::angles::kMostSecondsDecimals) +
+           " (decimals of seconds)";
+  }
+  return {};
+}
+
+}  // namespace vorquen::cli
