@@ -27,7 +27,7 @@ void DecideNotation(std::string_view line, const Options& options,
   const std::vector<std::string_view> fields = SplitFields(line, *syntax);
   const auto sexagesimal = [&](int k) {
     return k < static_cast<int>(fields.size()) &&
-           angles::LooksSexagesimal(fields[k], options.decimal_comma);
+           angles::LooksSexagesimal(fields[k]);
   };
   syntax->sexagesimal_first = sexagesimal(syntax->first_column);
   syntax->sexagesimal_second = sexagesimal(syntax->second_column);

@@ -67,7 +67,7 @@ bool TextReader::ReadField(std::string_view line, const FieldSyntax& syntax,
   // Degrees, minutes and seconds in a column the first data line has in
   // decimals.
   if (forward_ && column != options_.height_column &&
-      rules::angles::LooksSexagesimal(text, options_.decimal_comma)) {
+      rules::angles::LooksSexagesimal(text)) {
     error = NotationDiffers(column, true);
     return false;
   }

@@ -199,14 +199,17 @@ inline double ReadNumber(std::string_view digits, char point) {
 // angle is made of (numbers, marks, colons, signs, hemispheres, blanks),
 // with a number and a mark of degrees, minutes or seconds, a colon or a
 // hemisphere.  A plain number is not, nor is a word that happens to hold
-// a 'd' or an 'm'.
-inline bool LooksSexagesimal(std::string_view text,
-                             bool decimal_comma = false) {
+// a 'd' or an 'm'.  A comma counts as a decimal point here (the reader
+// says whether it is one).
+inline bool LooksSexagesimal(std::string_view text) {
   using detail::Token;
   bool number = false, notation = false;
   for (std::size_t i = 0; i < text.size();) {
-    const detail::Lexeme l =
-        detail::Lex(text.substr(i), decimal_comma ? ',' : '.');
+    if (text[i] == ',') {
+      ++i;
+      continue;
+    }
+    const detail::Lexeme l = detail::Lex(text.substr(i), '.');
     if (l.size == 0) return false;
     number = number || l.token == Token::kNumber;
     notation =
