@@ -43,6 +43,7 @@ returns two dask arrays, computed chunk by chunk, whatever the operands'
 chunks).
 """
 
+from ._angles import format_angle, parse_angle
 from ._conversions import FORWARD as _FORWARD
 from ._conversions import INVERSE as _INVERSE
 from ._dask import register_with_dask as _register_with_dask
@@ -75,6 +76,8 @@ __all__ = [
     "InverseResultWithHeight",
     "DEFAULT_MAX_OFFSET",
     "WIDEST_MAX_OFFSET",
+    "parse_angle",
+    "format_angle",
 ]
 
 def forward(lon, lat, zone=None, *, height=None, max_offset=DEFAULT_MAX_OFFSET,

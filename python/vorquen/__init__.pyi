@@ -32,6 +32,8 @@ __all__ = [
     "InverseResultWithHeight",
     "DEFAULT_MAX_OFFSET",
     "WIDEST_MAX_OFFSET",
+    "parse_angle",
+    "format_angle",
 ]
 
 _Float = np.float64
@@ -211,3 +213,20 @@ def inverse(x: Any, y: Any, zone: Any = ..., *, height: None = ..., max_offset: 
             operation: Optional[int] = ..., helmert: _Helmert = ...,
             convention: _Convention = ..., outside_area: bool = ...,
             errcheck: bool = ...) -> InverseResult[Any, Any]: ...
+
+# Angles in degrees, minutes and seconds: a str gives a float, a sequence
+# of str a float64 array; a number gives a str, an array an array of str
+# (typed Any, as a str is a sequence of str too).
+_AngleAxis = Optional[Literal["lon", "lat"]]
+@overload
+def parse_angle(text: str, *, axis: _AngleAxis = ..., triplets: bool = ..., ddmmss: bool = ...,
+                decimal_comma: bool = ...) -> float: ...
+@overload
+def parse_angle(text: Union[Sequence[str], npt.NDArray[Any]], *, axis: _AngleAxis = ...,
+                triplets: bool = ..., ddmmss: bool = ...,
+                decimal_comma: bool = ...) -> Any: ...
+@overload
+def format_angle(degrees: _Scalar, *, axis: _AngleAxis = ..., decimals: int = ...) -> str: ...
+@overload
+def format_angle(degrees: npt.ArrayLike, *, axis: _AngleAxis = ...,
+                 decimals: int = ...) -> Any: ...

@@ -34,6 +34,8 @@
 #include <type_traits>
 
 #include "batch/kernel_blocks.hpp"
+#include "rules/angle_messages.hpp"
+#include "rules/angles.hpp"
 #include "rules/argument_rules.hpp"
 #include "rules/datum_choice.hpp"
 #include "rules/datum_step_numbers.hpp"
@@ -558,7 +560,57 @@ PyObject* DatumStep_(PyObject*, PyObject* args) {
                        n[7], n[8], n[9]);
 }
 
+// _parse_angle(text, axis, packed, decimal_comma) -> degrees: the rules'
+// reader (rules/angles.hpp), axis 0 any, 1 longitude, 2 latitude; packed
+// 0 none, 1 triplets, 2 DD.MMSS.  A ValueError with the rules' words.
+PyObject* ParseAngle_(PyObject*, PyObject* args) {
+  const char* text;
+  Py_ssize_t size;
+  int axis, packed, decimal_comma;
+  if (!PyArg_ParseTuple(args, "s#iip", &text, &size, &axis, &packed,
+                        &decimal_comma)) {
+    return nullptr;
+  }
+  namespace angles = vorquen::rules::angles;
+  angles::ReadOptions options;
+  options.axis = static_cast<angles::Axis>(axis);
+  options.packed = static_cast<angles::Packed>(packed);
+  options.decimal_comma = decimal_comma;
+  angles::Angle angle;
+  const std::string error =
+      angles::Read(std::string_view(text, static_cast<std::size_t>(size)),
+                   options, {"decimal_comma=True", "triplets=True"}, &angle);
+  if (!error.empty()) {
+    PyErr_SetString(PyExc_ValueError, error.c_str());
+    return nullptr;
+  }
+  return PyFloat_FromDouble(angle.degrees);
+}
+
+// _format_angle(degrees, axis, decimals) -> str: the rules' writer.
+PyObject* FormatAngle_(PyObject*, PyObject* args) {
+  double degrees;
+  int axis, decimals;
+  if (!PyArg_ParseTuple(args, "dii", &degrees, &axis, &decimals))
+    return nullptr;
+  namespace angles = vorquen::rules::angles;
+  if (!angles::Formattable(degrees)) {
+    PyErr_SetString(
+        PyExc_ValueError,
+        vorquen::rules::message::angle::NotFormattable(degrees).c_str());
+    return nullptr;
+  }
+  const std::string text =
+      angles::Format(degrees, static_cast<angles::Axis>(axis), decimals);
+  return PyUnicode_FromStringAndSize(text.data(),
+                                     static_cast<Py_ssize_t>(text.size()));
+}
+
 PyMethodDef kFunctions[] = {
+    {"_parse_angle", ParseAngle_, METH_VARARGS,
+     "_parse_angle(text, axis, packed, decimal_comma): the angle's degrees."},
+    {"_format_angle", FormatAngle_, METH_VARARGS,
+     "_format_angle(degrees, axis, decimals): degrees, minutes and seconds."},
     {"_refusal", Refusal_, METH_VARARGS,
      "_refusal(forward, a, b, zone, max_offset, without_prefix, step[, h]): "
      "why the rules refuse the point, or None."},
@@ -595,6 +647,9 @@ PyMODINIT_FUNC PyInit__vorquen(void) {
           PyFloat_FromDouble(vorquen::rules::kDefaultMaxOffset)) < 0 ||
       PyModule_AddObject(module, "WIDEST_MAX_OFFSET",
                          PyFloat_FromDouble(vorquen::rules::kWidestMaxOffset)) <
+          0 ||
+      PyModule_AddIntConstant(module, "_MOST_SECONDS_DECIMALS",
+                              vorquen::rules::angles::kMostSecondsDecimals) <
           0) {
     Py_DECREF(module);
     return nullptr;

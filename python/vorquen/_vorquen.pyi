@@ -8,6 +8,7 @@ __version__: str
 DEFAULT_MAX_OFFSET: float
 WIDEST_MAX_OFFSET: float
 _ARGUMENTS: str
+_MOST_SECONDS_DECIMALS: int
 
 lb_to_xy: np.ufunc
 xy_to_lb: np.ufunc
@@ -33,3 +34,5 @@ def _datum_step(
     helmert: Optional[Tuple[float, ...]], convention: Optional[str],
     outside_area: bool, /,
 ) -> Optional[Tuple[float, ...]]: ...
+def _parse_angle(text: str, axis: int, packed: int, decimal_comma: bool, /) -> float: ...
+def _format_angle(degrees: float, axis: int, decimals: int, /) -> str: ...

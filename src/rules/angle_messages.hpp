@@ -143,6 +143,12 @@ inline std::string BeyondLimit(bool latitude, double degrees) {
          " is beyond " + (latitude ? "90" : "180") + "\u00b0";
 }
 
+inline std::string NotFormattable(double degrees) {
+  return "angle " + Number(degrees) +
+         " is not finite or beyond 360\u00b0, which degrees, minutes and "
+         "seconds do not write";
+}
+
 }  // namespace message::angle
 
 }  // namespace vorquen::rules

@@ -386,6 +386,9 @@ inline std::string Read(std::string_view text, const ReadOptions& options,
   return {};
 }
 
+// Whether Format writes degrees: a finite angle of at most a turn.
+inline bool Formattable(double degrees) { return std::fabs(degrees) <= 360; }
+
 // The most decimals of seconds Format writes: with 9, an angle of up to
 // 360° in units of 1e-9″ stays below 2^53 and is counted exactly.
 inline constexpr int kMostSecondsDecimals = 9;
