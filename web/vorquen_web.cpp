@@ -16,6 +16,8 @@
 #include <string>
 
 #include "batch/kernel_blocks.hpp"
+#include "rules/angle_messages.hpp"
+#include "rules/angles.hpp"
 #include "rules/argument_rules.hpp"
 #include "rules/datum_choice.hpp"
 #include "rules/datum_step_numbers.hpp"
@@ -282,6 +284,43 @@ EMSCRIPTEN_KEEPALIVE double vwDefaultMaxOffset() {
 }
 EMSCRIPTEN_KEEPALIVE double vwWidestMaxOffset() {
   return rules::kWidestMaxOffset;
+}
+
+// The rules' reader of angles (rules/angles.hpp) on `size` UTF-8 bytes at
+// text: the degrees into *degrees and "", or the refusal's words.  axis 0
+// any, 1 longitude, 2 latitude; packed 0 none, 1 triplets, 2 DD.MMSS.
+EMSCRIPTEN_KEEPALIVE const char* vwParseAngle(const char* text,
+                                              std::size_t size, int axis,
+                                              int packed, int decimal_comma,
+                                              double* degrees) {
+  namespace angles = rules::angles;
+  angles::ReadOptions options;
+  options.axis = static_cast<angles::Axis>(axis);
+  options.packed = static_cast<angles::Packed>(packed);
+  options.decimal_comma = decimal_comma;
+  angles::Angle angle;
+  std::string error =
+      angles::Read(std::string_view(text, size), options,
+                   {"decimal_comma: true", "triplets: true"}, &angle);
+  *degrees = angle.degrees;
+  return Message(std::move(error));
+}
+
+// The rules' writer: degrees, minutes and seconds with `decimals` decimals
+// of seconds; *refused 1 with the refusal's words where the angle is not
+// one it writes.
+EMSCRIPTEN_KEEPALIVE const char* vwFormatAngle(double degrees, int axis,
+                                               int decimals, int* refused) {
+  namespace angles = rules::angles;
+  *refused = !angles::Formattable(degrees);
+  return Message(
+      *refused
+          ? rules::message::angle::NotFormattable(degrees)
+          : angles::Format(degrees, static_cast<angles::Axis>(axis), decimals));
+}
+
+EMSCRIPTEN_KEEPALIVE int vwMostSecondsDecimals() {
+  return rules::angles::kMostSecondsDecimals;
 }
 
 }  // extern "C"

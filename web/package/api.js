@@ -6,6 +6,7 @@
 // library's own code in the module (web/vorquen_web.cpp).
 //
 // makeVorquen is the one export.
+import { makeAngles } from "./angles.js";
 import { makeArguments } from "./arguments.js";
 
 export function makeVorquen(M) {
@@ -19,7 +20,7 @@ export function makeVorquen(M) {
 
   const {
     repr, literal, words, WORDS, optionsOf, rules, datumStep, flag, coordinateInputs, zones, gathered,
-    outArrays, outViews, single,
+    outArrays, outViews, single, utf8,
   } = makeArguments(M);
 
   // The points through the module in chunks: each chunk's inputs copied
@@ -216,5 +217,6 @@ export function makeVorquen(M) {
     zoneOfEasting: (y) => M._vwZoneOfEasting(single("zoneOfEasting", "y", y)),
     DEFAULT_MAX_OFFSET,
     WIDEST_MAX_OFFSET,
+    ...makeAngles(M, { utf8, literal }),
   };
 }

@@ -417,6 +417,6 @@ export function makeArguments(M) {
 
   return {
     repr, literal, words, WORDS, optionsOf, rules, datumStep, flag, coordinateInputs, zones, gathered,
-    outArrays, outViews, single,
+    outArrays, outViews, single, utf8,
   };
 }

@@ -165,3 +165,30 @@ export const version: string;
 export const DEFAULT_MAX_OFFSET: number;
 /** 9 degrees. */
 export const WIDEST_MAX_OFFSET: number;
+
+/** Options of parseAngle: `axis` refuses the other axis's hemisphere and an
+ * angle beyond 180° or 90°; `triplets` reads blank-separated "55 45 21.3",
+ * `ddmmss` reads 55.4521 as 55°45′21″ (neither is ever guessed);
+ * `decimal_comma` reads "21,3". */
+export interface AngleOptions {
+  axis?: "lon" | "lat" | null;
+  triplets?: boolean;
+  ddmmss?: boolean;
+  decimal_comma?: boolean;
+}
+
+/** The degrees of an angle as people type it and instruments write it
+ * (55°45′21.3″N, 55:45:21.3, N55°45.355', 55°N, с.ш. and в.д.
+ * hemispheres, or a plain decimal); an array of strings gives a
+ * Float64Array.  Throws a RangeError naming the element and what is wrong
+ * at which character. */
+export function parseAngle(text: string, options?: AngleOptions): number;
+export function parseAngle(text: readonly string[], options?: AngleOptions): Float64Array;
+
+/** An angle in degrees, minutes and seconds with `decimals` (0 to 9,
+ * default 2) decimals of seconds, rounded once to the nearest: "37°37′04.10″E"
+ * with axis "lon", N or S with "lat", a minus sign with none. */
+export function formatAngle(degrees: number,
+                            options?: { axis?: "lon" | "lat" | null; decimals?: number }): string;
+export function formatAngle(degrees: readonly number[] | Float64Array,
+                            options?: { axis?: "lon" | "lat" | null; decimals?: number }): string[];

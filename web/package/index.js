@@ -18,6 +18,8 @@ export const {
   batchKernel,
   zoneOfLongitude,
   zoneOfEasting,
+  parseAngle,
+  formatAngle,
   DEFAULT_MAX_OFFSET,
   WIDEST_MAX_OFFSET,
 } = vorquen;
