@@ -46,6 +46,10 @@ bool FirstDataLine(std::string_view data, std::size_t from,
   return false;
 }
 
+bool IsSexagesimal(std::string_view field) {
+  return angles::LooksSexagesimal(field);
+}
+
 std::string NotationDiffers(int column, bool sexagesimal) {
   const std::string_view here =
       sexagesimal ? "degrees, minutes and seconds" : "decimal degrees";

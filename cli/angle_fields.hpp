@@ -31,6 +31,11 @@ void DecideNotation(std::string_view line, const Options& options,
 bool FirstDataLine(std::string_view data, std::size_t from,
                    const FieldSyntax& syntax, std::string_view* line);
 
+// Whether a field is written in degrees, minutes and seconds
+// (rules::angles::LooksSexagesimal), out of line: the text reader asks only
+// of a field that is no decimal, and its fast path stays as small.
+bool IsSexagesimal(std::string_view field);
+
 // "field 2 is in degrees, minutes and seconds, where ...": a field whose
 // notation is not its column's.
 std::string NotationDiffers(int column, bool sexagesimal);

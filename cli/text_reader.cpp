@@ -8,7 +8,6 @@
 #include "lines.hpp"
 #include "messages.hpp"
 #include "numbers.hpp"
-#include "rules/angles.hpp"
 #include "rules/refusal_messages.hpp"
 
 namespace vorquen::cli {
@@ -66,8 +65,7 @@ bool TextReader::ReadField(std::string_view line, const FieldSyntax& syntax,
   if (e == NumberError::kNone) return true;
   // Degrees, minutes and seconds in a column the first data line has in
   // decimals.
-  if (forward_ && column != options_.height_column &&
-      rules::angles::LooksSexagesimal(text)) {
+  if (forward_ && column != options_.height_column && IsSexagesimal(text)) {
     error = NotationDiffers(column, true);
     return false;
   }
@@ -126,7 +124,12 @@ bool TextReader::Read(std::string_view line, const FieldSyntax& syntax,
                       CoordinateFields* fields, double* u, double* v, double* h,
                       std::string& error) const {
   *h = 0;
-  if (ReadFields(line, syntax, fields, u, v, error) &&
+  // A column in degrees, minutes and seconds is read apart, so that the
+  // decimals' way stays as it was.
+  const bool read = syntax.sexagesimal_first || syntax.sexagesimal_second
+                        ? ReadAngleFields(line, syntax, fields, u, v, error)
+                        : ReadFields(line, syntax, fields, u, v, error);
+  if (read &&
       (!options_.height_column || ReadHeight(line, syntax, fields, h, error))) {
     return true;
   }
@@ -139,8 +142,6 @@ bool TextReader::Read(std::string_view line, const FieldSyntax& syntax,
 bool TextReader::ReadFields(std::string_view line, const FieldSyntax& syntax,
                             CoordinateFields* fields, double* u_out,
                             double* v_out, std::string& error) const {
-  if (syntax.sexagesimal_first || syntax.sexagesimal_second)
-    return ReadAngleFields(line, syntax, fields, u_out, v_out, error);
   const int a = syntax.first_column, b = syntax.second_column;
   if (syntax.delimited()) {
     return FindDelimited(line, syntax, fields, error) &&

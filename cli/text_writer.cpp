@@ -13,7 +13,28 @@ namespace vorquen::cli {
 void TextWriter::Write(std::string_view line, const CoordinateFields& fields,
                        double r1, double r2, double h, TextBuffer& out) const {
   const Span spans[] = {fields.a, fields.b, fields.h};
+  if (angles_dms_) return WriteAngles(line, spans, r1, r2, h, out);
   const double values[] = {r1, r2, h};
+  Replace(line, heights_ ? 3 : 2, spans, values, out);
+}
+
+void TextWriter::WriteAngles(std::string_view line, const Span* spans,
+                             double lon, double lat, double h,
+                             TextBuffer& out) const {
+  namespace angles = rules::angles;
+  const int decimals = options_.decimals.value_or(kDefaultSecondsDecimals);
+  std::string texts[] = {
+      angles::Format(lon, angles::Axis::kLongitude, decimals),
+      angles::Format(lat, angles::Axis::kLatitude, decimals),
+      std::string(kNumberBufferSize, '\0')};
+  char* const height = texts[2].data();
+  texts[2].resize(static_cast<std::size_t>(
+      FormatNumber(height, height + kNumberBufferSize, h, options_.decimals) -
+      height));
+  const std::string_view values[] = {texts[0], texts[1], texts[2]};
+  for (std::string& text : texts) {
+    if (decimal_comma_) std::replace(text.begin(), text.end(), '.', ',');
+  }
   Replace(line, heights_ ? 3 : 2, spans, values, out);
 }
 
@@ -51,17 +72,8 @@ void TextWriter::Replace(std::string_view line, int n, const Span* spans,
     p += span.begin - copied;
     if constexpr (std::is_same_v<Value, double>) {
       char* const number = p;
-      if (angles_dms_ && order[k] < 2) {
-        const std::string angle = rules::angles::Format(
-            values[order[k]],
-            order[k] == 0 ? rules::angles::Axis::kLongitude
-                          : rules::angles::Axis::kLatitude,
-            options_.decimals.value_or(kDefaultSecondsDecimals));
-        p = std::copy(angle.begin(), angle.end(), p);
-      } else {
-        p = FormatNumber(p, p + kNumberBufferSize, values[order[k]],
-                         options_.decimals);
-      }
+      p = FormatNumber(p, p + kNumberBufferSize, values[order[k]],
+                       options_.decimals);
       if (decimal_comma_) std::replace(number, p, '.', ',');
     } else {
       const std::string_view name = values[order[k]];

@@ -34,6 +34,10 @@ class TextWriter final : public RecordWriter {
               TextBuffer& out) const override;
 
  private:
+  // Write with --angles dms: the longitude and latitude in degrees,
+  // minutes and seconds.
+  void WriteAngles(std::string_view line, const Span* spans, double lon,
+                   double lat, double h, TextBuffer& out) const;
   // Appends line with the n fields spans[i] (at most 3, none overlapping)
   // replaced by values[i] (doubles, formatted, or names), written in the
   // order the fields stand.
