@@ -1,7 +1,8 @@
 // The text input kind's record reader: finds the two coordinate fields of a
 // line (and the height field, with --height-column) by the input's field
 // syntax and reads their decimal degrees or metres, with a decimal comma
-// under --decimal-comma.
+// under --decimal-comma, or fwd's degrees, minutes and seconds
+// (angle_fields.hpp).
 #ifndef VORQUEN_CLI_TEXT_READER_HPP
 #define VORQUEN_CLI_TEXT_READER_HPP
 
