@@ -27,6 +27,7 @@
 #ifndef VORQUEN_RULES_ANGLES_HPP
 #define VORQUEN_RULES_ANGLES_HPP
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -181,16 +182,25 @@ inline std::size_t CharacterAt(std::string_view t, std::size_t i) {
   return n;
 }
 
-// A run of digits with an optional fraction, as a double: by strtod on
-// the digits with '.' for the point (the text holds nothing else, so the
-// locale's other conventions do not come in).
+// A run of digits with an optional fraction, as the nearest double: the
+// digits with '.' for the point, by std::from_chars, which no locale
+// changes (a host program's setlocale would make strtod stop at the '.'),
+// or by strtod where the C++ library has no from_chars for doubles (the
+// WebAssembly build's, whose C library has no locales).
 inline double ReadNumber(std::string_view digits, char point) {
   char buffer[128];
   const std::size_t n = digits.size() < sizeof buffer ? digits.size() : 0;
   for (std::size_t i = 0; i < n; ++i)
     buffer[i] = digits[i] == point ? '.' : digits[i];
   buffer[n] = '\0';
-  return n ? std::strtod(buffer, nullptr) : NAN;
+  if (n == 0) return NAN;
+#if defined(__cpp_lib_to_chars)
+  double v;
+  const auto read = std::from_chars(buffer, buffer + n, v);
+  return read.ec == std::errc() && read.ptr == buffer + n ? v : NAN;
+#else
+  return std::strtod(buffer, nullptr);
+#endif
 }
 
 }  // namespace detail
