@@ -24,6 +24,11 @@ rules::AngleOptionNames AngleNames(const TextInputSpelling& spelling) {
 void DecideNotation(std::string_view line, const Options& options,
                     FieldSyntax* syntax) {
   if (options.direction != Direction::kForward) return;
+  // DD.MMSS: every coordinate field is an angle the reader reads.
+  if (options.angles == AngleNotation::kDdMmSs) {
+    syntax->sexagesimal_first = syntax->sexagesimal_second = true;
+    return;
+  }
   const std::vector<std::string_view> fields = SplitFields(line, *syntax);
   const auto sexagesimal = [&](int k) {
     return k < static_cast<int>(fields.size()) &&
@@ -67,13 +72,14 @@ bool TextReader::ReadAngleField(std::string_view line, Span span, int column,
   // A decimal where the column has degrees, minutes and seconds; any
   // other text is refused by the angle reader, in its words.
   double decimal;
-  if (ParseField(text, &decimal) == NumberError::kNone) {
+  if (!dd_mm_ss_ && ParseField(text, &decimal) == NumberError::kNone) {
     error = NotationDiffers(column, false);
     return false;
   }
   angles::ReadOptions read;
   read.axis = longitude ? angles::Axis::kLongitude : angles::Axis::kLatitude;
   read.decimal_comma = options_.decimal_comma;
+  if (dd_mm_ss_) read.packed = angles::Packed::kDdMmSs;
   angles::Angle angle;
   const std::string refused =
       angles::Read(text, read, AngleNames(spelling_), &angle);

@@ -1,8 +1,9 @@
-// --angles: the notation of the angles the tool writes.  inv writes its
-// longitudes and latitudes in decimal degrees, or with --angles dms in
-// degrees, minutes and seconds (rules/angles.hpp), --decimals giving the
-// seconds' decimals.  (fwd reads either notation by what its fields hold,
-// text_reader.hpp.)
+// --angles: the notation of the angles.  inv writes its longitudes and
+// latitudes in decimal degrees, or with --angles dms in degrees, minutes
+// and seconds (rules/angles.hpp), --decimals giving the seconds' decimals.
+// fwd reads decimals or degrees, minutes and seconds by what its fields
+// hold (angle_fields.hpp), and with --angles ddmmss its plain numbers as
+// DD.MMSS (55.4521 is 55°45′21″), which no reader may guess.
 #ifndef VORQUEN_CLI_ANGLE_OPTIONS_HPP
 #define VORQUEN_CLI_ANGLE_OPTIONS_HPP
 
@@ -19,8 +20,10 @@ struct OptionsBeingRead;
 // tables; --decimals 5 gives the millimetres.
 inline constexpr int kDefaultSecondsDecimals = 2;
 
-struct AngleOutputOptions {
-  bool angles_dms = false;
+enum class AngleNotation { kDecimal, kDms, kDdMmSs };
+
+struct AngleOptions {
+  AngleNotation angles = AngleNotation::kDecimal;
 };
 
 // The `set` and the check of --angles (text_output.cpp's table holds it).

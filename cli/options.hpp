@@ -36,7 +36,7 @@ inline constexpr rules::DatumOptionNames kDatumOptionNames{
 // The options of a run: those of the conversion, which every kind of input
 // and output shares, and, as bases, each kind's own (kinds.hpp; a kind's
 // options are declared, parsed and checked by that kind).
-struct Options : TextInputOptions, TextOutputOptions, AngleOutputOptions {
+struct Options : TextInputOptions, TextOutputOptions, AngleOptions {
   Direction direction = Direction::kForward;
   std::vector<std::string> inputs;   // "-" is standard input
   std::string output;                // empty: standard output

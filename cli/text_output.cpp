@@ -35,7 +35,9 @@ constexpr OptionSpec kOptions[] = {
     {"--angles", true, SetAngles, 195,
      "  --angles dms              inv: longitudes and latitudes in degrees,\n"
      "                            minutes and seconds (--decimals of seconds,\n"
-     "                            default 2); default: decimal\n"},
+     "                            default 2); default: decimal\n"
+     "  --angles ddmmss           fwd: plain numbers as DD.MMSS (55.4521 is\n"
+     "                            55°45′21″)\n"},
 };
 
 }  // namespace

@@ -24,7 +24,8 @@ class TextReader final : public RecordReader {
   explicit TextReader(const Options& options)
       : options_(options),
         spelling_(options.spelling),
-        forward_(options.direction == Direction::kForward) {}
+        forward_(options.direction == Direction::kForward),
+        dd_mm_ss_(options.angles == AngleNotation::kDdMmSs) {}
 
   // A line that does not split as the syntax has it is not read either.
   bool Read(std::string_view line, const FieldSyntax& syntax,
@@ -80,6 +81,7 @@ class TextReader final : public RecordReader {
   const TextInputOptions& options_;
   const TextInputSpelling& spelling_;
   const bool forward_;
+  const bool dd_mm_ss_;  // --angles ddmmss
 };
 
 }  // namespace vorquen::cli

@@ -22,7 +22,7 @@ class TextWriter final : public RecordWriter {
         direction_(options.direction),
         decimal_comma_(options.decimal_comma),
         heights_(options.height_column.has_value()),
-        angles_dms_(options.angles_dms) {}
+        angles_dms_(options.angles == AngleNotation::kDms) {}
 
   void Write(std::string_view line, const CoordinateFields& fields, double r1,
              double r2, double h, TextBuffer& out) const override;

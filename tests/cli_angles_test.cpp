@@ -199,13 +199,31 @@ TEST_F(Cli, InverseWritesDegreesMinutesAndSecondsWithAnglesDms) {
   EXPECT_NEAR(y1, y2, 2e-4);
 }
 
+// DD.MMSS only when asked for: each number of fwd --angles ddmmss reads as
+// the degrees, minutes and seconds its digits say, a marked angle as its
+// marks, and minutes of 60 or more are refused.
+TEST_F(Cli, ForwardReadsDdMmSsWhenAskedTo) {
+  const Result packed = Run("fwd --angles ddmmss --keep-going",
+                            "37.3704 55.4521\n-37.37041 55.45213\n"
+                            "37°37′04″E 55.45\n37.3704 55.75\n");
+  const Result marked = Run("fwd",
+                            "37°37′04″E 55°45′21″N\n"
+                            "37°37′04.1″W 55°45′21.3″N\n"
+                            "37°37′04″E 55°45′N\n");
+  EXPECT_EQ(packed.out, marked.out + "37.3704 55.75\n");
+  EXPECT_EQ(packed.err,
+            "vorquen: <stdin>:4: field 2: minutes 75 at character 4 are not "
+            "below 60: 37.3704 55.75\n");
+}
+
 TEST_F(Cli, AnglesUsageErrors) {
   struct Case {
     const char* args;
     const char* message;
   } cases[] = {
       {"fwd --angles dms", "--angles dms is for inv"},
-      {"inv --angles degrees", "--angles takes dms or decimal"},
+      {"inv --angles degrees", "--angles takes dms, ddmmss or decimal"},
+      {"inv --angles ddmmss", "--angles ddmmss is for fwd"},
       {"inv --angles dms --decimals 10",
        "--decimals with --angles dms takes a number from 0 to 9"},
   };
