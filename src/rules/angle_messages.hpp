@@ -36,6 +36,7 @@ inline std::string_view Unit(int unit) {
 // with its code point where it is not ASCII (a no-break space, a dash for
 // a minus, a Cyrillic letter that looks Latin).
 inline std::string Character(std::string_view text) {
+  if (text.empty()) return "nothing";
   const auto c = static_cast<unsigned char>(text[0]);
   std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
   if (n > text.size()) n = text.size();

@@ -248,7 +248,7 @@ inline std::string Read(std::string_view text, const ReadOptions& options,
 
   // The parts: up to three numbers, each with the unit it is of (0
   // degrees, 1 minutes, 2 seconds) and where it stands.
-  struct Part {
+  struct Piece {
     std::string_view digits;
     std::size_t place;
     int unit = -1;
@@ -336,7 +336,8 @@ inline std::string Read(std::string_view text, const ReadOptions& options,
                              ? std::string_view()
                              : digits.substr(dot + 1));
     if (fraction.size() < 4) fraction.resize(4, '0');
-    parts[0].digits = digits.substr(0, dot);
+    // ".4521" is 0°45′21″.
+    parts[0].digits = dot == 0 ? std::string_view("0") : digits.substr(0, dot);
     parts[0].unit = 0;
     packed_minutes = fraction.substr(0, 2);
     packed_seconds = fraction.substr(2, 2) +
