@@ -23,7 +23,7 @@ namespace cli_test {
 namespace {
 
 struct Xyz {
-  double x, y, z;
+  double x, y, z, m;
 };
 
 // A layer's features as GDAL reads them: FID, the string field `field`
@@ -38,7 +38,8 @@ void Vertices(OGRGeometryH g, std::vector<Xyz>& out) {
   for (int i = 0; i < OGR_G_GetGeometryCount(g); ++i)
     Vertices(OGR_G_GetGeometryRef(g, i), out);
   for (int i = 0; i < OGR_G_GetPointCount(g); ++i)
-    out.push_back({OGR_G_GetX(g, i), OGR_G_GetY(g, i), OGR_G_GetZ(g, i)});
+    out.push_back({OGR_G_GetX(g, i), OGR_G_GetY(g, i), OGR_G_GetZ(g, i),
+                   OGR_G_GetM(g, i)});
 }
 
 struct ReadLayer {
@@ -312,6 +313,28 @@ TEST_F(CliGdal, TwoLayerGeoPackageInverse) {
   r = Run("inv " + Arg("survey.gpkg") + " -o " + Arg("pulkovo.gpkg"));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ReadDataset(Path("pulkovo.gpkg"))[1].epsg, 4284);
+}
+
+// Without the datum step Z is no ellipsoidal height to move: it stays, as
+// M does, bit for bit.
+TEST_F(CliGdal, ZAndMStayWithoutTheDatumStep) {
+  Create("zm.gpkg", "GPKG",
+         {{"zm",
+           4284,
+           {"LINESTRING ZM (37.6 55.7 150.5 7.25,37.7 55.8 -0.1 1e-300)"},
+           {"l"}}});
+  const Result r = Run("fwd " + Arg("zm.gpkg") + " -o " + Arg("gk.gpkg"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<Xyz> in =
+      ReadDataset(Path("zm.gpkg"))[0].features[0].vertices;
+  const std::vector<Xyz> out =
+      ReadDataset(Path("gk.gpkg"))[0].features[0].vertices;
+  ASSERT_EQ(out.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_TRUE(SameBits(out[i].z, in[i].z)) << i;
+    EXPECT_TRUE(SameBits(out[i].m, in[i].m)) << i;
+    EXPECT_FALSE(SameBits(out[i].x, in[i].x)) << i;
+  }
 }
 
 // A feature the rules refuse: reported by layer, FID and vertex in the
