@@ -61,10 +61,11 @@ bool ReadsGis(const Options& o) {
 }
 
 // Whether it writes one: by the format named, or by the target's name (a
-// ".csv" then too: text cannot hold a GIS file's layers).
-bool WritesGis(const Options& o) {
+// ".csv" too where the input is a GIS file, whose layers text cannot
+// hold; from text it stays text).
+bool WritesGis(const Options& o, bool reads) {
   return !o.output.empty() &&
-         (!o.format.empty() || !GisDriverOfName(o.output, true).empty());
+         (!o.format.empty() || !GisDriverOfName(o.output, reads).empty());
 }
 
 std::string SetText(std::string GisOptions::*member, OptionsBeingRead& read,
@@ -97,7 +98,7 @@ constexpr OptionSpec kOptions[] = {
 };
 
 std::string Check(const Options& o) {
-  const bool reads = ReadsGis(o), writes = WritesGis(o);
+  const bool reads = ReadsGis(o), writes = WritesGis(o, reads);
   if (!o.format.empty() && o.output.empty())
     return "--format needs -o FILE: a GIS file is written to a file";
   if (!reads) {

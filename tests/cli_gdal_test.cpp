@@ -337,6 +337,22 @@ TEST_F(CliGdal, ZAndMStayWithoutTheDatumStep) {
   }
 }
 
+// A CSV is text, in and out, unless a GIS file is written to it or its
+// WKT column is asked for.
+TEST_F(CliGdal, CsvStaysTextUnlessAGisFileGoesIntoIt) {
+  WriteFile("points.csv", "37.6,55.7\n");
+  Result r = Run("fwd " + Arg("points.csv") + " -o " + Arg("gk.csv"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile("gk.csv"), Fwd(37, 37.6, 55.7, ",") + "\n");
+  Create("towns.gpkg", "GPKG", {{"towns", 4284, {"POINT (37.6 55.7)"}, {"a"}}});
+  r = Run("fwd " + Arg("towns.gpkg") + " -o " + Arg("towns.csv"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<ReadLayer> out = ReadDataset(Path("towns.csv"));
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].features[0].text, "a");
+  EXPECT_NE(ReadFile("towns.csv").find("POINT ("), std::string::npos);
+}
+
 // A feature the rules refuse: reported by layer, FID and vertex in the
 // rules' words, and nothing written; with --keep-going the rest is.
 TEST_F(CliGdal, RefusedFeatureWritesNothingUnlessKeepGoing) {
