@@ -24,7 +24,6 @@
 #include <gdal.h>
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
