@@ -3,13 +3,14 @@
 namespace vorquen::cli {
 
 // Each kind's definition, in its own file.
+extern const InputKind kGisInput;     // gis_kinds.cpp
 extern const InputKind kTextInput;    // text_input.cpp
 extern const OutputKind kTextOutput;  // text_output.cpp
 
 // Text, the tool's first kind of each, reads and writes every run no other
 // kind is chosen for: it stays last.
 const std::vector<const InputKind*>& InputKinds() {
-  static const std::vector<const InputKind*> kinds{&kTextInput};
+  static const std::vector<const InputKind*> kinds{&kGisInput, &kTextInput};
   return kinds;
 }
 

@@ -10,6 +10,7 @@
 #define VORQUEN_CLI_KINDS_HPP
 
 #include <cstddef>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,6 +92,11 @@ struct InputKind {
   std::unique_ptr<ChunkSource> (*open)(const std::vector<InputFile>& inputs,
                                        const Framing& framing,
                                        const Options& options);
+  // A kind whose input is no stream of records (a GIS file's layers)
+  // takes the whole run instead, and returns its exit status (as Run,
+  // pipeline.hpp); it has no reader or chunk source, and the output kinds
+  // are not asked.  Null for a kind of records.
+  int (*run)(const Options& options, std::FILE* messages) = nullptr;
 };
 
 struct OutputKind {

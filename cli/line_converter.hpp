@@ -7,6 +7,7 @@
 #define VORQUEN_CLI_LINE_CONVERTER_HPP
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "options.hpp"
@@ -14,6 +15,19 @@
 #include "rules/zone_rules.hpp"
 
 namespace vorquen::cli {
+
+// Converts n points (at most rules::kBatchChunk) at heights h by the
+// options' zone rules and datum step: refusal[i], and for an accepted
+// point r1[i], r2[i] and, where `heights`, the height after the datum
+// step h_out[i], and its zone zone_out[i] where zone_out is not null.  The
+// one conversion of every kind's points.
+void ConvertPoints(const Options& options, bool heights, std::size_t n,
+                   const double* u, const double* v, const double* h,
+                   rules::Refusal* refusal, double* r1, double* r2,
+                   double* h_out, std::int32_t* zone_out = nullptr);
+
+// Why the options' rules refuse the point (u, v) at height h.
+std::string RefusalOf(const Options& options, double u, double v, double h);
 
 class LineConverter {
  public:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "angle_options.hpp"
+#include "gis_options.hpp"
 #include "rules/datum_choice.hpp"
 #include "rules/datum_rules.hpp"
 #include "rules/refusal_messages.hpp"
@@ -36,7 +37,7 @@ inline constexpr rules::DatumOptionNames kDatumOptionNames{
 // The options of a run: those of the conversion, which every kind of input
 // and output shares, and, as bases, each kind's own (kinds.hpp; a kind's
 // options are declared, parsed and checked by that kind).
-struct Options : TextInputOptions, TextOutputOptions, AngleOptions {
+struct Options : TextInputOptions, TextOutputOptions, AngleOptions, GisOptions {
   Direction direction = Direction::kForward;
   std::vector<std::string> inputs;   // "-" is standard input
   std::string output;                // empty: standard output

@@ -244,6 +244,7 @@ int Run(const Options& options, const RunSettings& settings) {
     // its reader; a target that cannot be written at all, or is an input,
     // is a usage error, reported before any input is read.
     const InputKind& input = ChooseInput(options);
+    if (input.run) return input.run(options, settings.messages);
     const OutputKind& output_kind = ChooseOutput(options);
     const std::vector<InputFile> inputs = CheckInputs(options.inputs);
     const std::unique_ptr<ByteSink> sink =
