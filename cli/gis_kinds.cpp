@@ -43,14 +43,6 @@ constexpr GisExtension kGisExtensions[] = {
 };
 constexpr GisExtension kCsv{".csv", "CSV"};
 
-bool EndsWithInAnyCase(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() &&
-         std::equal(end.begin(), end.end(), text.end() - end.size(),
-                    [](char e, char c) {
-                      return e == std::tolower(static_cast<unsigned char>(c));
-                    });
-}
-
 // Whether the run reads a GIS file: one named so, or a CSV file whose WKT
 // column is asked for.
 bool ReadsGis(const Options& o) {
@@ -95,6 +87,9 @@ constexpr OptionSpec kOptions[] = {
     {"--wkt-column", true, Set<&GisOptions::wkt_column>, 16,
      "  --wkt-column NAME         read a CSV input as a GIS file, its\n"
      "                            geometries the WKT of column NAME\n"},
+    {"--split-zones", false, SetFlag<GisOptions, &GisOptions::split_zones>, 18,
+     "  --split-zones             fwd of a GIS file: one layer per zone, its\n"
+     "                            features' by their first vertices\n"},
 };
 
 std::string Check(const Options& o) {
@@ -119,6 +114,14 @@ std::string Check(const Options& o) {
            " is a GIS file: write it to one, -o FILE.gpkg (or -o FILE "
            "--format NAME)";
   }
+  if (o.split_zones && o.direction != Direction::kForward) {
+    return "--split-zones splits fwd's layers by zone: inv takes the zone "
+           "its input states";
+  }
+  if (o.split_zones && o.zone) {
+    return "--split-zones and --zone: a layer split by zone is in no one "
+           "zone; give one of them";
+  }
   if (o.limits.easting_without_prefix) {
     return "--easting-without-prefix: EPSG's Gauss-Krueger systems, which a "
            "GIS file states, carry the zone prefix";
@@ -127,6 +130,14 @@ std::string Check(const Options& o) {
 }
 
 }  // namespace
+
+bool EndsWithInAnyCase(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() &&
+         std::equal(end.begin(), end.end(), text.end() - end.size(),
+                    [](char e, char c) {
+                      return e == std::tolower(static_cast<unsigned char>(c));
+                    });
+}
 
 std::string_view GisDriverOfName(std::string_view path, bool csv) {
   for (const GisExtension& e : kGisExtensions) {

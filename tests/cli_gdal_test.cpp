@@ -10,6 +10,7 @@
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -430,6 +431,78 @@ TEST_F(CliGdal, RefusedSystemsAndGeometries) {
                        Arg("plain.csv") + " -o " + Arg("o.gpkg"));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ReadDataset(Path("o.gpkg"))[0].epsg, 28407);
+}
+
+// A layer across zones 37, 38 and 39 (a point each, a line from zone 39
+// into 40 within its offset): refused naming every zone its features
+// need, nothing written; with --split-zones one layer a zone, each in its
+// zone's EPSG system, a feature in its first vertex's zone, the
+// coordinates the text kind's in that zone.
+TEST_F(CliGdal, LayerAcrossZonesIsRefusedOrSplit) {
+  const std::vector<std::string> wkt{"POINT (37.6 55.7)", "POINT (45.5 55.7)",
+                                     "LINESTRING (51.5 55.7,54.2 55)",
+                                     "POINT (38 56)"};
+  Create("t.gpkg", "GPKG", {{"track", 4284, wkt, {"a", "b", "c", "d"}}});
+  Result r = Run("fwd " + Arg("t.gpkg") + " -o " + Arg("gk.gpkg"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("layer 'track', its features lie in zones 37, 38 and "
+                       "39: give --zone N, or --split-zones"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(Entries(), std::vector<std::string>{"t.gpkg"});
+
+  r = Run("fwd --split-zones " + Arg("t.gpkg") + " -o " + Arg("gk.gpkg"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<ReadLayer> out = ReadDataset(Path("gk.gpkg"));
+  const struct {
+    const char* name;
+    int epsg;
+    std::vector<std::size_t> features;  // their places in the input
+  } want[] = {{"track_zone37", 28407, {0, 3}},
+              {"track_zone38", 28408, {1}},
+              {"track_zone39", 28409, {2}}};
+  ASSERT_EQ(out.size(), 3u);
+  const std::vector<ReadLayer> in = ReadDataset(Path("t.gpkg"));
+  const char* names = "abcd";
+  for (std::size_t l = 0; l < 3; ++l) {
+    EXPECT_EQ(out[l].name, want[l].name);
+    EXPECT_EQ(out[l].epsg, want[l].epsg);
+    ASSERT_EQ(out[l].features.size(), want[l].features.size()) << l;
+    const std::string zone = std::to_string(37 + l);
+    for (std::size_t k = 0; k < want[l].features.size(); ++k) {
+      const std::size_t i = want[l].features[k];
+      const ReadFeature& f = out[l].features[k];
+      EXPECT_EQ(f.text, std::string(1, names[i]));
+      std::string lines;
+      for (const Xyz& v : in[0].features[i].vertices)
+        lines += std::to_string(v.x) + " " + std::to_string(v.y) + "\n";
+      const auto text = TextPath("fwd --zone " + zone, lines);
+      ASSERT_EQ(f.vertices.size(), text.size());
+      for (std::size_t j = 0; j < text.size(); ++j) {
+        EXPECT_TRUE(SameBits(f.vertices[j].y, text[j][0])) << l << " " << j;
+        EXPECT_TRUE(SameBits(f.vertices[j].x, text[j][1])) << l << " " << j;
+      }
+    }
+  }
+  // A Shapefile holds one layer: one file a zone, named for the target.
+  r = Run("fwd --split-zones " + Arg("t.gpkg") + " -o " + Arg("gk.shp"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (std::size_t l = 0; l < 3; ++l) {
+    const std::string file = "gk_zone" + std::to_string(37 + l) + ".shp";
+    const std::vector<ReadLayer> shp = ReadDataset(Path(file));
+    ASSERT_EQ(shp.size(), 1u) << file;
+    EXPECT_EQ(shp[0].epsg, want[l].epsg) << file;
+    EXPECT_EQ(shp[0].features.size(), want[l].features.size()) << file;
+  }
+  const std::vector<std::string> files = Entries();
+  EXPECT_EQ(std::count(files.begin(), files.end(), "gk.shp"), 0);
+  // Where the zone is given or stated, there is nothing to split.
+  for (const std::string args :
+       {"inv --split-zones ", "fwd --zone 37 --split-zones "}) {
+    r = Run(args + Arg("t.gpkg") + " -o " + Arg("x.gpkg"));
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_NE(r.err.find("--split-zones"), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace
