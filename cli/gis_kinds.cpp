@@ -80,7 +80,7 @@ constexpr OptionSpec kOptions[] = {
      "Shapefile\");\n"
      "                            by default by the -o name (.gpx .kml\n"
      "                            .geojson .json .shp .gpkg .fgb .dxf .tab\n"
-     "                            .mif .xlsx .ods .csv)\n"},
+     "                            .mif .csv)\n"},
     {"--source-crs", true, Set<&GisOptions::source_crs>, 14,
      "  --source-crs CRS          the GIS input's coordinate system, as\n"
      "                            EPSG:4284, in place of the file's own\n"},
@@ -91,6 +91,18 @@ constexpr OptionSpec kOptions[] = {
      "  --split-zones             fwd of a GIS file: one layer per zone, its\n"
      "                            features' by their first vertices\n"},
 };
+
+// Spreadsheets: GDAL reads and writes their sheets as tables of
+// attributes, without geometries, so that nothing would be converted
+// and a written one would lose every geometry.
+bool IsSpreadsheet(std::string_view driver) {
+  return driver == "XLSX" || driver == "ODS";
+}
+std::string HoldsNoGeometries(const std::string& file) {
+  return Printable(file) +
+         ": a spreadsheet holds no geometries (GDAL takes its sheets as "
+         "tables of attributes): ";
+}
 
 std::string Check(const Options& o) {
   const bool reads = ReadsGis(o), writes = WritesGis(o, reads);
@@ -113,6 +125,15 @@ std::string Check(const Options& o) {
     return Printable(o.inputs.front()) +
            " is a GIS file: write it to one, -o FILE.gpkg (or -o FILE "
            "--format NAME)";
+  }
+  if (IsSpreadsheet(GisDriverOfName(o.inputs.front(), true))) {
+    return HoldsNoGeometries(o.inputs.front()) +
+           "save the sheet as CSV and convert its columns as text";
+  }
+  if (IsSpreadsheet(o.format.empty() ? GisDriverOfName(o.output, true)
+                                     : std::string_view(o.format))) {
+    return HoldsNoGeometries(o.output) +
+           "write a GeoPackage, or a CSV of WKT (-o FILE.csv)";
   }
   if (o.split_zones && o.direction != Direction::kForward) {
     return "--split-zones splits fwd's layers by zone: inv takes the zone "
