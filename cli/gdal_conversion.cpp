@@ -25,6 +25,7 @@
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +45,7 @@
 #include "line_converter.hpp"
 #include "messages.hpp"
 #include "rules/datum_choice.hpp"
+#include "rules/header_columns.hpp"
 #include "rules/srid_messages.hpp"
 #include "rules/zone_rules_blocks.hpp"
 
@@ -274,6 +276,69 @@ std::int32_t OutputSrid(const LayerPlan& plan, const std::string& where) {
   return srid;
 }
 
+// The zone the rules give the vertex (u, v) at height h, as the layer's
+// conversion takes it; nothing where they refuse it.
+std::optional<std::int32_t> ZoneOfVertex(const Options& o, bool heights,
+                                         double u, double v, double h) {
+  rules::Refusal r;
+  double r1, r2, h_out;
+  std::int32_t zone;
+  ConvertPoints(o, heights, 1, &u, &v, &h, &r, &r1, &r2, &h_out, &zone);
+  if (r != rules::Refusal::kNone) return std::nullopt;
+  return zone;
+}
+
+// The first vertex of g, in the order the conversion gathers them.
+bool FirstVertex(OGRGeometryH g, double* x, double* y, double* z) {
+  const int parts = OGR_G_GetGeometryCount(g);
+  for (int i = 0; i < parts; ++i)
+    if (FirstVertex(OGR_G_GetGeometryRef(g, i), x, y, z)) return true;
+  if (parts > 0 || OGR_G_GetPointCount(g) <= 0) return false;
+  OGR_G_GetPoint(g, 0, x, y, z);
+  return true;
+}
+
+// The zone of each feature of a forward layer, in its order: the rules'
+// zone of its first vertex, 0 where it has none or they refuse it (it is
+// then refused with its feature, or has no vertex to convert).  A pass of
+// its own over the layer, which decides nothing but the zones.
+std::vector<std::int32_t> FirstVertexZones(OGRLayerH in, const Options& o) {
+  std::vector<std::int32_t> zones;
+  OGR_L_ResetReading(in);
+  while (OGRFeatureH next = OGR_L_GetNextFeature(in)) {
+    const Feature feature(next);
+    OGRGeometryH g = OGR_F_GetGeometryRef(feature.get());
+    double x = 0, y = 0, z = 0;
+    std::optional<std::int32_t> zone;
+    if (g && !OGR_G_HasCurveGeometry(g, FALSE) && FirstVertex(g, &x, &y, &z))
+      zone = ZoneOfVertex(o, OGR_G_Is3D(g), x, y, z);
+    zones.push_back(zone.value_or(0));
+  }
+  return zones;
+}
+
+// The zones among them, ascending, each once.
+std::vector<std::int32_t> DistinctZones(std::vector<std::int32_t> zones) {
+  zones.erase(std::remove(zones.begin(), zones.end(), 0), zones.end());
+  std::sort(zones.begin(), zones.end());
+  zones.erase(std::unique(zones.begin(), zones.end()), zones.end());
+  return zones;
+}
+
+// Why a layer whose features lie in several zones is not written in the
+// first one's: a layer states one coordinate system, one zone.
+std::string SeveralZones(const std::vector<std::int32_t>& zones) {
+  std::vector<std::string> numbers;
+  for (std::int32_t z : zones) numbers.push_back(std::to_string(z));
+  return "its features lie in zones " + rules::header::words::List(numbers) +
+         ": give --zone N, or --split-zones to write one layer per zone";
+}
+
+// The name of a layer's part in one zone: "track_zone07".
+std::string ZoneLayerName(const std::string& layer, std::int32_t zone) {
+  return layer + (zone < 10 ? "_zone0" : "_zone") + std::to_string(zone);
+}
+
 // A block of features on their way: their vertices gathered into arrays
 // (those of geometries with Z apart, for the datum step takes their
 // heights), converted together, and put back.
@@ -333,6 +398,8 @@ class LayerConverter {
            (plan_.zone_by_first_vertex && vertex_count_ > 0);
   }
   bool zone_known() const { return !plan_.zone_by_first_vertex; }
+  // A vertex was refused beyond the zone its layer's first one chose.
+  bool beyond_zone() const { return beyond_zone_; }
 
   // Converts the pending features; each accepted one to `write`, each
   // refused one reported (false: the run stops).
@@ -436,14 +503,11 @@ class LayerConverter {
     for (const Pending& p : pending_) {
       if (!p.refused.empty() || p.count == 0) continue;
       const Vertices& vs = vertices_[p.z];
-      rules::Refusal r;
-      double r1, r2, h_out;
-      std::int32_t zone;
-      ConvertPoints(plan_.options, p.z, 1, &vs.u[p.first], &vs.v[p.first],
-                    &vs.h[p.first], &r, &r1, &r2, &h_out, &zone);
-      if (r != rules::Refusal::kNone) continue;
-      plan_.options.zone = zone;
-      plan_.srid_zone = SridZoneOf(plan_.datum, zone);
+      const std::optional<std::int32_t> zone = ZoneOfVertex(
+          plan_.options, p.z, vs.u[p.first], vs.v[p.first], vs.h[p.first]);
+      if (!zone) continue;
+      plan_.options.zone = *zone;
+      plan_.srid_zone = SridZoneOf(plan_.datum, *zone);
       plan_.zone_by_first_vertex = false;
       zone_chosen_ = true;
       return;
@@ -467,7 +531,7 @@ class LayerConverter {
 
   // Why the feature's first refused vertex is refused, in the rules'
   // words; empty where every vertex is accepted.
-  std::string Refusal(const Pending& p) const {
+  std::string Refusal(const Pending& p) {
     const Vertices& vs = vertices_[p.z];
     for (std::size_t i = p.first; i < p.first + p.count; ++i) {
       if (vs.refusal[i] == rules::Refusal::kNone) continue;
@@ -475,6 +539,7 @@ class LayerConverter {
                         RefusalOf(plan_.options, vs.u[i], vs.v[i],
                                   p.z && plan_.options.datum ? vs.h[i] : 0);
       if (zone_chosen_ && vs.refusal[i] == rules::Refusal::kFarFromZone) {
+        beyond_zone_ = true;
         why += "; the layer is written in zone " +
                std::to_string(*plan_.options.zone) +
                ", its first vertex's: one zone a layer (--zone N writes it "
@@ -492,6 +557,7 @@ class LayerConverter {
   std::vector<Pending> pending_;
   std::size_t vertex_count_ = 0;
   bool zone_chosen_ = false;  // by the first vertex
+  bool beyond_zone_ = false;
   bool refused_ = false;
   std::vector<double> x_, y_, z_, m_;
 };
@@ -503,6 +569,13 @@ class LayerConverter {
 // reproject anything else into it on its own, undoing the conversion.
 bool OnlyWgs84(std::string_view driver) {
   return driver == "GPX" || driver == "KML";
+}
+
+// Formats of one layer a file, whose data set of several layers is a
+// folder of files: a run split by zone writes one file a zone.
+bool OneLayerAFile(std::string_view driver) {
+  return driver == "ESRI Shapefile" || driver == "FlatGeobuf" ||
+         driver == "MapInfo File";
 }
 
 // The target's data set, written in a folder beside it and moved onto its
@@ -536,9 +609,21 @@ class Target {
     if (!::mkdtemp(pattern.data()))
       throw BadTarget(Printable(o.output) + ": cannot write beside it");
     scratch_ = pattern;
-    const std::string path = (scratch_ / target_.filename()).string();
+    files_ = scratch_;
+    std::string path = (scratch_ / target_.filename()).string();
+    char** options = nullptr;
+    if (o.split_zones && OneLayerAFile(driver_name_)) {
+      // A folder of the driver's files, each layer's named for the
+      // target and its zone: "gk_zone07.shp".
+      files_ = scratch_ / "zones";
+      path = files_.string();
+      layer_stem_ = target_.stem().string();
+      if (EndsWithInAnyCase(o.output, ".mif"))
+        options = CSLSetNameValue(options, "FORMAT", "MIF");
+    }
     dataset_.reset(
-        GDALCreate(driver_, path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+        GDALCreate(driver_, path.c_str(), 0, 0, 0, GDT_Unknown, options));
+    CSLDestroy(options);
     if (!dataset_) {
       Abandon();
       throw std::runtime_error(Printable(o.output) + ": " + GdalError());
@@ -557,6 +642,9 @@ class Target {
   GDALDatasetH dataset() const { return dataset_.get(); }
   const std::string& driver() const { return driver_name_; }
   bool keeps_fids() const { return keeps_fids_; }
+  // The name of the layers split by zone, where each is a file of its
+  // own; empty where they keep the input layer's name.
+  const std::string& layer_stem() const { return layer_stem_; }
 
   // Closes the data set (GDAL writes the rest then) and moves its files
   // onto the target's name.
@@ -565,7 +653,7 @@ class Target {
     dataset_.reset();
     if (CPLGetLastErrorType() == CE_Failure)
       throw std::runtime_error(target_.string() + ": " + GdalError());
-    for (const fs::directory_entry& file : fs::directory_iterator(scratch_)) {
+    for (const fs::directory_entry& file : fs::directory_iterator(files_)) {
       std::error_code ec;
       fs::rename(file.path(), target_.parent_path() / file.path().filename(),
                  ec);
@@ -586,15 +674,16 @@ class Target {
  private:
   std::string driver_name_;
   GDALDriverH driver_ = nullptr;
-  fs::path target_, scratch_;
+  fs::path target_, scratch_, files_;  // files_: where the files are
+  std::string layer_stem_;
   Dataset dataset_;
   bool keeps_fids_ = false;
 };
 
-// The output's layer like `in`: its name, geometry type and fields, in
+// The output's layer `name` like `in`: its geometry type and fields, in
 // the system srid (none for 0).
-OGRLayerH CreateLayer(Target& target, OGRLayerH in, std::int32_t srid,
-                      const std::string& where) {
+OGRLayerH CreateLayer(Target& target, OGRLayerH in, const std::string& name,
+                      std::int32_t srid, const std::string& where) {
   if (srid && srid != datum::kWgs84Srid && OnlyWgs84(target.driver())) {
     throw std::runtime_error(where + target.driver() +
                              " holds WGS 84 longitudes and latitudes only, "
@@ -615,7 +704,7 @@ OGRLayerH CreateLayer(Target& target, OGRLayerH in, std::int32_t srid,
     options = CSLSetNameValue(options, "GEOMETRY", "AS_WKT");
   }
   OGRLayerH out =
-      GDALDatasetCreateLayer(target.dataset(), OGR_L_GetName(in), srs.get(),
+      GDALDatasetCreateLayer(target.dataset(), name.c_str(), srs.get(),
                              OGR_L_GetGeomType(in), options);
   CSLDestroy(options);
   if (!out) throw std::runtime_error(where + GdalError());
@@ -636,31 +725,22 @@ OGRLayerH CreateLayer(Target& target, OGRLayerH in, std::int32_t srid,
   return out;
 }
 
-// Converts one layer into the target; false where a refused feature
-// stops the run.  *refused is set where a feature was refused.
-bool ConvertLayer(const Options& o, OGRLayerH in, OGRSpatialReferenceH crs,
-                  Target& target, std::FILE* messages, bool* refused) {
-  const std::string where = Printable(o.inputs.front()) + ": layer '" +
-                            Printable(OGR_L_GetName(in)) + "', ";
-  if (OGR_FD_GetGeomFieldCount(OGR_L_GetLayerDefn(in)) > 1) {
-    throw std::runtime_error(where +
-                             "it has several geometry fields: Vorquen "
-                             "converts one a layer");
-  }
-  const bool geometries = OGR_L_GetGeomType(in) != wkbNone;
-  OGRSpatialReferenceH srs = crs ? crs : OGR_L_GetSpatialRef(in);
-  // A table without geometries passes as it is.
-  std::optional<LayerPlan> plan;
-  if (geometries) {
-    const System system = SystemOf(srs, where);
-    plan = PlanOf(o, system, where, Described(srs, system.srid));
-  }
+// Writes the features of `in` that `take` picks (by their place in the
+// layer) to the output layer `name`, converted by `plan` (none for a
+// table without geometries); false where a refused feature stops the run.
+// *refused is set where a feature was refused, *beyond_zone where a vertex
+// lay beyond the zone the first one chose.
+template <class Take>
+bool WriteLayer(OGRLayerH in, std::optional<LayerPlan>& plan,
+                const std::string& name, Take&& take, Target& target,
+                const std::string& where, std::FILE* messages, bool* refused,
+                bool* beyond_zone) {
   OGRLayerH out = nullptr;
   const auto create = [&] {
     if (out) return;
     const std::int32_t srid =
         !plan || plan->zone_by_first_vertex ? 0 : OutputSrid(*plan, where);
-    out = CreateLayer(target, in, srid, where);
+    out = CreateLayer(target, in, name, srid, where);
   };
   if (!plan || !plan->zone_by_first_vertex) create();
   long written = 0;
@@ -686,26 +766,94 @@ bool ConvertLayer(const Options& o, OGRLayerH in, OGRSpatialReferenceH crs,
     }
   };
   GDALDatasetStartTransaction(target.dataset(), FALSE);
-  LayerPlan no_plan{o, nullptr, 0, false};
+  LayerPlan no_plan{{}, nullptr, 0, false};
   LayerConverter converter(plan ? *plan : no_plan, where, messages);
   OGR_L_ResetReading(in);
   bool go_on = true;
-  while (go_on) {
+  for (std::size_t i = 0; go_on; ++i) {
     OGRFeatureH next = OGR_L_GetNextFeature(in);
     if (!next) break;
+    Feature feature(next);
+    if (!take(i)) continue;
     if (!plan) {
-      write(Feature(next));
+      write(std::move(feature));
       continue;
     }
-    converter.Add(Feature(next));
+    converter.Add(std::move(feature));
     if (converter.Full()) go_on = converter.Flush(write);
   }
   if (go_on && plan) go_on = converter.Flush(write);
   *refused = *refused || converter.refused();
+  *beyond_zone = converter.beyond_zone();
   if (!go_on) return false;
   // A layer no vertex put in a zone: without a system of its own.
   create();
   GDALDatasetCommitTransaction(target.dataset());
+  return true;
+}
+
+// Converts one layer into the target, in one zone or, with
+// --split-zones, one layer a zone; false where a refused feature stops
+// the run.  *refused is set where a feature was refused.
+bool ConvertLayer(const Options& o, OGRLayerH in, OGRSpatialReferenceH crs,
+                  Target& target, std::FILE* messages, bool* refused) {
+  const std::string layer = OGR_L_GetName(in);
+  const std::string where =
+      Printable(o.inputs.front()) + ": layer '" + Printable(layer) + "', ";
+  if (OGR_FD_GetGeomFieldCount(OGR_L_GetLayerDefn(in)) > 1) {
+    throw std::runtime_error(where +
+                             "it has several geometry fields: Vorquen "
+                             "converts one a layer");
+  }
+  const bool geometries = OGR_L_GetGeomType(in) != wkbNone;
+  OGRSpatialReferenceH srs = crs ? crs : OGR_L_GetSpatialRef(in);
+  // A table without geometries passes as it is.
+  std::optional<LayerPlan> plan;
+  if (geometries) {
+    const System system = SystemOf(srs, where);
+    plan = PlanOf(o, system, where, Described(srs, system.srid));
+  }
+  const auto all = [](std::size_t) { return true; };
+  bool beyond_zone = false;
+  const std::vector<std::int32_t> zones =
+      plan && plan->zone_by_first_vertex && o.split_zones
+          ? FirstVertexZones(in, o)
+          : std::vector<std::int32_t>();
+  const std::vector<std::int32_t> distinct = DistinctZones(zones);
+  if (distinct.empty()) {
+    const bool done = WriteLayer(in, plan, layer, all, target, where, messages,
+                                 refused, &beyond_zone);
+    // Where the first vertex's zone does not hold the layer, the zones
+    // its features need, for the user to choose.
+    if (beyond_zone && !o.split_zones) {
+      const std::vector<std::int32_t> needed =
+          DistinctZones(FirstVertexZones(in, o));
+      if (needed.size() > 1) {
+        std::fprintf(messages, "vorquen: %s%s\n", where.c_str(),
+                     SeveralZones(needed).c_str());
+      }
+    }
+    return done;
+  }
+  // One layer a zone: a feature goes with its first vertex's, one that
+  // has none (refused, or without vertices) with the first zone's.
+  const std::string stem =
+      target.layer_stem().empty() ? layer : target.layer_stem();
+  for (const std::int32_t zone : distinct) {
+    LayerPlan zoned = *plan;
+    zoned.options.zone = zone;
+    zoned.srid_zone = SridZoneOf(zoned.datum, zone);
+    zoned.zone_by_first_vertex = false;
+    std::optional<LayerPlan> part(std::move(zoned));
+    const auto take = [&](std::size_t i) {
+      return i < zones.size() &&
+             (zones[i] == zone || (zones[i] == 0 && zone == distinct[0]));
+    };
+    if (!WriteLayer(in, part, ZoneLayerName(stem, zone), take, target, where,
+                    messages, refused, &beyond_zone)) {
+      return false;
+    }
+  }
   return true;
 }
 

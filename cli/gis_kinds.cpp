@@ -43,14 +43,6 @@ constexpr GisExtension kGisExtensions[] = {
 };
 constexpr GisExtension kCsv{".csv", "CSV"};
 
-bool EndsWithInAnyCase(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() &&
-         std::equal(end.begin(), end.end(), text.end() - end.size(),
-                    [](char e, char c) {
-                      return e == std::tolower(static_cast<unsigned char>(c));
-                    });
-}
-
 // Whether the run reads a GIS file: one named so, or a CSV file whose WKT
 // column is asked for.
 bool ReadsGis(const Options& o) {
@@ -88,14 +80,29 @@ constexpr OptionSpec kOptions[] = {
      "Shapefile\");\n"
      "                            by default by the -o name (.gpx .kml\n"
      "                            .geojson .json .shp .gpkg .fgb .dxf .tab\n"
-     "                            .mif .xlsx .ods .csv)\n"},
+     "                            .mif .csv)\n"},
     {"--source-crs", true, Set<&GisOptions::source_crs>, 14,
      "  --source-crs CRS          the GIS input's coordinate system, as\n"
      "                            EPSG:4284, in place of the file's own\n"},
     {"--wkt-column", true, Set<&GisOptions::wkt_column>, 16,
      "  --wkt-column NAME         read a CSV input as a GIS file, its\n"
      "                            geometries the WKT of column NAME\n"},
+    {"--split-zones", false, SetFlag<GisOptions, &GisOptions::split_zones>, 18,
+     "  --split-zones             fwd of a GIS file: one layer per zone, its\n"
+     "                            features' by their first vertices\n"},
 };
+
+// Spreadsheets: GDAL reads and writes their sheets as tables of
+// attributes, without geometries, so that nothing would be converted
+// and a written one would lose every geometry.
+bool IsSpreadsheet(std::string_view driver) {
+  return driver == "XLSX" || driver == "ODS";
+}
+std::string HoldsNoGeometries(const std::string& file) {
+  return Printable(file) +
+         ": a spreadsheet holds no geometries (GDAL takes its sheets as "
+         "tables of attributes): ";
+}
 
 std::string Check(const Options& o) {
   const bool reads = ReadsGis(o), writes = WritesGis(o, reads);
@@ -119,6 +126,23 @@ std::string Check(const Options& o) {
            " is a GIS file: write it to one, -o FILE.gpkg (or -o FILE "
            "--format NAME)";
   }
+  if (IsSpreadsheet(GisDriverOfName(o.inputs.front(), true))) {
+    return HoldsNoGeometries(o.inputs.front()) +
+           "save the sheet as CSV and convert its columns as text";
+  }
+  if (IsSpreadsheet(o.format.empty() ? GisDriverOfName(o.output, true)
+                                     : std::string_view(o.format))) {
+    return HoldsNoGeometries(o.output) +
+           "write a GeoPackage, or a CSV of WKT (-o FILE.csv)";
+  }
+  if (o.split_zones && o.direction != Direction::kForward) {
+    return "--split-zones splits fwd's layers by zone: inv takes the zone "
+           "its input states";
+  }
+  if (o.split_zones && o.zone) {
+    return "--split-zones and --zone: a layer split by zone is in no one "
+           "zone; give one of them";
+  }
   if (o.limits.easting_without_prefix) {
     return "--easting-without-prefix: EPSG's Gauss-Krueger systems, which a "
            "GIS file states, carry the zone prefix";
@@ -127,6 +151,14 @@ std::string Check(const Options& o) {
 }
 
 }  // namespace
+
+bool EndsWithInAnyCase(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() &&
+         std::equal(end.begin(), end.end(), text.end() - end.size(),
+                    [](char e, char c) {
+                      return e == std::tolower(static_cast<unsigned char>(c));
+                    });
+}
 
 std::string_view GisDriverOfName(std::string_view path, bool csv) {
   for (const GisExtension& e : kGisExtensions) {

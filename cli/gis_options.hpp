@@ -13,10 +13,14 @@
 namespace vorquen::cli {
 
 struct GisOptions {
-  std::string format;      // --format: the output's GDAL driver, by name
-  std::string source_crs;  // --source-crs: the input's, over the file's
-  std::string wkt_column;  // --wkt-column: CSV read by GDAL, WKT here
+  std::string format;        // --format: the output's GDAL driver, by name
+  std::string source_crs;    // --source-crs: the input's, over the file's
+  std::string wkt_column;    // --wkt-column: CSV read by GDAL, WKT here
+  bool split_zones = false;  // --split-zones: one output layer per zone
 };
+
+// Whether text ends with `end` (lower case) in any case: ".shp" of "A.SHP".
+bool EndsWithInAnyCase(std::string_view text, std::string_view end);
 
 // The GDAL driver (as ogr2ogr -f names it) of a file by its extension, in
 // any case: "GPKG" for "walk.gpkg"; empty for a name that is no GIS file.

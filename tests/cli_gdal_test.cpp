@@ -10,6 +10,8 @@
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -44,7 +46,8 @@ void Vertices(OGRGeometryH g, std::vector<Xyz>& out) {
 
 struct ReadLayer {
   std::string name;
-  int epsg = 0;  // the EPSG code GDAL identifies, 0 for none
+  int epsg = 0;     // the EPSG code GDAL identifies, 0 for none
+  std::string wkt;  // the system as GDAL reads it, empty for none
   std::vector<ReadFeature> features;
 };
 
@@ -56,8 +59,12 @@ std::vector<ReadLayer> ReadDataset(const std::string& path,
   if (!ds) return layers;
   for (int l = 0; l < GDALDatasetGetLayerCount(ds); ++l) {
     OGRLayerH layer = GDALDatasetGetLayer(ds, l);
-    ReadLayer r{OGR_L_GetName(layer), 0, {}};
+    ReadLayer r{OGR_L_GetName(layer), 0, {}, {}};
     if (OGRSpatialReferenceH srs = OGR_L_GetSpatialRef(layer)) {
+      char* text = nullptr;
+      OSRExportToWkt(srs, &text);
+      r.wkt = text;
+      CPLFree(text);
       OGRSpatialReferenceH copy = OSRClone(srs);
       if (!OSRGetAuthorityCode(copy, nullptr)) OSRAutoIdentifyEPSG(copy);
       if (const char* code = OSRGetAuthorityCode(copy, nullptr))
@@ -430,6 +437,227 @@ TEST_F(CliGdal, RefusedSystemsAndGeometries) {
                        Arg("plain.csv") + " -o " + Arg("o.gpkg"));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ReadDataset(Path("o.gpkg"))[0].epsg, 28407);
+}
+
+// A layer across zones 37, 38 and 39 (a point each, a line from zone 39
+// into 40 within its offset): refused naming every zone its features
+// need, nothing written; with --split-zones one layer a zone, each in its
+// zone's EPSG system, a feature in its first vertex's zone, the
+// coordinates the text kind's in that zone.
+TEST_F(CliGdal, LayerAcrossZonesIsRefusedOrSplit) {
+  const std::vector<std::string> wkt{"POINT (37.6 55.7)", "POINT (45.5 55.7)",
+                                     "LINESTRING (51.5 55.7,54.2 55)",
+                                     "POINT (38 56)"};
+  Create("t.gpkg", "GPKG", {{"track", 4284, wkt, {"a", "b", "c", "d"}}});
+  Result r = Run("fwd " + Arg("t.gpkg") + " -o " + Arg("gk.gpkg"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("layer 'track', its features lie in zones 37, 38 and "
+                       "39: give --zone N, or --split-zones"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(Entries(), std::vector<std::string>{"t.gpkg"});
+
+  r = Run("fwd --split-zones " + Arg("t.gpkg") + " -o " + Arg("gk.gpkg"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<ReadLayer> out = ReadDataset(Path("gk.gpkg"));
+  const struct {
+    const char* name;
+    int epsg;
+    std::vector<std::size_t> features;  // their places in the input
+  } want[] = {{"track_zone37", 28407, {0, 3}},
+              {"track_zone38", 28408, {1}},
+              {"track_zone39", 28409, {2}}};
+  ASSERT_EQ(out.size(), 3u);
+  const std::vector<ReadLayer> in = ReadDataset(Path("t.gpkg"));
+  const char* names = "abcd";
+  for (std::size_t l = 0; l < 3; ++l) {
+    EXPECT_EQ(out[l].name, want[l].name);
+    EXPECT_EQ(out[l].epsg, want[l].epsg);
+    ASSERT_EQ(out[l].features.size(), want[l].features.size()) << l;
+    const std::string zone = std::to_string(37 + l);
+    for (std::size_t k = 0; k < want[l].features.size(); ++k) {
+      const std::size_t i = want[l].features[k];
+      const ReadFeature& f = out[l].features[k];
+      EXPECT_EQ(f.text, std::string(1, names[i]));
+      std::string lines;
+      for (const Xyz& v : in[0].features[i].vertices)
+        lines += std::to_string(v.x) + " " + std::to_string(v.y) + "\n";
+      const auto text = TextPath("fwd --zone " + zone, lines);
+      ASSERT_EQ(f.vertices.size(), text.size());
+      for (std::size_t j = 0; j < text.size(); ++j) {
+        EXPECT_TRUE(SameBits(f.vertices[j].y, text[j][0])) << l << " " << j;
+        EXPECT_TRUE(SameBits(f.vertices[j].x, text[j][1])) << l << " " << j;
+      }
+    }
+  }
+  // A Shapefile holds one layer: one file a zone, named for the target.
+  r = Run("fwd --split-zones " + Arg("t.gpkg") + " -o " + Arg("gk.shp"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (std::size_t l = 0; l < 3; ++l) {
+    const std::string file = "gk_zone" + std::to_string(37 + l) + ".shp";
+    const std::vector<ReadLayer> shp = ReadDataset(Path(file));
+    ASSERT_EQ(shp.size(), 1u) << file;
+    EXPECT_EQ(shp[0].epsg, want[l].epsg) << file;
+    EXPECT_EQ(shp[0].features.size(), want[l].features.size()) << file;
+  }
+  const std::vector<std::string> files = Entries();
+  EXPECT_EQ(std::count(files.begin(), files.end(), "gk.shp"), 0);
+  // Where the zone is given or stated, there is nothing to split.
+  for (const std::string args :
+       {"inv --split-zones ", "fwd --zone 37 --split-zones "}) {
+    r = Run(args + Arg("t.gpkg") + " -o " + Arg("x.gpkg"));
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_NE(r.err.find("--split-zones"), std::string::npos) << r.err;
+  }
+}
+
+// The vertices as "u v" lines of the text kind, every bit kept (17
+// significant digits read back as the same double).
+std::string Lines(const std::vector<ReadFeature>& features) {
+  std::string lines;
+  char line[64];
+  for (const ReadFeature& f : features) {
+    for (const Xyz& v : f.vertices) {
+      std::snprintf(line, sizeof line, "%.17g %.17g\n", v.x, v.y);
+      lines += line;
+    }
+  }
+  return lines;
+}
+
+// Whether the system `wkt` has the parameters of EPSG's `code` (its
+// ellipsoid and projection, as PROJ strings, which leave out the names
+// and EPSG's northing-first axes).
+bool SameSystem(const std::string& wkt, int code) {
+  OGRSpatialReferenceH read = OSRNewSpatialReference(wkt.c_str());
+  OGRSpatialReferenceH epsg = OSRNewSpatialReference(nullptr);
+  OSRImportFromEPSG(epsg, code);
+  char *a = nullptr, *b = nullptr;
+  OSRExportToProj4(read, &a);
+  OSRExportToProj4(epsg, &b);
+  const bool same = a && b && std::string(a) == b;
+  CPLFree(a);
+  CPLFree(b);
+  OSRRelease(read);
+  OSRRelease(epsg);
+  return same;
+}
+
+// The other formats, each written from a GeoPackage of Pulkovo 1942
+// points and lines: the features, their names, the system (identified by
+// GDAL as EPSG:28407 in a FlatGeobuf; MapInfo states its own parameters,
+// which GDAL reads back unnamed: EPSG:28407's), and the
+// coordinates against the text kind's: the same
+// bits where the format stores doubles (FlatGeobuf), within what it
+// keeps where it does not: MIF writes 15 significant digits (under 1e-8
+// m at 7e6 m), TAB integers on GDAL's grid over the system's bounds
+// (centimetres for a zone's eastings and northings).
+TEST_F(CliGdal, FlatGeobufAndMapInfoHoldTheConversion) {
+  Create("src.gpkg", "GPKG",
+         {{"marks",
+           4284,
+           {"POINT (37.617806 55.755917)",
+            "LINESTRING (37.1 55.1,37.71234567891 55.80000000001)"},
+           {"Кремль", "path"}}});
+  const auto text =
+      TextPath("fwd", Lines(ReadDataset(Path("src.gpkg"))[0].features));
+  const struct {
+    const char* file;
+    double within;  // metres; 0: the same bits
+    int epsg;       // as GDAL identifies it
+  } formats[] = {{"o.fgb", 0, 28407}, {"o.mif", 1e-7, 0}, {"o.tab", 0.02, 0}};
+  for (const auto& f : formats) {
+    const Result r = Run("fwd " + Arg("src.gpkg") + " -o " + Arg(f.file));
+    ASSERT_EQ(r.status, 0) << f.file << r.err;
+    const std::vector<ReadLayer> out = ReadDataset(Path(f.file));
+    ASSERT_EQ(out.size(), 1u) << f.file;
+    EXPECT_EQ(out[0].epsg, f.epsg) << f.file;
+    EXPECT_TRUE(SameSystem(out[0].wkt, 28407)) << f.file;
+    ASSERT_EQ(out[0].features.size(), 2u) << f.file;
+    EXPECT_EQ(out[0].features[0].text, "Кремль") << f.file;
+    EXPECT_EQ(out[0].features[1].text, "path") << f.file;
+    std::vector<Xyz> got = out[0].features[0].vertices;
+    got.insert(got.end(), out[0].features[1].vertices.begin(),
+               out[0].features[1].vertices.end());
+    ASSERT_EQ(got.size(), text.size()) << f.file;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      if (f.within == 0) {
+        EXPECT_TRUE(SameBits(got[i].y, text[i][0])) << f.file << i;
+        EXPECT_TRUE(SameBits(got[i].x, text[i][1])) << f.file << i;
+      } else {
+        EXPECT_NEAR(got[i].y, text[i][0], f.within) << f.file << i;
+        EXPECT_NEAR(got[i].x, text[i][1], f.within) << f.file << i;
+      }
+    }
+  }
+}
+
+// DXF keeps no coordinate system: an input is refused until --source-crs
+// names it, and is then converted vertex by vertex as any; the DXF written
+// states none either (as a CSV of WKT), holds only DXF's own fields, and
+// writes 15 significant digits (under 1e-8 m at 7e6 m).
+// Spreadsheets hold no geometries at all: refused either way.
+TEST_F(CliGdal, DxfNeedsItsSystemNamedAndSpreadsheetsAreRefused) {
+  Create("plan.dxf", "DXF",
+         {{"entities",
+           4284,
+           {"POINT (37.617806 55.755917)", "LINESTRING (37.1 55.1,37.2 55.2)"},
+           {"0", "0"}}});
+  Create("src.gpkg", "GPKG", {{"marks", 4284, {"POINT (37.6 55.7)"}, {"a"}}});
+  const std::vector<ReadLayer> in = ReadDataset(Path("plan.dxf"));
+  ASSERT_EQ(in.size(), 1u);
+  EXPECT_EQ(in[0].epsg, 0);
+  Result r = Run("fwd " + Arg("plan.dxf") + " -o " + Arg("gk.gpkg"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("layer 'entities', has no coordinate system"),
+            std::string::npos)
+      << r.err;
+  const auto text = TextPath("fwd", Lines(in[0].features));
+  ASSERT_EQ(text.size(), 3u);
+  for (const char* target : {"gk.gpkg", "gk.dxf"}) {
+    r = Run("fwd --source-crs EPSG:4284 " + Arg("plan.dxf") + " -o " +
+            Arg(target));
+    ASSERT_EQ(r.status, 0) << target << r.err;
+    const std::vector<ReadLayer> out = ReadDataset(Path(target));
+    ASSERT_EQ(out.size(), 1u) << target;
+    EXPECT_EQ(out[0].epsg, std::string(target) == "gk.gpkg" ? 28407 : 0);
+    ASSERT_EQ(out[0].features.size(), 2u) << target;
+    std::vector<Xyz> got = out[0].features[0].vertices;
+    got.insert(got.end(), out[0].features[1].vertices.begin(),
+               out[0].features[1].vertices.end());
+    ASSERT_EQ(got.size(), 3u) << target;
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (std::string(target) == "gk.gpkg") {
+        EXPECT_TRUE(SameBits(got[i].y, text[i][0])) << i;
+        EXPECT_TRUE(SameBits(got[i].x, text[i][1])) << i;
+      } else {
+        EXPECT_NEAR(got[i].y, text[i][0], 1e-7) << i;
+        EXPECT_NEAR(got[i].x, text[i][1], 1e-7) << i;
+      }
+    }
+  }
+  // A DXF has no room for a GeoPackage's fields: GDAL refuses them, and
+  // nothing is written.
+  r = Run("fwd " + Arg("src.gpkg") + " -o " + Arg("o.dxf"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("field 'name'"), std::string::npos) << r.err;
+  WriteFile("sheet.xlsx", "");
+  const struct {
+    std::string args, file;
+  } sheets[] = {
+      {"fwd " + Arg("sheet.xlsx") + " -o " + Arg("o.gpkg"), "sheet.xlsx"},
+      {"fwd " + Arg("src.gpkg") + " -o " + Arg("o.ods"), "o.ods"},
+      {"fwd " + Arg("src.gpkg") + " --format XLSX -o " + Arg("o"), "o"}};
+  for (const auto& c : sheets) {
+    r = Run(c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_NE(r.err.find(c.file + ": a spreadsheet holds no geometries"),
+              std::string::npos)
+        << r.err;
+  }
+  const std::vector<std::string> files{"gk.dxf", "gk.gpkg", "plan.dxf",
+                                       "sheet.xlsx", "src.gpkg"};
+  EXPECT_EQ(Entries(), files);
 }
 
 }  // namespace
