@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "angle_fields.hpp"
 #include "fields.hpp"
+#include "gis_fragments.hpp"
 #include "lines.hpp"
 #include "messages.hpp"
 #include "numbers.hpp"
@@ -131,7 +133,21 @@ bool TextReader::Read(std::string_view line, const FieldSyntax& syntax,
                         : ReadFields(line, syntax, fields, u, v, error);
   if (read &&
       (!options_.height_column || ReadHeight(line, syntax, fields, h, error))) {
-    return true;
+    // A KML coordinate list split at its commas reads as a point: its first
+    // longitude and latitude, its first height fused with the second
+    // longitude in the next field ("0 37.7"), and so on. A comma-delimited
+    // line with a blank in it is looked at again as a whole (a memchr for
+    // every other line).
+    if (syntax.delimiter != ',' || line.find(' ') == std::string_view::npos ||
+        !IsKmlList(line)) {
+      return true;
+    }
+  }
+  // A line that is not a point because it is a piece of a GIS format says
+  // so, in place of what its first field lacks.
+  if (std::string fragment = GisFragment(line); !fragment.empty()) {
+    error = std::move(fragment);
+    return false;
   }
   if (!syntax.comments && StartsWithHash(line))
     error += "; a comment? " + std::string(spelling_.comments) +
