@@ -7,7 +7,7 @@
 #include "fields.hpp"
 #include "messages.hpp"
 #include "numbers.hpp"
-#include "syntax.hpp"
+#include "syntax.hpp"  // HasDecimalComma
 
 namespace vorquen::cli {
 
@@ -30,6 +30,14 @@ bool IsNumber(std::string_view text) {
 bool IsKmlTuple(std::string_view tuple) {
   const auto commas = std::count(tuple.begin(), tuple.end(), ',');
   if (commas < 1 || commas > 2 || HasDecimalComma(tuple)) return false;
+  // Only what numbers are written with, before any is read: a name fails
+  // here at its first letter but e.
+  if (!std::all_of(tuple.begin(), tuple.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == '.' || c == ',' || c == '-' ||
+               c == '+' || c == 'e' || c == 'E';
+      })) {
+    return false;
+  }
   for (std::size_t start = 0;;) {
     const std::size_t comma = tuple.find(',', start);
     if (!IsNumber(tuple.substr(start, comma - start))) return false;
@@ -39,14 +47,19 @@ bool IsKmlTuple(std::string_view tuple) {
 }
 
 // The tuples of a KML coordinate list (KML separates them by any
-// whitespace), or -1 where `text` is not one.
+// whitespace), or -1 where `text` is not one: found without allocating,
+// and given up at the first token that is not a tuple, since a CSV line
+// with a blank in a field is looked at so, line after line.
 int KmlTuples(std::string_view text) {
   int tuples = 0;
-  for (const std::string_view tuple : SplitFields(text, {})) {
-    if (!IsKmlTuple(tuple)) return -1;
+  for (std::size_t i = 0;;) {
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    if (i == text.size()) return tuples;
+    const std::size_t start = i;
+    while (i < text.size() && !IsBlank(text[i])) ++i;
+    if (!IsKmlTuple(text.substr(start, i - start))) return -1;
     ++tuples;
   }
-  return tuples;
 }
 
 // The points of a WKT or GeoJSON text: the pieces between its brackets and
@@ -180,7 +193,19 @@ std::string KmlElement(std::string_view text) {
 
 }  // namespace
 
-bool IsKmlList(std::string_view line) { return KmlTuples(line) >= 2; }
+bool IsKmlList(std::string_view line) {
+  // A list's first blank ends its first tuple, so comes before the line's
+  // third comma; in a CSV line with a blank in a field (a name, as "Red
+  // Square") it mostly comes later. Found by memchr, so that such a CSV,
+  // every line of which is looked at, is not read again character by
+  // character.
+  const std::size_t blank = line.find(' ');
+  if (blank == std::string_view::npos) return false;
+  std::size_t comma = line.find(',');
+  for (int k = 0; k < 2 && comma < blank; ++k)
+    comma = line.find(',', comma + 1);
+  return comma > blank && KmlTuples(line) >= 2;
+}
 
 std::string GisFragment(std::string_view line) {
   const std::string_view text = Trim(line);

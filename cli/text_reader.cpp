@@ -135,11 +135,10 @@ bool TextReader::Read(std::string_view line, const FieldSyntax& syntax,
       (!options_.height_column || ReadHeight(line, syntax, fields, h, error))) {
     // A KML coordinate list split at its commas reads as a point: its first
     // longitude and latitude, its first height fused with the second
-    // longitude in the next field ("0 37.7"), and so on. A comma-delimited
-    // line with a blank in it is looked at again as a whole (a memchr for
-    // every other line).
-    if (syntax.delimiter != ',' || line.find(' ') == std::string_view::npos ||
-        !IsKmlList(line)) {
+    // longitude in the next field ("0 37.7"), and so on: a comma-delimited
+    // line is looked at again as a whole (by a memchr, where it has no
+    // blank).
+    if (syntax.delimiter != ',' || !IsKmlList(line)) {
       return true;
     }
   }
