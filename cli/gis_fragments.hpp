@@ -4,8 +4,9 @@
 // many points, or one in a syntax that is not a field of numbers: read as
 // delimited text, a KML list would give its first point and pass the rest
 // through as if they were the line's other fields.  Such a line is a bad
-// line that names what it is; these functions run only where a line is
-// already bad, and for a comma-delimited line that has a blank in it.
+// line that names what it is.  GisFragment runs only where a line is
+// already bad; IsKmlList on every comma-delimited line that reads as a
+// point, where a line without a blank costs it one memchr.
 #ifndef VORQUEN_CLI_GIS_FRAGMENTS_HPP
 #define VORQUEN_CLI_GIS_FRAGMENTS_HPP
 
