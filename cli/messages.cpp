@@ -181,4 +181,41 @@ std::string DescribeCharacter(std::string_view line, std::size_t i) {
   return out;
 }
 
+namespace {
+
+// " (3 points)", or nothing where the points were not counted.
+std::string Points(int points) {
+  if (points < 0) return {};
+  return " (" + std::to_string(points) + (points == 1 ? " point)" : " points)");
+}
+
+// The way out of every such refusal but its first words: a line of text is
+// one point, and a GIS file is read whole by its own format.
+std::string ConvertWhole(const std::string& what, const char* how) {
+  return what + ": convert it whole " + how + ", or write one point a line";
+}
+
+}  // namespace
+
+std::string KmlCoordinateList(int points) {
+  return ConvertWhole("a KML coordinate list" + Points(points),
+                      "in its KML file (IN.kml -o OUT.geojson)");
+}
+
+std::string GeoJsonGeometry(std::string_view type, int points) {
+  return ConvertWhole("a GeoJSON " + Printable(type) + Points(points),
+                      "as a GeoJSON file (IN.geojson -o OUT.geojson)");
+}
+
+std::string GeoJsonCoordinates(int points) {
+  return ConvertWhole("GeoJSON coordinates" + Points(points),
+                      "in their GeoJSON file (IN.geojson -o OUT.geojson)");
+}
+
+std::string WktGeometry(std::string_view type, int points) {
+  return ConvertWhole("a WKT " + Printable(type) + Points(points),
+                      "as a CSV column of WKT (IN.csv --wkt-column NAME -o "
+                      "OUT.gpkg)");
+}
+
 }  // namespace vorquen::cli

@@ -48,6 +48,15 @@ std::string_view HeadOf(std::string_view line, std::size_t n);
 // \xNN for a control or a byte of text that is not UTF-8.
 std::string DescribeCharacter(std::string_view line, std::size_t i);
 
+// The refusals of a text line that is a piece of a GIS format
+// (gis_fragments.hpp): what it is, with its points where they were counted
+// (-1 where not), and how its points are converted: the whole file through
+// GDAL ("GIS files" in docs/cli.md), or one point a line.
+std::string KmlCoordinateList(int points);
+std::string GeoJsonGeometry(std::string_view type, int points);
+std::string GeoJsonCoordinates(int points);
+std::string WktGeometry(std::string_view type, int points);
+
 }  // namespace vorquen::cli
 
 #endif  // VORQUEN_CLI_MESSAGES_HPP

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "angle_fields.hpp"
 #include "fields.hpp"
+#include "gis_fragments.hpp"
 #include "lines.hpp"
 #include "messages.hpp"
 #include "numbers.hpp"
@@ -131,7 +133,20 @@ bool TextReader::Read(std::string_view line, const FieldSyntax& syntax,
                         : ReadFields(line, syntax, fields, u, v, error);
   if (read &&
       (!options_.height_column || ReadHeight(line, syntax, fields, h, error))) {
-    return true;
+    // A KML coordinate list split at its commas reads as a point: its first
+    // longitude and latitude, its first height fused with the second
+    // longitude in the next field ("0 37.7"), and so on: a comma-delimited
+    // line is looked at again as a whole (by a memchr, where it has no
+    // blank).
+    if (syntax.delimiter != ',' || !IsKmlList(line)) {
+      return true;
+    }
+  }
+  // A line that is not a point because it is a piece of a GIS format says
+  // so, in place of what its first field lacks.
+  if (std::string fragment = GisFragment(line); !fragment.empty()) {
+    error = std::move(fragment);
+    return false;
   }
   if (!syntax.comments && StartsWithHash(line))
     error += "; a comment? " + std::string(spelling_.comments) +
