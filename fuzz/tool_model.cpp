@@ -19,6 +19,7 @@
 
 #include "messages.hpp"
 #include "numerics/ieee_double.hpp"
+#include "rules/angles.hpp"
 #include "rules/datum_rules.hpp"
 #include "rules/header_columns.hpp"
 #include "rules/zone_rules.hpp"
@@ -309,7 +310,8 @@ double FieldNumber(const Options& o, const Syntax& syntax,
 // A converted line against the library called directly: the coordinates
 // and, with --height-column, the height that the datum step moves.
 void CheckConverted(const Options& o, const Syntax& syntax, std::string_view in,
-                    std::string_view out, const std::string& where) {
+                    std::string_view out, const std::string& where,
+                    bool numbers) {
   const auto fin = Fields(syntax, in), fout = Fields(syntax, out);
   // The fields that change: the two coordinates, then the height.
   std::vector<int> changed = {o.first_column, o.second_column};
@@ -336,6 +338,7 @@ void CheckConverted(const Options& o, const Syntax& syntax, std::string_view in,
   }
   CheckAt(in.substr(fin.back().end) == out.substr(fout.back().end), where,
           ": the line's end changed");
+  if (!numbers) return;
   double value[3] = {0, 0, 0};
   for (std::size_t k = 0; k < changed.size(); ++k) {
     std::string_view before, after;
@@ -505,7 +508,33 @@ struct ModelFile {
   // the header's names place them.
   Options options;
   std::string refusal;  // why the names refuse the columns, or empty
+  // Whether a field of the file is written as degrees, minutes and
+  // seconds.  fwd then reads each coordinate column in the notation of the
+  // first data line, by the angle reader, which this model does not
+  // restate: such a file's lines are checked for what they keep, not for
+  // which are converted or their numbers.
+  bool angles = false;
 };
+
+// Whether a field of text, as it stands or without its quotes and blanks,
+// is one the angle reader would take for degrees, minutes and seconds.
+bool HoldsAngles(const Options& o, const Syntax& syntax,
+                 std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t nl = text.find('\n', pos);
+    const std::string_view line = text.substr(pos, nl - pos);
+    pos = nl + 1;
+    for (const Span& f : Fields(syntax, line)) {
+      const std::string_view field = line.substr(f.begin, f.end - f.begin);
+      std::string_view before, after;
+      if (rules::angles::LooksSexagesimal(field) ||
+          rules::angles::LooksSexagesimal(
+              NumberOf(o, syntax, field, &before, &after)))
+        return true;
+    }
+  }
+  return false;
+}
 
 // The header: the first line that is neither blank nor starts with '#',
 // unless a line too long to pass comes first (a line of text too long to
@@ -560,6 +589,8 @@ std::vector<ModelFile> ModelFiles(const Options& o,
     file.syntax = DecideSyntax(o, file.text, max_line);
     file.options = o;
     if (o.header) FindHeader(o, max_line, &file);
+    file.angles = o.direction == Direction::kForward &&
+                  HoldsAngles(o, file.syntax, file.text);
     files.push_back(std::move(file));
     if (!files.back().refusal.empty()) break;
   }
@@ -633,8 +664,9 @@ bool CheckLines(const Options& o, const std::vector<std::string>& names,
           (!not_a_point && line_number != files[f].header && reported)) {
         CheckAt(reported, where, ": an over-long line was not reported");
         CheckAt(out_line == line, where, ": a bad line was changed");
-        CheckAt(l.overlong || !Convertible(fo, syntax, content), where,
-                ": a good line was refused");
+        CheckAt(
+            l.overlong || files[f].angles || !Convertible(fo, syntax, content),
+            where, ": a good line was refused");
       } else if (not_a_point) {
         CheckAt(out_line == line, where, ": a comment or blank line changed");
       } else if (line_number == files[f].header) {
@@ -647,7 +679,8 @@ bool CheckLines(const Options& o, const std::vector<std::string>& names,
                         line.substr(content.size()),
                 where, ": the line end changed");
         CheckConverted(fo, syntax, content,
-                       out_line.substr(0, out_line.size() - end_length), where);
+                       out_line.substr(0, out_line.size() - end_length), where,
+                       !files[f].angles);
       }
     }
   }
