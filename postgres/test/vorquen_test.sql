@@ -313,7 +313,7 @@ SELECT expect_message('SELECT vorquen_inverse_geometry(''LINESTRING(20500000 400
 SELECT expect_message('SELECT vorquen_forward_geometry(''LINESTRING(118 40, 125 40)''::geometry)',
   '22003', 'point (125 40): longitude 125 lies 8° from the central meridian of zone 50');
 SELECT expect_message('SELECT vorquen_forward_geometry(ST_SetSRID(ST_MakePoint(118, 40), 4326))',
-  '22023', 'geometry SRID 4326 is not a Krassovsky 1940 datum');
+  '22023', 'geometry SRID 4326 is not a Krassovsky 1940 datum: give SRID 4284 (Pulkovo 1942), 4214 (Beijing 1954) or 0; convert other data with ST_Transform(geom, 4284) first');
 SELECT expect_message('SELECT vorquen_forward_geometry(''SRID=3857;POINT(118 40)''::geometry)',
   '22023', 'ST_Transform(geom, 4284)');
 SELECT expect_message('SELECT vorquen_inverse_geometry(''SRID=4284;POINT(20585396 4430086)''::geometry)',

@@ -104,10 +104,17 @@ inline std::string NotAZoneOfTheOperation(std::int32_t srid) {
          " is not a Gauss-Krueger zone of the operation's datum";
 }
 inline std::string NotAKrassovskyDatum(std::int32_t srid) {
+  std::string geographic;
+  for (const datum::ZoneSystems& systems : datum::kZoneSystems) {
+    geographic += std::to_string(systems.geographic) + " (" +
+                  std::string(message::DatumName(systems.datum)) + "), ";
+  }
   return "geometry " + Srid(srid) +
-         " is not a Krassovsky 1940 datum: give SRID 4284 (Pulkovo 1942), "
-         "4214 (Beijing 1954) or 0; convert other data with "
-         "ST_Transform(geom, 4284) first (nothing here shifts datums)";
+         " is not a Krassovsky 1940 datum: give SRID " +
+         geographic.substr(0, geographic.size() - 2) +
+         " or 0; convert other data with ST_Transform(geom, " +
+         std::to_string(datum::kZoneSystems[0].geographic) +
+         ") first (nothing here shifts datums)";
 }
 inline std::string NotAZoneNorZero(std::int32_t srid) {
   return "geometry " + Srid(srid) + " is not a Gauss-Krueger zone of " +
