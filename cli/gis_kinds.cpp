@@ -73,7 +73,7 @@ std::string Set(OptionsBeingRead& read, std::string_view name,
   return SetText(member, read, name, value);
 }
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionRow kOptions[] = {
     {"--format", true, Set<&GisOptions::format>, 12,
      "  --format NAME             write a GIS file of this GDAL format, as\n"
      "                            ogr2ogr -f names it (GPKG, \"ESRI "

@@ -39,7 +39,7 @@ struct OptionsBeingRead {
 // usage error, or empty.  It may rewrite *value into the form two values
 // are compared in ("tab" is "\t"): an option given twice must have the
 // same value both times.
-struct OptionSpec {
+struct OptionRow {
   std::string_view name;  // "--output"
   bool takes_value;
   std::string (*set)(OptionsBeingRead& read, std::string_view name,
@@ -67,13 +67,13 @@ std::string SetFlag(OptionsBeingRead& read, std::string_view,
 // A kind's options, as a range over its table.
 struct OptionList {
   template <std::size_t n>
-  constexpr OptionList(const OptionSpec (&table)[n])
+  constexpr OptionList(const OptionRow (&table)[n])
       : first(table), last(table + n) {}
   constexpr OptionList() = default;
-  const OptionSpec* begin() const { return first; }
-  const OptionSpec* end() const { return last; }
-  const OptionSpec* first = nullptr;
-  const OptionSpec* last = nullptr;
+  const OptionRow* begin() const { return first; }
+  const OptionRow* end() const { return last; }
+  const OptionRow* first = nullptr;
+  const OptionRow* last = nullptr;
 };
 
 // The usage error of a kind's options, or empty.  `check` runs once every

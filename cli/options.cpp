@@ -188,7 +188,7 @@ std::string SetProgress(OptionsBeingRead& read, std::string_view name,
   return {};
 }
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionRow kOptions[] = {
     {"--output", true, SetOutput, 10,
      "  -o, --output FILE         write FILE, replaced only when the run "
      "ends\n",
@@ -223,11 +223,11 @@ constexpr OptionSpec kOptions[] = {
     {"--no-progress", false, SetProgress, 220, {}},
 };
 
-const OptionSpec* FindOption(std::string_view name) {
+const OptionRow* FindOption(std::string_view name) {
   for (const OptionList& list : AllOptions()) {
-    for (const OptionSpec& spec : list) {
-      if (spec.name == name || (!spec.alias.empty() && spec.alias == name))
-        return &spec;
+    for (const OptionRow& row : list) {
+      if (row.name == name || (!row.alias.empty() && row.alias == name))
+        return &row;
     }
   }
   return nullptr;
@@ -272,16 +272,16 @@ std::optional<long long> ParseInteger(std::string_view text, long long lo,
 
 const std::string& HelpText() {
   static const std::string text = [] {
-    std::vector<const OptionSpec*> specs;
+    std::vector<const OptionRow*> rows;
     for (const OptionList& list : AllOptions()) {
-      for (const OptionSpec& spec : list) specs.push_back(&spec);
+      for (const OptionRow& row : list) rows.push_back(&row);
     }
-    std::stable_sort(specs.begin(), specs.end(),
-                     [](const OptionSpec* a, const OptionSpec* b) {
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const OptionRow* a, const OptionRow* b) {
                        return a->place < b->place;
                      });
     std::string help(kHelpHead);
-    for (const OptionSpec* spec : specs) help += spec->help;
+    for (const OptionRow* row : rows) help += row->help;
     return help += kHelpTail;
   }();
   return text;
@@ -337,21 +337,21 @@ ParsedArguments ParseArguments(int argc, const char* const* argv,
                                           : ParsedArguments::Action::kHelp;
       return parsed;
     }
-    const OptionSpec* spec = FindOption(name);
-    if (!spec) return UsageError("unknown option '" + Printable(arg) + "'");
-    if (!spec->takes_value) {
+    const OptionRow* row = FindOption(name);
+    if (!row) return UsageError("unknown option '" + Printable(arg) + "'");
+    if (!row->takes_value) {
       if (inline_value)
         return UsageError(std::string(name) + " takes no value");
-      std::string error = spec->set(read, name, nullptr);
+      std::string error = row->set(read, name, nullptr);
       if (!error.empty()) return UsageError(std::move(error));
       continue;
     }
     const bool took_value = inline_value || i + 1 < argc;
     if (!inline_value && took_value) value = argv[++i];
-    std::string error = spec->set(read, name, took_value ? &value : nullptr);
+    std::string error = row->set(read, name, took_value ? &value : nullptr);
     if (!error.empty()) return UsageError(std::move(error));
     if (took_value) {
-      std::string repeated = given.Repeated(spec->name, value);
+      std::string repeated = given.Repeated(row->name, value);
       if (!repeated.empty()) return UsageError(std::move(repeated));
     }
   }

@@ -86,7 +86,7 @@ std::string SetForceHeader(OptionsBeingRead& read, std::string_view,
   return {};
 }
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionRow kOptions[] = {
     {"--columns", true, SetColumns, 50,
      "  --columns I,J             the coordinate fields (default: as the\n"
      "                            header names them, else 1,2)\n"},

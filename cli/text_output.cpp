@@ -26,7 +26,7 @@ std::string SetDecimals(OptionsBeingRead& read, std::string_view,
   return {};
 }
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionRow kOptions[] = {
     {"--keep-header-names", false,
      SetFlag<TextOutputOptions, &TextOutputOptions::keep_header_names>, 170,
      "  --keep-header-names       pass the header through unchanged\n"},

@@ -1000,9 +1000,9 @@ TEST_F(Cli, UsageErrorsExitTwoWithAHint) {
 TEST(CliOptions, EveryNameAndAliasStandsOnce) {
   std::vector<std::string_view> names;
   for (const vorquen::cli::OptionList& list : vorquen::cli::AllOptions()) {
-    for (const vorquen::cli::OptionSpec& spec : list) {
-      names.push_back(spec.name);
-      if (!spec.alias.empty()) names.push_back(spec.alias);
+    for (const vorquen::cli::OptionRow& row : list) {
+      names.push_back(row.name);
+      if (!row.alias.empty()) names.push_back(row.alias);
     }
   }
   std::sort(names.begin(), names.end());
